@@ -143,6 +143,7 @@ public:
     void StartShake(float fTime, float fAmplitude) {
         m_fShakeTime = fTime;
         m_fShakeAmplitude = fAmplitude;
+        m_fShakeStepTimer = 0.0f;
     }
     bool IsSynchronousUpdate() const { return m_bSynchronousUpdate; }
     const base::global::CStrId& GetModelRootNodeName() const { return m_idModelRootNodeName; }

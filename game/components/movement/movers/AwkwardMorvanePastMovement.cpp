@@ -125,6 +125,10 @@ void CAwkwardMorvanePastMovement::LaunchStep(float fStep) {
     if (bNear && pShot != nullptr) m_LastShot.Assign(pShot->GetWeakRefTarget());
 }
 
+void CAwkwardMorvanePastMovement::OnShotWentPast(const CEntity& shot) {
+    if (m_LastShot.Get() == &shot) m_LastShot.Reset();
+}
+
 float CAwkwardMorvanePastMovement::PickLane() const {
     const float fDraw = static_cast<float>(base::math::Rand()) / static_cast<float>(base::math::kRandMax) * kLaneRange;
     return PickLaneFrom(m_fLaneValue, fDraw);

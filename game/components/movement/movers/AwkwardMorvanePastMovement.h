@@ -53,6 +53,9 @@ public:
     CEntity* LaunchShot(const char* pActionName, float fSpeed, float fSpin, int32_t iSlot);
     // Clears the launch state (the shots stay).
     void ResetLaunches();
+    // A shot the player has left behind: when it is the one holding the launches back near the
+    // player, it holds them no more.
+    void OnShotWentPast(const CEntity& shot);
     // A lane draw of [0, 4] that avoids the unit interval of the current lane value.
     float PickLane() const;
     // PickLane with the draw given.

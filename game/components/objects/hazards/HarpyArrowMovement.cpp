@@ -90,7 +90,8 @@ void CHarpyArrowMovement::Update(float fStep) {
     }
     m_fElapsed += fStep;
     Bookkeep(fStep);
-    if (!m_bFlying) return;
+    // The contact that stuck the arrow ended its flight; stuck, it rides the node all the same.
+    if (!m_bFlying && m_iMode != E_MODE_STUCK) return;
     if (m_iMode == E_MODE_FLYING) {
         const CVector3D vNew = Fly(fStep);
         // A hit may have stuck or deflected the arrow meanwhile: it then moves no more here.

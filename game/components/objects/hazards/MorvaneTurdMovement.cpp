@@ -8,6 +8,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/movers/AwkwardMorvanePastMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
@@ -101,6 +102,13 @@ void CMorvaneTurdMovement::Update(float fStep) {
     pAnimation->GetRootDisplacement(vMove, fStep);
     if (!pAnimation->CurrentActionNameContains("init")) vMove += GetMoveDirection() * (m_fSpeed * fStep);
     entity.StorePosition(entity.GetPosition() + vMove);
+    if (pPlayer->GetVisualPosition().x - entity.GetPosition().x > kPastDistance) {
+        // A source without the boss sequence's movement is told nothing.
+        CEntity* pSource = m_Source.Get();
+        if (CAwkwardMorvanePastMovement* pBoss = CAwkwardMorvanePastMovement::From(
+                pSource != nullptr ? pSource->GetCachedComponent(E_CACHED_MOVEMENT) : nullptr))
+            pBoss->OnShotWentPast(entity);
+    }
     if (m_bArmed && m_bArmedSecond) TestTrigger(*pPlayer);
 }
 

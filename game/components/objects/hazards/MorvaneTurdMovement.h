@@ -2,7 +2,8 @@
 // scrolling sequence. It moves by its animation's root motion and its speed
 // along its direction; while armed, a player reaching the segment ahead of
 // its "Bone10" node (within the trigger radius) makes it call the fail
-// cutscene and go. Its trail fades after 0.2 s and it lives 2.5 s. Main
+// cutscene and go; a player who has left it behind is told to the boss
+// sequence's movement. Its trail fades after 0.2 s and it lives 2.5 s. Main
 // thread only.
 #pragma once
 
@@ -14,6 +15,9 @@ class CMorvaneTurdMovement : public CDummyMovement {
     DECLARE_TYPE(CMorvaneTurdMovement, CDummyMovement)
 
 public:
+    // A player this far to the right of the shot has left it behind; its source hears of it.
+    static constexpr float kPastDistance = 560.0f;
+
     // The component as a turd movement, or null (null included).
     static CMorvaneTurdMovement* From(CComponent* pComponent) {
         return CTypedObject::IsA(pComponent, GetStaticType()) ? static_cast<CMorvaneTurdMovement*>(pComponent)

@@ -82,8 +82,12 @@ void CReaverLarveMovement::Update(float fStep) {
 }
 
 void CReaverLarveMovement::Swell() {
-    // The model updater's three swelling values have no reader in this game: only the flag is kept.
-    m_bGrowSetUp = true;
+    // The first time the model starts shaking for the rest of its life.
+    if (!m_bGrowSetUp) {
+        m_bGrowSetUp = true;
+        if (CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(m_pOwner))
+            pUpdater->StartShake(kSwellShakeTime, kSwellShakeAmplitude);
+    }
     engine::items::model::CSkeletalModel* pModel = ModelOf(m_pOwner);
     if (pModel == nullptr) return;  // a larva without a model only waits for its burst
     const float fScale = std::min(pModel->GetUniformScale() + (m_fTimeSinceLanding - m_fGrowDelay), kMaxScale);

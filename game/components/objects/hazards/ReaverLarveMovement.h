@@ -15,6 +15,9 @@ public:
     static constexpr float kMaxScale = 2.5f;
     static constexpr float kSwollenRed = 0.6f;
     static constexpr float kSwollenGreenBlue = 0.2f;
+    // The model shake the swelling starts: seconds and amplitude.
+    static constexpr float kSwellShakeTime = 200.0f;
+    static constexpr float kSwellShakeAmplitude = 5.0f;
 
     // The component as a larva movement, or null (null included).
     static CReaverLarveMovement* From(CComponent* pComponent) {

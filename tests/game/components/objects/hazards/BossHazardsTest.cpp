@@ -1,9 +1,13 @@
 // The boss hazards: the earthquake's span, single hit and walls, the
 // explosion's front and its spared mode, the ray's hurt at most once a second
-// and the shared damage message.
+// and its end told to the attack once both rays are past the play limit, and
+// the shared damage message.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/global/GameTime.h"
+#include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
 #include "game/components/objects/hazards/MorvanePastEarthquake.h"
 #include "game/components/objects/hazards/MorvanePastExplosion.h"
@@ -26,6 +30,20 @@ public:
 };
 
 DEFINE_TYPE(CForcedMagic) {}
+
+// The succubus attack keeping the events it is told.
+class CRecordingSuccubusAttack : public CAISuccubusAttack {
+    DECLARE_TYPE(CRecordingSuccubusAttack, CAISuccubusAttack)
+
+public:
+    void OnCallback(int32_t iCallbackId, CProps& params) override {
+        m_Events.push_back(iCallbackId);
+        CAISuccubusAttack::OnCallback(iCallbackId, params);
+    }
+    std::vector<int32_t> m_Events;
+};
+
+DEFINE_TYPE(CRecordingSuccubusAttack) {}
 
 class BossHazardsTest : public HazardsWorld {
 protected:
@@ -193,6 +211,25 @@ TEST_F(BossHazardsTest, TheRaysSweepApartAtTheirSpeed) {
     pRay->Update(0.5f);
     EXPECT_FLOAT_EQ(pRay->m_vRayA.x, 50.0f - 400.0f);
     EXPECT_FLOAT_EQ(pRay->m_vRayB.x, -50.0f + 400.0f);
+}
+
+TEST_F(BossHazardsTest, TheAttackIsToldOnceBothRaysArePastThePlayLimit) {
+    CEntity* pSuccubus = Make("Succubus01", 0.0f);
+    Classify(pSuccubus, "succubus");
+    auto* pAttack = Add<CRecordingSuccubusAttack>(pSuccubus, "ATTACK");
+    m_pPlayer->StorePosition(CVector3D(0.0f, 5000.0f, 0.0f));
+    CSuccubusRay* pRay = Hazard<CSuccubusRay>("Ray01", CVector3D(), "RAY");
+    pRay->BeginPlay();
+    ASSERT_EQ(pRay->GetSuccubus(), pSuccubus);
+    // 50 beside her, 800 a second apart: 1650 after 2 s, past 1800 half a second later.
+    pRay->Update(0.01f);
+    for (int i = 0; i < 4; ++i) pRay->Update(0.5f);
+    EXPECT_LT(pRay->m_vRayB.x, CSuccubusRay::kPlayLimit);
+    EXPECT_TRUE(pAttack->m_Events.empty());
+    pRay->Update(0.5f);
+    EXPECT_GT(pRay->m_vRayB.x, CSuccubusRay::kPlayLimit);
+    EXPECT_LT(pRay->m_vRayA.x, -CSuccubusRay::kPlayLimit);
+    EXPECT_EQ(pAttack->m_Events, (std::vector<int32_t>{CAISuccubusAttack::kEventRayEnd}));
 }
 
 }  // namespace

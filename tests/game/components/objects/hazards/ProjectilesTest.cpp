@@ -1,6 +1,7 @@
 // The enemy and boss projectiles: the slime's hurt or grab, the harpy arrow's
 // deflection, the snakes' only target, the big snake's wait and dive, the
-// larva's burst and the lamps' walls, floors, water and factions.
+// larva's burst, the lamps' walls, floors, water and factions, and the past
+// lord's shot left behind; the scaven out of its fur ball.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +10,21 @@
 #include "base/global/GameTime.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/movement/movers/AwkwardMorvanePastMovement.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/hazards/FurryScavenMovement.h"
 #include "game/components/objects/hazards/HarpyArrowMovement.h"
 #include "game/components/objects/hazards/HunchbackLampMovement.h"
+#include "game/components/objects/hazards/MorvaneTurdMovement.h"
 #include "game/components/objects/hazards/ReaverLarveMovement.h"
 #include "game/components/objects/hazards/SuccubusBigSnakeMovement.h"
 #include "game/components/objects/hazards/SuccubusSnakeProjectile.h"
 #include "game/components/objects/hazards/WagonHunchbackLampMovement.h"
 #include "game/components/objects/weapons/SlimeMovement.h"
+#include "game/world/charclass/CharClassManager.h"
+#include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/scenario/Scenario.h"
 #include "tests/game/components/objects/hazards/HazardsTestWorld.h"
 
 using base::global::CRntString;
@@ -342,6 +350,113 @@ TEST_F(ProjectilesTest, AWagonLampFliesItsCurveAndKeepsItsVelocityOverAStepOfZer
     pLamp->Update(0.6f);
     EXPECT_FALSE(pLamp->GetOwner()->IsFrozen());
     EXPECT_TRUE(Waves().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The past lord's shot
+
+// The shot's class: its movement and the two launch actions.
+const char* const kTurdClass = R"(
+class morvaneturd
+component MOVEMENT CMorvaneTurdMovement 0 0
+component ANIMATION CAnimationComponent 0 0
+anim looprightinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim loopleftinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+)";
+
+class TurdTest : public HazardsWorld {
+protected:
+    void TearDown() override {
+        HazardsWorld::TearDown();
+        CCharClassManager::DestroyInstance();
+    }
+};
+
+TEST_F(TurdTest, AShotThePlayerLeftBehindNoLongerHoldsTheLaunchesBack) {
+    CCharClass* pClass = test_support::LoadClassSource(kTurdClass);
+    ASSERT_NE(pClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("morvaneturd"), pClass));
+    CEntity* pBossEntity = Make("BossA", 0.0f);
+    auto* pBoss = Add<CAwkwardMorvanePastMovement>(pBossEntity, "MOVEMENT");
+    pBoss->BindSiblings();
+    // Near the boss: the shot is remembered and holds the next launch back.
+    m_pPlayer->StorePosition(CVector3D(300.0f, 0.0f, 0.0f));
+    pBoss->Update(1.0f / 30.0f);
+    CEntity* pShot = pBoss->GetLastShot();
+    ASSERT_NE(pShot, nullptr);
+    CMorvaneTurdMovement* pTurd = CMorvaneTurdMovement::From(pShot->GetComponentByName("MOVEMENT"));
+    ASSERT_NE(pTurd, nullptr);
+    EXPECT_EQ(pTurd->GetSource(), pBossEntity);
+    const float fShotX = pShot->GetPosition().x;
+
+    // 560 to its right is not yet past it; beyond that the boss may launch again.
+    m_pPlayer->StorePosition(CVector3D(fShotX + CMorvaneTurdMovement::kPastDistance, 0.0f, 0.0f));
+    pTurd->Update(1.0f / 30.0f);
+    EXPECT_EQ(pBoss->GetLastShot(), pShot);
+    m_pPlayer->StorePosition(CVector3D(fShotX + CMorvaneTurdMovement::kPastDistance + 1.0f, 0.0f, 0.0f));
+    pTurd->Update(1.0f / 30.0f);
+    EXPECT_EQ(pBoss->GetLastShot(), nullptr);
+    EXPECT_FALSE(pShot->IsFrozen());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The scaven's fur ball
+
+// The pooled scaven: a movement, its two arrivals and an enemy life of 100.
+const char* const kScavenClass = R"(
+class scaven
+component MOVEMENT CEnemyMovement 0 0
+component ANIMATION CAnimationComponent 0 0
+component LIFE CEnemyLifeComponent 0 0
+anim furryend 60 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+anim lateraldodge 60 "" 0 0 0 0 0.1 0 0 "" DEFAULT
+)";
+
+class FurryScavenTest : public HazardsWorld {
+protected:
+    void TearDown() override {
+        CEntityPoolManager::DestroyInstance();
+        m_pManager->DestroyPendingEntities();
+        HazardsWorld::TearDown();
+        CCharClassManager::DestroyInstance();
+    }
+};
+
+TEST_F(FurryScavenTest, WhereTheBallStopsAPooledScavenStepsOutAndTheBallGoes) {
+    CCharClass* pClass = test_support::LoadClassSource(kScavenClass);
+    ASSERT_NE(pClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("scaven"), pClass));
+    CFurryScavenMovement* pBall = Thrown<CFurryScavenMovement>("Ball01", CVector3D(300.0f, 0.0f, 0.0f));
+    // Without a scaven in the pool the ball only goes.
+    EXPECT_TRUE(pBall->Stop());
+    EXPECT_TRUE(pBall->GetOwner()->IsFrozen());
+
+    CEntityPoolManager::GetInstance()->AddPooledEntity(CRntString("scaven"), CRntString("scaven"));
+    pBall = Thrown<CFurryScavenMovement>("Ball02", CVector3D(300.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(pBall->Stop());
+    EXPECT_TRUE(pBall->GetOwner()->IsFrozen());
+    CEntityPoolManager::TPool* pPool = CEntityPoolManager::GetInstance()->FindPool(CRntString("scaven"));
+    ASSERT_TRUE(pPool != nullptr && pPool->GetCount() == 1);
+    ASSERT_FALSE(pPool->GetHead()->m_value.m_bFree);
+    CEntity* pScaven = pPool->GetHead()->m_value.m_pEntity;
+    // Placed where the ball stopped, then one step of 1/30 s at its speed of 150.
+    EXPECT_NEAR(pScaven->GetPosition().x, 300.0f + CFurryScavenMovement::kScavenSpeed / 30.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(pScaven->GetRadius(), CFurryScavenMovement::kScavenSize);
+    EXPECT_FLOAT_EQ(pScaven->GetDimensions().y, CFurryScavenMovement::kScavenSize);
+    EXPECT_EQ(CAnimationComponent::Of(pScaven)->GetCurrentActionName(), "furryend");
+    EXPECT_FLOAT_EQ(CMovementComponent::From(pScaven->GetCachedComponent(E_CACHED_MOVEMENT))->GetSpeed(),
+                    CFurryScavenMovement::kScavenSpeed);
+    const CLifeComponent* pLife = CLifeComponent::Of(pScaven);
+    EXPECT_FLOAT_EQ(pLife->GetMaxLife(), CFurryScavenMovement::kScavenLife);
+    EXPECT_LE(pLife->GetCurrentLife(), CFurryScavenMovement::kScavenLife);
+    // Taken, the scaven is the scenario's and the game manager's: the game manager alone deletes it.
+    m_pScenario->RemoveEntity(pScaven);
 }
 
 }  // namespace
