@@ -872,6 +872,7 @@ TEST_F(DemoRoomTest, PlayerWalkingIntoTheGruntStopsAgainstIt) {
 TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
     constexpr int kAttackFrames = 20;
     std::vector<float> lives;
+    float fFull = 0.0f;
     bool bStarted = false;
     bool bAnswered = false;
     CVector3D vTip;
@@ -897,6 +898,7 @@ TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
             pPlayer->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
             pGrunt->SetPosition(false, CVector3D(v.x + 110.0f, v.y, v.z));
             bStarted = pAttack->PlayAttackAnimation(CRntString("attack_d"), true, false);
+            fFull = CLifeComponent::Of(pGrunt)->GetCurrentLife();
             return true;
         }
         lives.push_back(CLifeComponent::Of(pGrunt)->GetCurrentLife());
@@ -913,9 +915,9 @@ TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
     ASSERT_FALSE(lives.empty());
     int iFalls = 0;
     for (size_t i = 1; i < lives.size(); ++i) iFalls += lives[i] < lives[i - 1] ? 1 : 0;
-    EXPECT_LT(lives.back(), 100.0f) << "the blow hit (the sword's tip at " << vTip.x << ", " << vTip.y << ", " << vTip.z
-                                    << ")";
-    EXPECT_EQ(iFalls + (lives.front() < 100.0f ? 1 : 0), 1) << "once";
+    EXPECT_LT(lives.back(), fFull) << "the blow hit (the sword's tip at " << vTip.x << ", " << vTip.y << ", " << vTip.z
+                                   << ")";
+    EXPECT_EQ(iFalls + (lives.front() < fFull ? 1 : 0), 1) << "once";
     EXPECT_TRUE(bAnswered) << "AnyEntityHittedOnCurrentCombo";
 }
 
