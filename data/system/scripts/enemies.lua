@@ -1,12 +1,22 @@
 -- The demo's enemy data, imported at start-up as the library "Enemies", whose
--- main registers it with the team manager. The Grunt's weaknesses are kept
--- under its class name. Its definition "GruntDef" waits for a definition
--- class the game can make by name: no concrete one exists yet.
+-- main registers it with the team manager before any room loads. The Grunt's
+-- class names "GruntDef" in its AI: it fights as the light skeleton does (its
+-- sword cut up close is the Grunt's club blow). Its weaknesses are kept under
+-- its class name.
 Enemies = Enemies or {}
 
--- Set to what the registration answered.
+-- Set to what each registration answered.
+Enemies.bGruntDefLoaded = false
 Enemies.bGruntWeaknessesLoaded = false
 
 function Enemies.main()
+    Enemies.bGruntDefLoaded = Game.LoadEnemyDef("GruntDef", "CEnemyDef_SkeletonLight")
+    if Enemies.bGruntDefLoaded then
+        -- Five of the hero's blows; experience and one drop of energy at its end.
+        Game.SetEnemyDefValue("GruntDef", "fLife", 50)
+        Game.SetEnemyDefValue("GruntDef", "fPX", 30)
+        Game.SetEnemyDefValue("GruntDef", "iEnergyNum", 10)
+        Game.SetEnemyDefValue("GruntDef", "iEnergyNumDrops", 1)
+    end
     Enemies.bGruntWeaknessesLoaded = Game.LoadEnemyWeaknesses("Grunt", "Axe", {bDamage = true, bStun = true})
 end

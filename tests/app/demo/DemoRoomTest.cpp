@@ -44,6 +44,7 @@
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/enemies/skeleton/EnemyDef_SkeletonLight.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
@@ -71,7 +72,6 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
-#include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/life/TestLife.h"
 
@@ -565,12 +565,18 @@ TEST_F(DemoRoomTest, HeroAndGruntLoadTheirModelsAndEveryAnimation) {
     EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << sList;
 }
 
-// The Grunt's class names the definition "GruntDef" in its AI: registered before
-// the room loads, the Grunt joins the team holding it and takes its life from it.
+// The definition the system script "Enemies" registered at start-up.
+CEnemyDefinition* GruntDefinition() {
+    return CEnemyDefinition::From(CTeamManager::GetInstance()->FindEnemyDefinition(CRntString("GruntDef")));
+}
+
+// The Grunt's class names the definition "GruntDef" in its AI, which the system script
+// "Enemies" registers as the light skeleton's before the room loads: the Grunt joins the
+// team holding it and takes its life from it.
 TEST_F(DemoRoomTest, TheGruntJoinsTheTeamWithItsRegisteredDefinitionAndItsLife) {
     CEnemyDefinition* pDefinition = nullptr;
     m_beforeRoom = [&pDefinition]() {
-        pDefinition = test_support::RegisterTestDefinition("GruntDef");
+        pDefinition = GruntDefinition();
         if (pDefinition != nullptr) pDefinition->m_fLife = 80.0f;
     };
     bool bChecked = false;
@@ -593,6 +599,7 @@ TEST_F(DemoRoomTest, TheGruntJoinsTheTeamWithItsRegisteredDefinitionAndItsLife) 
     };
     ASSERT_TRUE(PlayRoom(step, 10)) << "the room never became ready";
     ASSERT_NE(pDefinition, nullptr);
+    EXPECT_TRUE(CTypedObject::IsA(pDefinition, CEnemyDef_SkeletonLight::GetStaticType()));
     EXPECT_TRUE(bChecked);
 }
 
@@ -741,12 +748,23 @@ TEST_F(DemoRoomTest, ScriptTunedFollowCameraFollowsThePlayer) {
     EXPECT_NEAR(fLeadAtEnd, CPureFollowCameraCtrl::kLead, 20.0f);
 }
 
-// The enemy "Grunt" stands on the room's floor playing "relax"; asked to walk
-// toward the player at a walking speed (what its AI will ask), it plays "walk"
-// and its root motion carries it that way; speed 0 brings "relax" back.
+// The Grunt's AI and its navigation switched off, and the Grunt stopped where it stands.
+void StopTheGruntsAI(CEntity* pGrunt, CMovementComponent* pMove) {
+    for (const char* szKey : {"AI", "AINAVIGATION"}) {
+        if (CComponent* pComponent = pGrunt->GetComponentByName(szKey)) pComponent->SetEnabled(false);
+    }
+    const float fStopped = 0.0f;
+    pMove->SetLocomotion(nullptr, nullptr, &fStopped);
+}
+
+// The enemy "Grunt", its AI switched off and stopped, stands on the room's floor
+// playing "relax"; asked to walk toward the player at a walking speed (what its AI
+// asks), it plays "walk" and its root motion carries it that way; speed 0 brings
+// "relax" back.
 TEST_F(DemoRoomTest, GruntStandsRelaxedWalksTowardThePlayerAndStopsAgain) {
-    constexpr int kWalkFrames = 30;
-    constexpr int kLastFrame = 40;
+    constexpr int kStillFrame = 10;
+    constexpr int kWalkFrames = kStillFrame + 30;
+    constexpr int kLastFrame = kStillFrame + 40;
     std::string sStanding, sWalking, sStopped;
     float fFloorGap = -1.0f;
     bool bAirborne = true;
@@ -767,7 +785,8 @@ TEST_F(DemoRoomTest, GruntStandsRelaxedWalksTowardThePlayerAndStopsAgain) {
             ADD_FAILURE() << "no Grunt with an enemy movement, or no player, at frame " << iFrame;
             return false;
         }
-        if (iFrame == 1) {
+        if (iFrame == 1) StopTheGruntsAI(pGrunt, pMove);
+        if (iFrame == kStillFrame) {
             sStanding = action(pGrunt);
             fFloorGap = pGrunt->GetPosition().y - pMove->GetFloorOffset();
             bAirborne = pMove->IsAirborne();
@@ -795,9 +814,9 @@ TEST_F(DemoRoomTest, GruntStandsRelaxedWalksTowardThePlayerAndStopsAgain) {
     EXPECT_EQ(sStopped, "relax");
 }
 
-// Entity collision in the room: the player placed beside the Grunt and walking
-// into it stops against its capsule; a grounded player does not push, so the
-// Grunt keeps its place. (Both get an entity collision here when their classes
+// Entity collision in the room: the player placed beside the Grunt (its AI
+// off) and walking into it stops against its capsule; a grounded player does
+// not push, so the Grunt keeps its place. (Both get an entity collision here when their classes
 // list none.)
 TEST_F(DemoRoomTest, PlayerWalkingIntoTheGruntStopsAgainstIt) {
     constexpr int kPressFrames = 90;
@@ -825,6 +844,7 @@ TEST_F(DemoRoomTest, PlayerWalkingIntoTheGruntStopsAgainstIt) {
         if (iFrame == 1) {
             LoadSteps();
             Step("InputOn");
+            StopTheGruntsAI(pGrunt, pGrunt->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT));
             withCollision(pPlayer);
             withCollision(pGrunt);
             fGruntX = pGrunt->GetPosition().x;
@@ -845,13 +865,14 @@ TEST_F(DemoRoomTest, PlayerWalkingIntoTheGruntStopsAgainstIt) {
     EXPECT_NEAR(fGruntEndX, fGruntX, 1.0f) << "the Grunt keeps its place";
 }
 
-// The hero's first attack step, the Grunt standing within its reach: the
+// The hero's first attack step, the Grunt (its AI off) standing within its reach: the
 // Grunt's life falls once, not again while the blow's key lasts, and the attack
 // answers that it hit. A recording life stands in for the Grunt's own while
 // its class has none.
 TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
     constexpr int kAttackFrames = 20;
     std::vector<float> lives;
+    float fFull = 0.0f;
     bool bStarted = false;
     bool bAnswered = false;
     CVector3D vTip;
@@ -872,10 +893,12 @@ TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
                 pLife->ForceLife(100.0f, 100.0f);
                 pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
             }
+            StopTheGruntsAI(pGrunt, pGrunt->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT));
             const CVector3D& v = pPlayer->GetPosition();
             pPlayer->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
             pGrunt->SetPosition(false, CVector3D(v.x + 110.0f, v.y, v.z));
             bStarted = pAttack->PlayAttackAnimation(CRntString("attack_d"), true, false);
+            fFull = CLifeComponent::Of(pGrunt)->GetCurrentLife();
             return true;
         }
         lives.push_back(CLifeComponent::Of(pGrunt)->GetCurrentLife());
@@ -892,9 +915,9 @@ TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
     ASSERT_FALSE(lives.empty());
     int iFalls = 0;
     for (size_t i = 1; i < lives.size(); ++i) iFalls += lives[i] < lives[i - 1] ? 1 : 0;
-    EXPECT_LT(lives.back(), 100.0f) << "the blow hit (the sword's tip at " << vTip.x << ", " << vTip.y << ", " << vTip.z
-                                    << ")";
-    EXPECT_EQ(iFalls + (lives.front() < 100.0f ? 1 : 0), 1) << "once";
+    EXPECT_LT(lives.back(), fFull) << "the blow hit (the sword's tip at " << vTip.x << ", " << vTip.y << ", " << vTip.z
+                                   << ")";
+    EXPECT_EQ(iFalls + (lives.front() < fFull ? 1 : 0), 1) << "once";
     EXPECT_TRUE(bAnswered) << "AnyEntityHittedOnCurrentCombo";
 }
 
@@ -1028,7 +1051,7 @@ TEST_F(DemoRoomTest, KillingTheGruntGivesTheHeroItsExperienceAndEnergy) {
     constexpr float kDroppedEnergy = 10.0f;
     constexpr float kStartEnergy = 20.0f;
     m_beforeRoom = []() {
-        CEnemyDefinition* pDefinition = test_support::RegisterTestDefinition("GruntDef");
+        CEnemyDefinition* pDefinition = GruntDefinition();
         ASSERT_NE(pDefinition, nullptr);
         pDefinition->m_fLife = 30.0f;
         pDefinition->m_fPX = kDroppedPX;
