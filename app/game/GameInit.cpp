@@ -54,6 +54,7 @@
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
+#include "game/components/enemies/reaver/ReaverStartup.h"
 #include "game/components/enemies/skeleton/SkeletonStartup.h"
 #include "game/components/enemies/stationary/StationaryStartup.h"
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
@@ -658,6 +659,7 @@ void InitGame() {
     LinkOssivarClasses();
     StartTargets();
     LinkQuillaneClasses();
+    LinkReaverClasses();
     LinkSkeletonClasses();
     LinkStationaryClasses();
     LinkTrampArmClasses();
