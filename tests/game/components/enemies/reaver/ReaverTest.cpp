@@ -250,8 +250,9 @@ TEST_F(ReaverTest, TheWaterTankLeavesOnlyTheTailWhateverItsPresetSays) {
     CReaverAIComponent* pAI = Reaver(300.0f);
     CAttackDefinition* pTail = m_pDefinition->FindAttack(CRntString("ATTACKTAIL"));
     pTail->GetPreset(0)->m_bEnabled = false;
-    const std::string sFree = Collect(pAI, 0);
-    EXPECT_EQ(sFree.find("ATTACKTAIL"), std::string::npos) << sFree;
+    pAI->GetOwner()->SetDirection(CVector3D(0.0f, -1.57f, 0.0f));
+    m_pMovement->SetMoveDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Collect(pAI, 0), "ATTACK");
     bool bFound = false;
     Hero("grabwatertank");
     EXPECT_EQ(Collect(pAI, 0, &bFound), "ATTACKTAIL");
@@ -260,6 +261,23 @@ TEST_F(ReaverTest, TheWaterTankLeavesOnlyTheTailWhateverItsPresetSays) {
     pTail->m_sName = "TAIL";
     EXPECT_EQ(Collect(pAI, 0, &bFound), "");
     EXPECT_FALSE(bFound);
+}
+
+TEST_F(ReaverTest, TheLastStageJumpsTheWallsAtMostOnceInTenSeconds) {
+    CReaverAIComponent* pAI = Reaver(300.0f);
+    pAI->GetOwner()->SetDirection(CVector3D(0.0f, -1.57f, 0.0f));
+    m_pMovement->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    m_pMovement->SetMoveDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    const std::string sFirst = Collect(pAI, 3);
+    EXPECT_NE(sFirst.find("WALLJUMP"), std::string::npos) << sFirst;
+    EXPECT_EQ(sFirst.find("GENERATEFURRY"), std::string::npos) << sFirst;
+    EXPECT_EQ(sFirst.find("EXPLOSIVEGRUB"), std::string::npos) << sFirst;
+    pAI->RecordLaunchedAttack(m_pDefinition->FindAttack(CRntString("WALLJUMP")));
+    for (const auto& [fLater, bOffered] : {std::pair{9.5f, false}, std::pair{10.5f, true}}) {
+        base::global::PublishGameTime(100.0f + fLater);
+        const std::string sNames = Collect(pAI, 3);
+        EXPECT_EQ(sNames.find("WALLJUMP") != std::string::npos, bOffered) << fLater << ": " << sNames;
+    }
 }
 
 TEST_F(ReaverTest, TheWallJumpCameraStretchesTheBoundsUpward) {
