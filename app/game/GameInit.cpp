@@ -59,6 +59,7 @@
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/puppet/PuppetStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
+#include "game/components/enemies/reaver/ReaverStartup.h"
 #include "game/components/enemies/ropeskeleton/RopeSkeletonStartup.h"
 #include "game/components/enemies/skeleton/SkeletonStartup.h"
 #include "game/components/enemies/stationary/StationaryStartup.h"
@@ -670,6 +671,7 @@ void InitGame() {
     LinkOssivarClasses();
     LinkPuppetClasses();
     LinkQuillaneClasses();
+    LinkReaverClasses();
     LinkRopeSkeletonClasses();
     LinkSkeletonClasses();
     LinkStationaryClasses();

@@ -23,6 +23,8 @@ anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim walk 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim airwalk 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim attackscratch1 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim hitbyreaver 30 "" 2 0 0 0 0.1 0 0 relax DEFAULT
+anim rungrab 60 "" 1 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
 }  // namespace
@@ -36,6 +38,7 @@ void ZombieWorld::SetUp() {
     CTeamManager& team = *CTeamManager::GetInstance();
     ASSERT_TRUE(team.GetEnemyDefinition(CRntString("CEnemyDef_Zombie"), CRntString("ZombieDef")));
     ASSERT_TRUE(team.GetEnemyDefinition(CRntString("CEnemyDef_ZombieCrawler"), CRntString("CrawlerDef")));
+    ASSERT_TRUE(team.GetEnemyDefinition(CRntString("CEnemyDef_Scaven"), CRntString("ScavenDef")));
     m_pPlayer->SetRadius(20.0f);
     m_pScenario->AddEntity(m_pPlayer);
 }
@@ -47,6 +50,13 @@ void ZombieWorld::TearDown() {
 
 CZombieAIComponent* ZombieWorld::Zombie(const char* szName, float fX, const char* szDefinition, const char* szClass,
                                         bool bMovement) {
+    return static_cast<CZombieAIComponent*>(
+        Creature(szName, fX, szDefinition, szClass, bMovement,
+                 static_cast<CAIComponent*>(CZombieAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
+}
+
+CAIComponent* ZombieWorld::Creature(const char* szName, float fX, const char* szDefinition, const char* szClass,
+                                    bool bMovement, CAIComponent* pAI) {
     CEntity* pZombie = Make(szName, fX);
     m_pScenario->AddEntity(pZombie);
     pZombie->SetRadius(50.0f);
@@ -61,8 +71,7 @@ CZombieAIComponent* ZombieWorld::Zombie(const char* szName, float fX, const char
     Add<CAIAttackComponent>(pZombie, "ATTACK");
     Add<CModelUpdaterComponent>(pZombie, "MODELUPDATER");
     if (bMovement) Add<CEnemyMovement>(pZombie, "MOVEMENT");
-    auto* pAI = static_cast<CZombieAIComponent*>(test_support::AddTestAI(
-        pZombie, szDefinition, static_cast<CAIComponent*>(CZombieAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
+    test_support::AddTestAI(pZombie, szDefinition, pAI);
     for (CComponent* pComponent : pZombie->GetComponents()) pComponent->BindSiblings();
     return pAI;
 }

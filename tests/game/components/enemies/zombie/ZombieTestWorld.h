@@ -9,6 +9,7 @@
 #include "tests/game/components/ai/AiTestWorld.h"
 
 class CCharClass;
+class CAIComponent;
 class CEnemyDefinition;
 class CZombieAIComponent;
 
@@ -21,6 +22,9 @@ protected:
     // no character class).
     CZombieAIComponent* Zombie(const char* szName, float fX, const char* szDefinition = "ZombieDef",
                                const char* szClass = "Zombie", bool bMovement = false);
+    // As Zombie, with the AI component given (owned by the entity from here).
+    CAIComponent* Creature(const char* szName, float fX, const char* szDefinition, const char* szClass, bool bMovement,
+                           CAIComponent* pAI);
     // The registered definition of the name.
     static CEnemyDefinition* Definition(const char* szName);
     // The entity's current action ("" without one).
