@@ -164,6 +164,32 @@ public:
     void SetSwingSpeed(float fSpeed) { m_fSwingSpeed = fSpeed; }
     void SetAngleMargin(float fMargin) { m_fAngleMargin = fMargin; }
 
+    // --- Swing limits that level scripts set ---
+    // Kept for the player movement, which reads none of them yet; no level
+    // record carries them and they start at zero and off.
+
+    float GetInnerLimit() const { return m_fInnerLimit; }
+    bool HasHardLimit() const { return m_bHardLimit; }
+    float GetMaxRadius() const { return m_fMaxRadius; }
+    float GetMaxSpeed() const { return m_fMaxSpeed; }
+    float GetArchLimitThreshold() const { return m_fArchLimitThreshold; }
+    bool NeedsCheckNavigationToGrip() const { return m_bNeedsCheckNavigationToGrip; }
+    bool DisablesOutOfFustrum() const { return m_bDisablesOutOfFustrum; }
+    bool IsMinRadiusRappelLimit() const { return m_bMinRadiusAsRappelLimit; }
+    float GetMinRadius() const { return m_fMinRadius; }
+    void SetInnerLimit(float fLimit) { m_fInnerLimit = fLimit; }
+    void SetHardLimit(bool bHard) { m_bHardLimit = bHard; }
+    void SetMaxRadius(float fRadius) { m_fMaxRadius = fRadius; }
+    void SetMaxSpeed(float fSpeed) { m_fMaxSpeed = fSpeed; }
+    void SetArchLimitThreshold(float fThreshold) { m_fArchLimitThreshold = fThreshold; }
+    void SetNeedsCheckNavigationToGrip(bool bCheck) { m_bNeedsCheckNavigationToGrip = bCheck; }
+    void SetDisablesOutOfFustrum(bool bDisables) { m_bDisablesOutOfFustrum = bDisables; }
+    // The flag and the minimum radius it applies.
+    void SetMinRadiusAsRappelLimit(bool bLimit, float fMinRadius) {
+        m_bMinRadiusAsRappelLimit = bLimit;
+        m_fMinRadius = fMinRadius;
+    }
+
 private:
     // One arc pass with the angle step and the player's radius step; the points it appended.
     int32_t RunArcPass(float fAngleStep, float fRadiusStep, const CEntity& player);
@@ -207,4 +233,13 @@ private:
     base::global::CRntList<base::math::CVector3D> m_ArcPoints;
     bool m_bArcPointsComputed = false;
     int32_t m_iState = E_STATE_HIDDEN;
+    float m_fInnerLimit = 0.0f;
+    bool m_bHardLimit = false;
+    float m_fMaxRadius = 0.0f;
+    float m_fMaxSpeed = 0.0f;
+    float m_fArchLimitThreshold = 0.0f;
+    bool m_bNeedsCheckNavigationToGrip = false;
+    bool m_bDisablesOutOfFustrum = false;
+    bool m_bMinRadiusAsRappelLimit = false;
+    float m_fMinRadius = 0.0f;
 };

@@ -77,6 +77,8 @@ void CInterpolationComponent::Reset() {
     m_fPositionSpeed = 1.0f;
     m_fRotationSpeed = 1.0f;
     m_iTurnStartFrame = -1;
+    m_bFollow = true;
+    m_fFollowRate = 1.0f;
 }
 
 CComponent* CInterpolationComponent::GetSibling(ESibling eWhich) const {

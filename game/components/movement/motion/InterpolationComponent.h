@@ -50,7 +50,8 @@ public:
 
     // Fills the empty or dead sibling references. Always true.
     bool BindSiblings() override;
-    // Timers, depth lock and both speeds back to their defaults, all four types to blend.
+    // Timers, depth lock, both speeds and the follow values back to their defaults, all four types
+    // to blend.
     void Reset() override;
     void Update(float fStep) override;
     // Events 21 and 22: "Type", "Time", "Interpolation Speed".
@@ -98,6 +99,12 @@ public:
     // Nothing sets the depth lock yet; while it runs both depths are the locked one.
     float m_fDepthLockTime = 0.0f;
     float m_fLockedDepth = 0.0f;
+    // Whether the visual follows the entity, and the rate it follows at. Whoever
+    // holds the entity in place sets them (the electric bomb's lift clears the
+    // flag and sets the rate to 0.5, its release sets the flag again); the
+    // update reads neither yet. A reset puts both back.
+    bool m_bFollow = true;
+    float m_fFollowRate = 1.0f;
 
 private:
     // The movement whose previous values the blend starts from, or null.

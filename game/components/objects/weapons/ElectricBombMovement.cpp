@@ -18,6 +18,7 @@
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/objects/weapons/HeldWeaponPlacement.h"
 #include "game/core/entity/Entity.h"
@@ -44,10 +45,17 @@ const CRntString kReactionTrack("Dorwin EBomb Reactionability");
 constexpr float kLiftTop = 550.0f;
 constexpr float kLiftBottom = 30.0f;
 constexpr float kLiftStep = 20.0f;
+// The follow rate of a lifted entity's interpolation.
+constexpr float kLiftedFollowRate = 0.5f;
 
 void Play(CEntity& entity, const char* szAction) {
     if (CAnimationComponent* pAnim = CAnimationComponent::Of(&entity))
         pAnim->SetAction(CRntString(szAction), true, false, true);
+}
+
+// The entity's interpolation; an entity may have none, or be gone.
+CInterpolationComponent* InterpolationOf(CEntity* pEntity) {
+    return pEntity != nullptr ? CInterpolationComponent::From(pEntity->GetComponentByName("INTERPOLATION")) : nullptr;
 }
 
 }  // namespace
@@ -353,6 +361,10 @@ void CElectricBombMovement::Lift(CEntity& enemy) {
             break;
         }
     }
+    if (CInterpolationComponent* pInterpolation = InterpolationOf(&enemy)) {
+        pInterpolation->m_bFollow = false;
+        pInterpolation->m_fFollowRate = kLiftedFollowRate;
+    }
     Play(enemy, "electrify");
     CFXComponent* pEffects = GetOwnEffects();
     if (pEffects == nullptr) return;  // a bomb without effects draws no lightning
@@ -370,6 +382,7 @@ void CElectricBombMovement::Lift(CEntity& enemy) {
 void CElectricBombMovement::Release(const CRntString& sName) {
     StopLightning(sName);
     CEntity* pEntity = IEntityRegistry::Get().FindEntity(sName);
+    if (CInterpolationComponent* pInterpolation = InterpolationOf(pEntity)) pInterpolation->m_bFollow = true;
     CEnemyLifeComponent* pLife = CEnemyLifeComponent::Of(pEntity);
     if (pLife == nullptr || pLife->IsDead()) return;
     pLife->ResetLifeState(false);

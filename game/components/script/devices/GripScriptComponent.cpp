@@ -1,5 +1,7 @@
-// CGripScriptComponent: the grip's event functions and its switch.
+// CGripScriptComponent: the grip's event functions, its switch and its swing limits.
 #include "game/components/script/devices/GripScriptComponent.h"
+
+#include <cstdint>
 
 #include "base/log/Assert.h"
 #include "game/components/combat/level/GripPointComponent.h"
@@ -27,9 +29,45 @@ int Enable(CGripScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&
 
 int Disable(CGripScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) { return Switch(script, false); }
 
+// One number ("f") or one flag ("b") into the grip point's setter.
+template <void (CGripPointComponent::*Set)(float)>
+int SetNumber(CGripScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    CGripPointComponent* pGrip = script.GetGrip();
+    float fValue = 0.0f;
+    if (pGrip == nullptr || args.m_values.ReadFormatFromStart("f", &fValue) == 0) return 0;
+    (pGrip->*Set)(fValue);
+    return 0;
+}
+
+template <void (CGripPointComponent::*Set)(bool)>
+int SetFlag(CGripScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    CGripPointComponent* pGrip = script.GetGrip();
+    uint8_t uValue = 0;
+    if (pGrip == nullptr || args.m_values.ReadFormatFromStart("b", &uValue) == 0) return 0;
+    (pGrip->*Set)(uValue != 0);
+    return 0;
+}
+
+int SetMinRadiusAsRappelLimit(CGripScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    CGripPointComponent* pGrip = script.GetGrip();
+    uint8_t uLimit = 0;
+    float fRadius = 0.0f;
+    if (pGrip == nullptr || args.m_values.ReadFormatFromStart("bf", &uLimit, &fRadius) == 0) return 0;
+    pGrip->SetMinRadiusAsRappelLimit(uLimit != 0, fRadius);
+    return 0;
+}
+
 const TRow kRows[] = {
     {"Enable", "", Enable},
     {"Disable", "", Disable},
+    {"SetInnerLimit", "f", SetNumber<&CGripPointComponent::SetInnerLimit>},
+    {"SetHardLimit", "b", SetFlag<&CGripPointComponent::SetHardLimit>},
+    {"SetMaxRadius", "f", SetNumber<&CGripPointComponent::SetMaxRadius>},
+    {"SetMaxSpeed", "f", SetNumber<&CGripPointComponent::SetMaxSpeed>},
+    {"SetArchLimitThreshold", "f", SetNumber<&CGripPointComponent::SetArchLimitThreshold>},
+    {"SetNeedsCheckNavigationToGrip", "b", SetFlag<&CGripPointComponent::SetNeedsCheckNavigationToGrip>},
+    {"SetDisablesOutOfFustrum", "b", SetFlag<&CGripPointComponent::SetDisablesOutOfFustrum>},
+    {"SetMinRadiusAsRappelLimit", "bf", SetMinRadiusAsRappelLimit},
 };
 
 const TScriptMethodTable<CGripScriptComponent>& Table() {

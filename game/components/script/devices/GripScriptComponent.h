@@ -1,6 +1,7 @@
 // CGripScriptComponent: the script component of grip points. Scripts set the
-// grip's two event functions (messages to "GRIP") and switch it. The grip
-// point is looked up under "GRIP" at every call. Main thread only.
+// grip's two event functions (messages to "GRIP"), switch it and set its
+// swing limits. The grip point is looked up under "GRIP" at every call. Main
+// thread only.
 #pragma once
 
 #include "game/components/script/ScriptComponent.h"

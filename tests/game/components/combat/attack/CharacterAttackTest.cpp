@@ -64,6 +64,7 @@
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/components/objects/weapons/RecordingEffect.h"
 #include "tests/support/charclass/ClassFromSource.h"
+#include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
@@ -830,7 +831,7 @@ class CharacterHandsTest : public CharacterAttackTest {
 protected:
     void SetUp() override {
         CharacterAttackTest::SetUp();
-        // The scenario's path tests.
+        // The screen size of the on-screen tests; the path tests are m_World's.
         StartWorld();
         m_Files.Put("RoomA/hero.bcmdl", rmodel_test::BuildModelFile(kHeroModel));
     }
@@ -862,11 +863,13 @@ protected:
         return pWall;
     }
 
+    // The game's scenario queries, as InitGame installs them: without them no wall is ever hit.
+    test::CScopedEntityWorld m_World;
     rmodel_test::CLoaderScope m_Loaders;
     rmodel_test::CFileScope m_Files;
 };
 
-TEST_F(CharacterHandsTest, ABombLeavesFromTheHandNodeWhenNoWallIsNear) {
+TEST_F(CharacterHandsTest, ABombAgainstAWallCloserThan40StartsAtThePlayer) {
     WeaponClass("electricbomb", "CElectricBombMovement");
     auto* pDorwin = MakeHeroWithHands<CDorwinAttackComponent>(5.0f);
     Own("ITEM_WEAPON_ELECTRICBOMB");
@@ -875,10 +878,13 @@ TEST_F(CharacterHandsTest, ABombLeavesFromTheHandNodeWhenNoWallIsNear) {
     m_pManager->SetScenario(m_pScenario);
     const CVector3D vHand = Node("Bip_Dorwin_R_Hand");
     ASSERT_EQ(vHand, CVector3D(30.0f, 0.0f, 0.0f));
-    // A wall 50 beyond the hand does not matter.
-    CScenarioPoly* pFar = Wall(80.0f);
+    const CVector3D vPlayer = m_pHero->GetPosition();
+    // The path from the player to the hand, pushed on by 40, ends at x 70.
+    CScenarioPoly* pFar = Wall(75.0f);
+    CScenarioPoly* pNear = Wall(65.0f);
+    CScenarioPoly* pBetween = Wall(15.0f);
     m_pScenario->BuildSpatialNodes();
-    pFar->SetEnabled(false);
+    for (CScenarioPoly* pWall : {pFar, pNear, pBetween}) pWall->SetEnabled(false);
     CProps event;
     event.SetString(CRntString("Bone"), "Bip_Dorwin_R_Hand");
     const struct {
@@ -887,7 +893,9 @@ TEST_F(CharacterHandsTest, ABombLeavesFromTheHandNodeWhenNoWallIsNear) {
         CVector3D vStart;
     } cases[] = {
         {"no wall", nullptr, vHand},
-        {"a wall 50 beyond the hand", pFar, vHand},
+        {"a wall 45 beyond the hand", pFar, vHand},
+        {"a wall 35 beyond the hand", pNear, vPlayer},
+        {"a wall between the player and the hand", pBetween, vPlayer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szCase);
@@ -899,6 +907,7 @@ TEST_F(CharacterHandsTest, ABombLeavesFromTheHandNodeWhenNoWallIsNear) {
         if (c.pWall != nullptr) c.pWall->SetEnabled(false);
         Gone(pBomb);
     }
+    EXPECT_FLOAT_EQ(Ammo(), 1.0f) << "each throw is paid, wherever it starts";
 }
 
 TEST_F(CharacterHandsTest, TheAxeAndTheBottleLeaveFromTheHandNode) {

@@ -109,10 +109,15 @@ TEST_F(Interpolation, ModeTimersReturnToThePreviousTypeAfterTheTime) {
     p->m_fPositionTimer = 3.0f;
     p->m_iPositionType = 0;
     p->m_iTurnStartFrame = 4;
+    // A pooled entity comes back following, whoever held it.
+    p->m_bFollow = false;
+    p->m_fFollowRate = 0.5f;
     p->Reset();
     EXPECT_FLOAT_EQ(p->m_fPositionTimer, 0.0f);
     EXPECT_EQ(p->m_iPositionType, CInterpolationComponent::E_TYPE_BLEND);
     EXPECT_EQ(p->m_iTurnStartFrame, -1);
+    EXPECT_TRUE(p->m_bFollow);
+    EXPECT_FLOAT_EQ(p->m_fFollowRate, 1.0f);
 }
 
 TEST_F(Interpolation, BlendFactorPeriodAndWorldTimeScale) {

@@ -12,6 +12,7 @@
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
+#include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/weapons/ElectricBombMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
@@ -133,6 +134,7 @@ protected:
         pAnimation->PopulateActions("DEFAULT");
         pAnimation->SetAction(CRntString("relax"), true, false, false);
         Add<CModelUpdaterComponent>(pEntity, "MODELUPDATER");
+        Add<CInterpolationComponent>(pEntity, "INTERPOLATION");
         auto* pLife = Add<CRecordingEnemyLife>(pEntity, "LIFE");
         pLife->Live();
         CTeamManager::GetInstance()->AddMember(pEntity);
@@ -143,6 +145,9 @@ protected:
         m_fNow += fSeconds;
         base::global::PublishGameTime(m_fNow);
         pBomb->Update(fSeconds);
+    }
+    static CInterpolationComponent* InterpolationOf(CRecordingEnemyLife* pLife) {
+        return CInterpolationComponent::From(pLife->GetOwner()->GetComponentByName("INTERPOLATION"));
     }
     static const CRntString& ActionOf(CRecordingEnemyLife* pLife) {
         return CAnimationComponent::Of(pLife->GetOwner())->GetCurrentActionName();
@@ -204,6 +209,8 @@ TEST_F(ElectricBombTest, TheFieldTicksEveryHalfSecondAndDecidesByClassAndEvent) 
     EXPECT_EQ(guard.m_pAttacker, m_pPlayer);
     EXPECT_EQ(pGuard->GetLifeState(), CLifeComponent::E_LIFE_ALIVE);
     EXPECT_FLOAT_EQ(pGuard->GetOwner()->GetPosition().y, 0.0f);
+    EXPECT_TRUE(InterpolationOf(pGuard)->m_bFollow) << "only the lifted stop following";
+    EXPECT_FLOAT_EQ(InterpolationOf(pGuard)->m_fFollowRate, 1.0f);
 
     // The event's reaction 1: no strength, the no-reaction flag.
     ASSERT_EQ(pImp->m_Hits.size(), 4u);
@@ -216,6 +223,8 @@ TEST_F(ElectricBombTest, TheFieldTicksEveryHalfSecondAndDecidesByClassAndEvent) 
     EXPECT_EQ(pGrunt->GetLifeState(), CLifeComponent::E_LIFE_RESET);
     EXPECT_GT(pGrunt->GetOwner()->GetPosition().y, 500.0f);
     EXPECT_EQ(ActionOf(pGrunt), CRntString("electrify"));
+    EXPECT_FALSE(InterpolationOf(pGrunt)->m_bFollow);
+    EXPECT_FLOAT_EQ(InterpolationOf(pGrunt)->m_fFollowRate, 0.5f);
     EXPECT_EQ(pGrunt->m_Hits[0].m_iStrength, 0);
     EXPECT_TRUE(pGrunt->m_Hits[0].m_bUnbreakable);
     ASSERT_NE(pBomb->m_hTrapped.Find(CRntString("Grunt01")), nullptr);
@@ -246,6 +255,7 @@ TEST_F(ElectricBombTest, ADamageOnlyEnemyWalkingOutLeavesAtTheNextTickAndTheLift
     ASSERT_EQ(DropUntilOpen(pBomb), 4);
     Step(pBomb, 0.1f);
     ASSERT_EQ(pGuard->m_Hits.size(), 1u);
+    ASSERT_FALSE(InterpolationOf(pGrunt)->m_bFollow);
     pGuard->GetOwner()->StorePosition(CVector3D(-1000.0f, 0.0f, 0.0f));
     // The lifted one stays trapped wherever it is moved.
     pGrunt->GetOwner()->StorePosition(CVector3D(2000.0f, 600.0f, 0.0f));
@@ -263,6 +273,7 @@ TEST_F(ElectricBombTest, ADamageOnlyEnemyWalkingOutLeavesAtTheNextTickAndTheLift
     EXPECT_EQ(pBomb->m_hTrapped.GetCount(), 0);
     EXPECT_EQ(pGrunt->GetLifeState(), CLifeComponent::E_LIFE_ALIVE);
     EXPECT_EQ(ActionOf(pGrunt), CRntString("hitupfall"));
+    EXPECT_TRUE(InterpolationOf(pGrunt)->m_bFollow) << "following again";
 }
 
 TEST_F(ElectricBombTest, AnEnemyDyingInTheFieldIsReleasedAtOnce) {
@@ -273,6 +284,7 @@ TEST_F(ElectricBombTest, AnEnemyDyingInTheFieldIsReleasedAtOnce) {
     Step(pBomb, 0.1f);
     EXPECT_EQ(pGrunt->m_Hits.size(), 1u);
     EXPECT_EQ(pBomb->m_hTrapped.GetCount(), 0);
+    EXPECT_TRUE(InterpolationOf(pGrunt)->m_bFollow) << "the dead follow again too";
     Step(pBomb, 0.6f);
     EXPECT_EQ(pGrunt->m_Hits.size(), 1u);
 }

@@ -242,6 +242,59 @@ TEST_F(DeviceScripts, GripFunctionsTravelAsMessages) {
     EXPECT_EQ(pGrip->GetOnGripFunction(), CRntString("Swung"));
 }
 
+// Each swing limit reaches its own value of the grip point; a flag given as a
+// number matches nothing, and without a grip point the rows do nothing.
+TEST_F(DeviceScripts, GripSwingLimitsReachTheGripPoint) {
+    auto* pGrip = Device<CGripScriptComponent, CGripPointComponent>("Hook03", "GRIP");
+    CEntity* pEntity = pGrip->GetOwner();
+    EXPECT_EQ(pGrip->GetInnerLimit(), 0.0f);
+    EXPECT_FALSE(pGrip->HasHardLimit());
+    EXPECT_FALSE(pGrip->IsMinRadiusRappelLimit());
+
+    const struct {
+        const char* szName;
+        float fValue;
+        float (CGripPointComponent::*Get)() const;
+    } kNumbers[] = {
+        {"SetInnerLimit", 0.75f, &CGripPointComponent::GetInnerLimit},
+        {"SetMaxRadius", 420.0f, &CGripPointComponent::GetMaxRadius},
+        {"SetMaxSpeed", 9.5f, &CGripPointComponent::GetMaxSpeed},
+        {"SetArchLimitThreshold", -0.25f, &CGripPointComponent::GetArchLimitThreshold},
+    };
+    for (const auto& row : kNumbers) {
+        EXPECT_EQ(Call(pEntity, row.szName, "f", static_cast<double>(row.fValue)), 0) << row.szName;
+        EXPECT_EQ((pGrip->*row.Get)(), row.fValue) << row.szName;
+    }
+    const struct {
+        const char* szName;
+        bool (CGripPointComponent::*Get)() const;
+    } kFlags[] = {
+        {"SetHardLimit", &CGripPointComponent::HasHardLimit},
+        {"SetNeedsCheckNavigationToGrip", &CGripPointComponent::NeedsCheckNavigationToGrip},
+        {"SetDisablesOutOfFustrum", &CGripPointComponent::DisablesOutOfFustrum},
+    };
+    for (const auto& row : kFlags) {
+        EXPECT_EQ(Call(pEntity, row.szName, "f", 1.0), 0) << row.szName;
+        EXPECT_FALSE((pGrip->*row.Get)()) << row.szName << ": a number is not a flag";
+        EXPECT_EQ(Call(pEntity, row.szName, "b", 1), 0) << row.szName;
+        EXPECT_TRUE((pGrip->*row.Get)()) << row.szName;
+        EXPECT_EQ(Call(pEntity, row.szName, "b", 0), 0) << row.szName;
+        EXPECT_FALSE((pGrip->*row.Get)()) << row.szName;
+    }
+    EXPECT_EQ(Call(pEntity, "SetMinRadiusAsRappelLimit", "bf", 1, 150.0), 0);
+    EXPECT_TRUE(pGrip->IsMinRadiusRappelLimit());
+    EXPECT_EQ(pGrip->GetMinRadius(), 150.0f);
+    EXPECT_EQ(Call(pEntity, "SetMinRadiusAsRappelLimit", "b", 0), 0) << "the name alone matches nothing";
+    EXPECT_TRUE(pGrip->IsMinRadiusRappelLimit());
+    EXPECT_EQ(Call(pEntity, "SetMaxSpeed", nullptr), 1) << "no argument record";
+    EXPECT_EQ(pGrip->GetMaxSpeed(), 9.5f);
+
+    auto* pLog = Device<CGripScriptComponent, CMessageLog>("Hook04", "GRIP");
+    EXPECT_EQ(Call(pLog->GetOwner(), "SetMaxRadius", "f", 10.0), 0) << "no grip point: nothing";
+    EXPECT_EQ(Call(pLog->GetOwner(), "SetMinRadiusAsRappelLimit", "bf", 1, 10.0), 0);
+    EXPECT_TRUE(pLog->m_received.empty());
+}
+
 // "GoToPathNode" rounds its node and runs Once; "FreezeFor" stops the
 // platform for the time; "StopMovingPlatform" ends the path.
 TEST_F(DeviceScripts, PlatformPathsFreezeAndStop) {
