@@ -2,5 +2,5 @@
 // so that they register.
 #pragma once
 
-// Links the bell-tower chain's definition.
+// Links the bell-tower chain's and the resurrected boss's definitions.
 void LinkCorvalethClasses();
