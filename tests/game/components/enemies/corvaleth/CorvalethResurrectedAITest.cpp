@@ -11,6 +11,8 @@
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/corvaleth/CorvalethResurrectedAIComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -24,6 +26,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "tests/game/components/enemies/attackrows/DefinitionTestWorld.h"
+#include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
@@ -168,6 +171,19 @@ TEST_F(CorvalethResurrectedAI, AGeneratorStepsBackAStageSavedOnTheEasyDifficulti
     game.GetSection(CRntString("CORVALETH"))->GetInt(CRntString("stage"), iStage);
     EXPECT_EQ(iStage, 7) << "difficulty 2: nothing saved";
     EXPECT_FALSE(Call("ChangeToPreviousPreset", "f", 1.0f)) << "another format is not handled";
+}
+
+TEST_F(CorvalethResurrectedAI, BeginPlayResumesTheSavedStageWithTheCombatCamera) {
+    test::RegisterByName(CCombatCameraCtrl::GetStaticType());
+    CCameraComponent* pCamera =
+        test::AddCamera(Make("CameraMan", 0.0f), CVector3D(0.0f, 0.0f, -1000.0f), CVector3D(0.0f, 0.0f, 1.0f));
+    m_pAI->BeginPlay();
+    EXPECT_EQ(m_pAI->GetBehaviorPresetIndex(), 0);
+    EXPECT_TRUE(pCamera->IsCtrlActive(CRntString("COMBAT"))) << "the combat camera in every stage";
+    CGameManager::Get().GetGameBlackboard().SetInt(CRntString("CORVALETH"), CRntString("stage"), 2);
+    m_pAI->BeginPlay();
+    EXPECT_EQ(m_pAI->GetBehaviorPresetIndex(), 2);
+    EXPECT_TRUE(m_pAI->GetPendingPresetHook().IsEmpty()) << "a quiet switch";
 }
 
 TEST_F(CorvalethResurrectedAI, APolygonHitOutsideTheBlastDoesNothing) {
