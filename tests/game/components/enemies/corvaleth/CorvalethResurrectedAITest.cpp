@@ -11,6 +11,7 @@
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
@@ -45,6 +46,13 @@ anim loop 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim loopreverse 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 )";
 
+const char* const kBossClass = R"(
+class Boss01
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim attack1 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim attacksonicblastinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+)";
+
 class CorvalethResurrectedAI : public DefinitionWorld {
 protected:
     void SetUp() override {
@@ -69,6 +77,19 @@ protected:
     void TearDown() override {
         DefinitionWorld::TearDown();
         CCharClassManager::DestroyInstance();
+        base::mem::Delete(m_pBossClass);
+    }
+    // The boss given a class with the two attacks' animations; its attack component.
+    CAIAttackComponent* Animated() {
+        m_pBossClass = test_support::LoadClassSource(kBossClass);
+        EXPECT_NE(m_pBossClass, nullptr);
+        CEntity* pBoss = m_pAI->GetOwner();
+        pBoss->SetCharClass(m_pBossClass, CRntString("Boss01"));
+        auto* pAnimation = Add<CAnimationComponent>(pBoss, "ANIMATION");
+        pAnimation->PopulateActions("DEFAULT");
+        pAnimation->SetAction(CRntString("relax"), true, false, false);
+        for (CComponent* pComponent : pBoss->GetComponents()) pComponent->BindSiblings();
+        return CAIAttackComponent::Of(pBoss);
     }
     bool Call(const char* szName, const char* szFormat, float fValue) {
         SScriptCallArgs args;
@@ -94,6 +115,7 @@ protected:
     }
 
     CCorvalethResurrectedAIComponent* m_pAI = nullptr;
+    CCharClass* m_pBossClass = nullptr;
 };
 
 TEST_F(CorvalethResurrectedAI, AFractionSweepsTwoRaysLeftAndRight) {
@@ -186,9 +208,18 @@ TEST_F(CorvalethResurrectedAI, BeginPlayResumesTheSavedStageWithTheCombatCamera)
     EXPECT_TRUE(m_pAI->GetPendingPresetHook().IsEmpty()) << "a quiet switch";
 }
 
-TEST_F(CorvalethResurrectedAI, APolygonHitOutsideTheBlastDoesNothing) {
+TEST_F(CorvalethResurrectedAI, APolygonHitEndsTheSonicBlastOnly) {
+    CAIAttackComponent* pAttack = Animated();
+    EXPECT_TRUE(Call("OnEntityDamagedByPoly", "s", 0.0f)) << "no attack: nothing";
+    CEnemyDefinition* pDefinition = m_pAI->GetEnemyDefinition();
+    ASSERT_TRUE(pAttack->LaunchAttack(pDefinition->FindAttack(CRntString("ATTACK")), true));
     EXPECT_TRUE(Call("OnEntityDamagedByPoly", "s", 0.0f));
-    EXPECT_FALSE(CAIAttackComponent::Of(m_pAI->GetOwner())->IsAttackRunning());
+    EXPECT_TRUE(pAttack->IsAttackRunning()) << "during ATTACK nothing happens";
+    pAttack->EndAttack();
+    ASSERT_TRUE(pAttack->LaunchAttack(pDefinition->FindAttack(CRntString("SONIC_BLAST")), true));
+    ASSERT_TRUE(pAttack->IsAttackRunning());
+    EXPECT_TRUE(Call("OnEntityDamagedByPoly", "s", 0.0f));
+    EXPECT_FALSE(pAttack->IsAttackRunning());
 }
 
 }  // namespace
