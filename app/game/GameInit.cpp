@@ -50,8 +50,10 @@
 #include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/enemies/abyssal/AbyssalStartup.h"
+#include "game/components/enemies/armour/ArmourStartup.h"
 #include "game/components/enemies/books/FlyingBookStartup.h"
 #include "game/components/enemies/corvaleth/CorvalethStartup.h"
+#include "game/components/enemies/executioner/ExecutionerStartup.h"
 #include "game/components/enemies/gargoyle/GargoyleStartup.h"
 #include "game/components/enemies/harpy/HarpyStartup.h"
 #include "game/components/enemies/hunchback/HunchbackStartup.h"
@@ -63,6 +65,7 @@
 #include "game/components/enemies/ropeskeleton/RopeSkeletonStartup.h"
 #include "game/components/enemies/skeleton/SkeletonStartup.h"
 #include "game/components/enemies/stationary/StationaryStartup.h"
+#include "game/components/enemies/succubus/SuccubusStartup.h"
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
 #include "game/components/enemies/vampire/VampireStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
@@ -662,7 +665,9 @@ void InitGame() {
     LinkAiClasses();
     StartTargets();
     LinkAbyssalClasses();
+    LinkArmourClasses();
     LinkCorvalethClasses();
+    LinkExecutionerClasses();
     LinkFlyingBookClasses();
     LinkGargoyleClasses();
     LinkHarpyClasses();
@@ -675,6 +680,7 @@ void InitGame() {
     LinkRopeSkeletonClasses();
     LinkSkeletonClasses();
     LinkStationaryClasses();
+    LinkSuccubusClasses();
     LinkTrampArmClasses();
     LinkVampireClasses();
     LinkWagonHunchbackClasses();

@@ -2,5 +2,6 @@
 // so that they register.
 #pragma once
 
-// Links the bell-tower chain's definition.
+// Links the bell-tower chain's and the resurrected boss's definitions and the resurrected
+// boss's AI and taunt components.
 void LinkCorvalethClasses();
