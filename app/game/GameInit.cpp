@@ -57,6 +57,7 @@
 #include "game/components/enemies/skeleton/SkeletonStartup.h"
 #include "game/components/enemies/stationary/StationaryStartup.h"
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
+#include "game/components/enemies/varen/VarenStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -660,6 +661,7 @@ void InitGame() {
     LinkSkeletonClasses();
     LinkStationaryClasses();
     LinkTrampArmClasses();
+    LinkVarenClasses();
     LinkWagonHunchbackClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
