@@ -59,6 +59,7 @@
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
 #include "game/components/enemies/varen/VarenStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
+#include "game/components/enemies/zombie/ZombieStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -663,6 +664,7 @@ void InitGame() {
     LinkTrampArmClasses();
     LinkVarenClasses();
     LinkWagonHunchbackClasses();
+    LinkZombieClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
     LinkCameraClasses();
