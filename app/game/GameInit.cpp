@@ -51,6 +51,7 @@
 #include "game/components/combat/magic/MagicStartup.h"
 #include "game/components/enemies/books/FlyingBookStartup.h"
 #include "game/components/enemies/gargoyle/GargoyleStartup.h"
+#include "game/components/enemies/knight/KnightStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/quillane/QuillaneStartup.h"
@@ -655,6 +656,7 @@ void InitGame() {
     LinkAiClasses();
     LinkFlyingBookClasses();
     LinkGargoyleClasses();
+    LinkKnightClasses();
     LinkNecromancerClasses();
     LinkOssivarClasses();
     StartTargets();
