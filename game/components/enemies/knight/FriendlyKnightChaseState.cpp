@@ -40,9 +40,8 @@ void CFriendlyKnightChaseState::Enter(CBaseState* pPrevious) {
     m_fAttackDelay = kChoiceDelay * static_cast<float>(base::math::Rand() & 0x7FFF) / 32767.0f;
 }
 
-bool CFriendlyKnightChaseState::UpdateDistanceBand(CAttackDefinition* /*pOrder*/, int32_t /*iRank*/,
-                                                   int32_t /*iSide*/, int32_t /*iListIndex*/,
-                                                   int32_t /*iBehaviourPreset*/) {
+bool CFriendlyKnightChaseState::UpdateDistanceBand(CAttackDefinition* /*pOrder*/, int32_t /*iRank*/, int32_t /*iSide*/,
+                                                   int32_t /*iListIndex*/, int32_t /*iBehaviourPreset*/) {
     return true;
 }
 
@@ -83,8 +82,7 @@ void CFriendlyKnightChaseState::Update(float fElapsed) {
     CAIComponent* pAI = GetAI();
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAI == nullptr || pNavigation == nullptr || GetChaseModelUpdater() == nullptr || pAnimation == nullptr)
-        return;
+    if (pAI == nullptr || pNavigation == nullptr || GetChaseModelUpdater() == nullptr || pAnimation == nullptr) return;
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (pAI->IsIgnored()) {
         m_fSpeedFactor = 0.0f;

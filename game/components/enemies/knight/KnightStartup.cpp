@@ -11,9 +11,8 @@
 void LinkKnightClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType :
-         {CEnemyDef_FriendlyKnight::GetStaticType(), CFriendlyKnightChaseState::GetStaticType(),
-          CEnemyDef_Werewolf::GetStaticType(), CEnemyDef_Creature::GetStaticType(),
-          CCreatureAIComponent::GetStaticType(), CAICreatureChaseState::GetStaticType()})
+    for (const CType* pType : {CEnemyDef_FriendlyKnight::GetStaticType(), CFriendlyKnightChaseState::GetStaticType(),
+                               CEnemyDef_Werewolf::GetStaticType(), CEnemyDef_Creature::GetStaticType(),
+                               CCreatureAIComponent::GetStaticType(), CAICreatureChaseState::GetStaticType()})
         s_pLinked = pType;
 }

@@ -1,8 +1,8 @@
 // CAIVarenAIComponent: the clone's combo opening and chaining.
 #include "game/components/enemies/varen/AIVarenAIComponent.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #include "base/global/RntString.h"
 #include "base/log/Assert.h"

@@ -4,8 +4,8 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
-#include "game/components/enemies/zombie/ZombieTables.h"
 #include "game/components/enemies/varen/AIVarenChaseState.h"
+#include "game/components/enemies/zombie/ZombieTables.h"
 
 DEFINE_TYPE(CEnemyDef_AIVaren) {}
 
@@ -17,8 +17,12 @@ struct SLaunchedAttack {
 };
 
 constexpr SLaunchedAttack kAttacks[] = {
-    {"ATTACK_D", "attack_d"},       {"ATTACK_W", "attack_w"}, {"ATTACK_D_RAISE", "attack_d_raise"},
-    {"ATTACK_W_RAISE", "attack_w_raise"}, {"JUMP", "jumpinit"}, {"THROWAXE", "throwaxeinit"},
+    {"ATTACK_D", "attack_d"},
+    {"ATTACK_W", "attack_w"},
+    {"ATTACK_D_RAISE", "attack_d_raise"},
+    {"ATTACK_W_RAISE", "attack_w_raise"},
+    {"JUMP", "jumpinit"},
+    {"THROWAXE", "throwaxeinit"},
 };
 
 }  // namespace

@@ -132,7 +132,8 @@ void CEnemyDef_DarkVaren::BuildAttackTable() {
         pAttack->m_iKind = CAttackDefinition::kKindGround;
         pAttack->m_iRangeClass = 0;
         for (const float fProbability : row.m_afProbability) {
-            auto* pPreset = static_cast<CAttackPreset_Default*>(CreateAttackPreset(CAttackPreset_Default::GetStaticType()));
+            auto* pPreset =
+                static_cast<CAttackPreset_Default*>(CreateAttackPreset(CAttackPreset_Default::GetStaticType()));
             if (pPreset == nullptr) return;
             if (fProbability == kOff) {
                 pPreset->m_bEnabled = false;

@@ -11,9 +11,8 @@
 void LinkVarenClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType :
-         {CEnemyDef_AIVaren::GetStaticType(), CAIVarenChaseState::GetStaticType(), CAIVarenAIComponent::GetStaticType(),
-          CEnemyDef_DarkVaren::GetStaticType(), CDarkVarenAIComponent::GetStaticType(),
-          CDarkVarenAttackComponent::GetStaticType()})
+    for (const CType* pType : {CEnemyDef_AIVaren::GetStaticType(), CAIVarenChaseState::GetStaticType(),
+                               CAIVarenAIComponent::GetStaticType(), CEnemyDef_DarkVaren::GetStaticType(),
+                               CDarkVarenAIComponent::GetStaticType(), CDarkVarenAttackComponent::GetStaticType()})
         s_pLinked = pType;
 }

@@ -56,9 +56,9 @@ protected:
         m_pClass = test_support::LoadClassSource(kKnightClass);
         ASSERT_NE(m_pClass, nullptr);
         CTeamManager& team = *CTeamManager::GetInstance();
-        for (const auto& [szClass, szName] : {std::pair{"CEnemyDef_FriendlyKnight", "KnightDef"},
-                                              std::pair{"CEnemyDef_Werewolf", "WolfDef"},
-                                              std::pair{"CEnemyDef_Creature", "CreatureDef"}})
+        for (const auto& [szClass, szName] :
+             {std::pair{"CEnemyDef_FriendlyKnight", "KnightDef"}, std::pair{"CEnemyDef_Werewolf", "WolfDef"},
+              std::pair{"CEnemyDef_Creature", "CreatureDef"}})
             ASSERT_TRUE(team.GetEnemyDefinition(CRntString(szClass), CRntString(szName)));
         m_pKnightDef = CEnemyDefinition::From(team.FindEnemyDefinition(CRntString("KnightDef")));
         m_pWolfDef = CEnemyDefinition::From(team.FindEnemyDefinition(CRntString("WolfDef")));

@@ -11,14 +11,14 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/enemies/varen/AIVarenAIComponent.h"
 #include "game/components/enemies/varen/AIVarenChaseState.h"
-#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
-#include "game/flow/GameManager.h"
 #include "game/core/script/SScriptCallArgs.h"
+#include "game/flow/GameManager.h"
 #include "tests/game/components/enemies/varen/VarenTestWorld.h"
 
 using base::global::CRntString;
@@ -69,9 +69,12 @@ TEST_F(AIVarenTest, TheDefinitionStaysOutOfTheTeamAndLeavesItsAttacksToTheClone)
     ASSERT_EQ(m_pCloneDef->GetPresetCount(), 1);
     const CEnemyPreset* pPreset = m_pCloneDef->GetPreset(0);
     EXPECT_FLOAT_EQ(pPreset->m_fReactProbability + pPreset->m_fBlockProbability + pPreset->m_fDodgeProbability, 0.0f);
-    const char* const kExpected[][2] = {{"ATTACK_D", "attack_d"},           {"ATTACK_W", "attack_w"},
-                                        {"ATTACK_D_RAISE", "attack_d_raise"}, {"ATTACK_W_RAISE", "attack_w_raise"},
-                                        {"JUMP", "jumpinit"},                 {"THROWAXE", "throwaxeinit"}};
+    const char* const kExpected[][2] = {{"ATTACK_D", "attack_d"},
+                                        {"ATTACK_W", "attack_w"},
+                                        {"ATTACK_D_RAISE", "attack_d_raise"},
+                                        {"ATTACK_W_RAISE", "attack_w_raise"},
+                                        {"JUMP", "jumpinit"},
+                                        {"THROWAXE", "throwaxeinit"}};
     ASSERT_EQ(m_pCloneDef->GetAttacks().GetCount(), 6);
     int32_t i = 0;
     for (const CAttackDefinition* pAttack : m_pCloneDef->GetAttacks()) {

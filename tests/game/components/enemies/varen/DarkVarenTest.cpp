@@ -142,9 +142,8 @@ TEST_F(DarkVarenTest, EachPresetsNewAttackIsForcedUntilItsSectionSaysPerformed) 
         int32_t iPreset;
         const char* szForced;
         int32_t iType;
-    } const cases[] = {{0, "ATTACK_D", EType::E_TYPE_ATTACK_D},
-                       {1, "AXE", EType::E_TYPE_AXE},
-                       {2, "BOTTLE", EType::E_TYPE_BOTTLE}};
+    } const cases[] = {
+        {0, "ATTACK_D", EType::E_TYPE_ATTACK_D}, {1, "AXE", EType::E_TYPE_AXE}, {2, "BOTTLE", EType::E_TYPE_BOTTLE}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szForced);
         pAI->SetNextAttackType(-1);
@@ -172,9 +171,9 @@ TEST_F(DarkVarenTest, OncePerformedTheNextTypeIsForcedWhenItIsACandidate) {
         int32_t iPreset;
         int32_t iNext;
         const char* szForced;
-    } const cases[] = {{1, EType::E_TYPE_AXE, "AXE"},   {1, EType::E_TYPE_BOTTLE, "ATTACK_D"},
+    } const cases[] = {{1, EType::E_TYPE_AXE, "AXE"},           {1, EType::E_TYPE_BOTTLE, "ATTACK_D"},
                        {1, EType::E_TYPE_ATTACK_D, "ATTACK_D"}, {2, EType::E_TYPE_BOTTLE, "BOTTLE"},
-                       {2, EType::E_TYPE_AXE, "AXE"},   {2, EType::E_TYPE_ATTACK_D, "ATTACK_D"}};
+                       {2, EType::E_TYPE_AXE, "AXE"},           {2, EType::E_TYPE_ATTACK_D, "ATTACK_D"}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.iPreset) + " " + c.szForced);
         pAI->SetNextAttackType(c.iNext);
@@ -245,12 +244,12 @@ TEST_F(DarkVarenTest, InPreset2TheDrawsAndTheMissingTypesFollowTheMix) {
         int32_t iBelow;
         int32_t iAbove;  // ... and for one above it
     } const cases[] = {
-        {{2}, 0.33f, 1, 0},        // a bottle only: the axe a third of the time
-        {{2, 1}, 2.0f, 0, 0},      // bottle and axe: sword
-        {{2, 0, 0}, 2.0f, 1, 1},   // bottle and sword: the axe
-        {{0, 0}, 0.5f, 2, 1},      // no bottle, no axe: half and half
-        {{1}, 0.33f, 2, 0},        // the axe alone: the bottle a third of the time
-        {{1, 0, 0}, 2.0f, 2, 2},   // axe and two sword: the bottle
+        {{2}, 0.33f, 1, 0},       // a bottle only: the axe a third of the time
+        {{2, 1}, 2.0f, 0, 0},     // bottle and axe: sword
+        {{2, 0, 0}, 2.0f, 1, 1},  // bottle and sword: the axe
+        {{0, 0}, 0.5f, 2, 1},     // no bottle, no axe: half and half
+        {{1}, 0.33f, 2, 0},       // the axe alone: the bottle a third of the time
+        {{1, 0, 0}, 2.0f, 2, 2},  // axe and two sword: the bottle
     };
     for (const SCase& c : cases) {
         for (uint32_t i = 1; i <= 30; ++i) {

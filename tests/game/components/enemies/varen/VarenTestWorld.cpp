@@ -29,10 +29,10 @@ using base::global::CRntString;
 namespace {
 
 const char* const kActions[] = {
-    "attack_d",       "attack_dd",       "attack_ddd",     "attack_d_raise", "attack_w",           "attack_ww",
-    "attack_www",     "attack_w_raise",  "attack_air_d",   "attack_air_dd",  "attack_air_ddd",     "attack_air_w",
-    "attack_air_ww",  "attack_air_www",  "attack_gdinit",  "attack_gwinit",  "jumpinit",           "throwaxeinit",
-    "attack_d_init",  "throwbottleinit", "attackjump",     "airthrowaxeinit", "airthrowbottleinit",
+    "attack_d",      "attack_dd",       "attack_ddd",    "attack_d_raise",  "attack_w",           "attack_ww",
+    "attack_www",    "attack_w_raise",  "attack_air_d",  "attack_air_dd",   "attack_air_ddd",     "attack_air_w",
+    "attack_air_ww", "attack_air_www",  "attack_gdinit", "attack_gwinit",   "jumpinit",           "throwaxeinit",
+    "attack_d_init", "throwbottleinit", "attackjump",    "airthrowaxeinit", "airthrowbottleinit",
 };
 
 std::string ClassSource() {

@@ -1,7 +1,7 @@
 // The hunter clones' tests' world: the AI test world with a script state whose
-// table "CurrentScenario" records every call ("name:arguments") in Log, the registered definitions "CloneDef" (the clone beside the player)
-// and "DarkDef" (the dark clone), and a character class "Clone" whose actions
-// are the clones' strikes, throws and jumps.
+// table "CurrentScenario" records every call ("name:arguments") in Log, the registered definitions "CloneDef" (the
+// clone beside the player) and "DarkDef" (the dark clone), and a character class "Clone" whose actions are the clones'
+// strikes, throws and jumps.
 #pragma once
 
 #include <string>
