@@ -57,6 +57,7 @@
 #include "game/components/enemies/gargoyle/GargoyleStartup.h"
 #include "game/components/enemies/harpy/HarpyStartup.h"
 #include "game/components/enemies/hunchback/HunchbackStartup.h"
+#include "game/components/enemies/knight/KnightStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/puppet/PuppetStartup.h"
@@ -68,6 +69,7 @@
 #include "game/components/enemies/succubus/SuccubusStartup.h"
 #include "game/components/enemies/tramparm/TrampArmStartup.h"
 #include "game/components/enemies/vampire/VampireStartup.h"
+#include "game/components/enemies/varen/VarenStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
 #include "game/components/enemies/zombie/ZombieStartup.h"
 #include "game/components/life/LifeStartup.h"
@@ -672,6 +674,7 @@ void InitGame() {
     LinkGargoyleClasses();
     LinkHarpyClasses();
     LinkHunchbackClasses();
+    LinkKnightClasses();
     LinkNecromancerClasses();
     LinkOssivarClasses();
     LinkPuppetClasses();
@@ -683,6 +686,7 @@ void InitGame() {
     LinkSuccubusClasses();
     LinkTrampArmClasses();
     LinkVampireClasses();
+    LinkVarenClasses();
     LinkWagonHunchbackClasses();
     LinkZombieClasses();
     // The quick-time events' slow motion goes to the game manager.

@@ -1,0 +1,18 @@
+// CEnemyDef_FriendlyKnight: the knight's defaults and preset.
+#include "game/components/enemies/knight/EnemyDef_FriendlyKnight.h"
+
+#include "game/components/enemies/knight/FriendlyKnightChaseState.h"
+#include "game/components/enemies/zombie/ZombieTables.h"
+
+DEFINE_TYPE(CEnemyDef_FriendlyKnight) {}
+
+void CEnemyDef_FriendlyKnight::ApplyDefaults() {
+    CEnemyDefinition::ApplyDefaults();
+    m_fTimeToChangeDirection = 0.0f;
+    m_sChaseStateClass = CFriendlyKnightChaseState::GetStaticType()->GetName();
+    m_bJoinsTeam = false;
+}
+
+void CEnemyDef_FriendlyKnight::BuildPresets() { zombie_tables::BuildPresets(*this); }
+
+void CEnemyDef_FriendlyKnight::BuildAttackTable() {}
