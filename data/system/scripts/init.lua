@@ -1,6 +1,7 @@
 -- Start-up script of the demo data. The game's start-up imports it as the
 -- library "Init" and runs its main once. Once the main menu is entered the
--- first time, it asks for the demo room.
+-- first time and has shown a moment, it asks for the demo room (as the menu's
+-- "NEW GAME" does when chosen sooner).
 Init = Init or {}
 guicallbacks = guicallbacks or {}
 
@@ -8,6 +9,8 @@ guicallbacks = guicallbacks or {}
 Init.bStarted = false
 -- Set once the demo room was asked for.
 Init.bLevelRequested = false
+-- Seconds the main menu shows before the room is asked for.
+Init.fMenuTime = 0.5
 
 function Init.main()
     Init.bStarted = true
@@ -19,11 +22,19 @@ function Init.LoadNewGame()
     print("demo: new game")
 end
 
+-- The demo room, asked for once.
+function Init.RequestRoom()
+    if Init.bLevelRequested then
+        return
+    end
+    Init.bLevelRequested = true
+    Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
+end
+
 function guicallbacks.OnGameModeChanged(sPrevious, sNew)
     print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
     if sNew == "MAINMENU" and not Init.bLevelRequested then
-        Init.bLevelRequested = true
-        Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
+        Game.AddSF(Init.fMenuTime, Init.RequestRoom, "")
     end
 end
 
