@@ -47,7 +47,8 @@ end
 
 -- The default skin: the large description text and the main menu's entries.
 -- An entry is a row ("MenuEntry") whose button ("MenuButton") shows the entry's
--- id; the button's states tint its label and its background.
+-- id; the button's states tint its label and its background. Sizes are
+-- fractions of the screen, not of the parent.
 local function AddSkin()
     GUI.CreateSkin("Default")
     GUI.SetDefaultSkin("Default")
@@ -57,7 +58,7 @@ local function AddSkin()
     GUI.CreateSkinItemTypeDef("Default", "MenuEntry.Button", "CButton", {SkinItemType = "MenuButton"})
     GUI.CreateSkinItemTypeDef("Default", "MenuButton", "CButton", {SizeX = 0.4, SizeY = 0.06})
     GUI.CreateSkinItemTypeDef("Default", "MenuButton.Background", "CSprite",
-                              {SpriteSheetItem = "WhiteSquare", Autosize = false, SizeX = 1.0, SizeY = 1.0})
+                              {SpriteSheetItem = "WhiteSquare", Autosize = false, SizeX = 0.4, SizeY = 0.06})
     GUI.CreateSkinItemTypeDef("Default", "MenuButton.Label", "CLabel", {Font = GUIManager.Font, X = 0.02, Y = 0.01})
     Tint("MenuButton", "Unselected", "Background", 0.3, 0.3, 0.4, 0.6)
     Tint("MenuButton", "Unselected", "Label", 2.4, 2.4, 2.4, 1.0)
