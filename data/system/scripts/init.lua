@@ -1,7 +1,6 @@
 -- Start-up script of the demo data. The game's start-up imports it as the
 -- library "Init" and runs its main once. Once the main menu is entered the
--- first time and has shown a moment, it asks for the demo room (as the menu's
--- "NEW GAME" does when chosen sooner).
+-- first time, it asks for the demo room (as the menu's "NEW GAME" does).
 Init = Init or {}
 guicallbacks = guicallbacks or {}
 
@@ -9,8 +8,6 @@ guicallbacks = guicallbacks or {}
 Init.bStarted = false
 -- Set once the demo room was asked for.
 Init.bLevelRequested = false
--- Seconds the main menu shows before the room is asked for.
-Init.fMenuTime = 0.5
 
 function Init.main()
     Init.bStarted = true
@@ -34,7 +31,7 @@ end
 function guicallbacks.OnGameModeChanged(sPrevious, sNew)
     print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
     if sNew == "MAINMENU" and not Init.bLevelRequested then
-        Game.AddSF(Init.fMenuTime, Init.RequestRoom, "")
+        Init.RequestRoom()
     end
 end
 

@@ -45,7 +45,7 @@ namespace {
 using base::math::CVector3D;
 
 // The frame the capture writes: with the frozen clock the room is ready (loaded,
-// faded in) at frame 1145, and the hero stands still (nobody is signed in, so
+// faded in) at frame 1115, and the hero stands still (nobody is signed in, so
 // the keys do not move him). Room frames are the costly ones: few are drawn.
 constexpr uint32_t kCaptureFrame = 1190;
 // Frames the room must have been ready before the capture.
@@ -200,7 +200,7 @@ TEST_F(ProgramFrameTest, ACapturedFrameOfTheRoomShowsTheHeroTheFloorAndTheBlock)
 
 // The legal notice is faded in (0.1 s of black, 1 s of fade) and holds for 4 s.
 constexpr uint32_t kLegalFrame = 150;
-// Frames into the main menu (faded in over 0.6 s; the room is asked for after 0.5 s).
+// The main menu's last frame, up to this many (the room is asked for on entering it).
 constexpr uint32_t kMenuFrame = 28;
 // Frames the room has been ready, the HUD's player area on, before its frame.
 constexpr uint32_t kHUDFrame = 30;
@@ -259,9 +259,10 @@ int IntroFrame() {
         GUI::CDisplayObject* pLegal = FindGUI("IntroLogos.LegalSplash");
         run.bLegalShown = pLegal != nullptr && pLegal->GetLocal().m_bEnabled;
     }
-    if (std::strcmp(CurrentMode(), "MAINMENU") == 0 && ++run.uMenuFrames == kMenuFrame) {
+    if (std::strcmp(CurrentMode(), "MAINMENU") == 0 && ++run.uMenuFrames <= kMenuFrame) {
         run.menu = ReadBack();
         auto* pList = dynamic_cast<GUI::CList*>(FindGUI("MainMenu.MainMenuFrontScreen.EntryList"));
+        run.menuEntries.clear();
         if (GUI::IDataSet* pData = pList != nullptr ? pList->GetDataSet() : nullptr) {
             for (uint32_t i = 0; i < pData->GetCount(); ++i) run.menuEntries.push_back(pData->GetId(i).CStr());
         }
