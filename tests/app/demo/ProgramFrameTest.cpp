@@ -5,8 +5,8 @@
 // (DUSKMERE_CAPTURE_FRAME, DUSKMERE_CAPTURE_FILE) writes a frame of the room;
 // it must show the hero, the floor and the block, and matches its golden image
 // at an eighth of its size. The intro's own case reads frames back from the
-// device: the legal notice, the main menu with its entries and the room with
-// the HUD, each matching its golden image at a quarter of its size.
+// device: the legal notice and the room with the HUD (the main menu's entries are
+// read from its list), each image matching its golden one at a quarter of its size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -200,7 +200,8 @@ TEST_F(ProgramFrameTest, ACapturedFrameOfTheRoomShowsTheHeroTheFloorAndTheBlock)
 
 // The legal notice is faded in (0.1 s of black, 1 s of fade) and holds for 4 s.
 constexpr uint32_t kLegalFrame = 150;
-// The main menu's last frame, up to this many (the room is asked for on entering it).
+// The main menu's last frame, up to this many (the room is asked for on entering it,
+// so the menu is not yet faded in when the loading screen comes: no image of it).
 constexpr uint32_t kMenuFrame = 28;
 // Frames the room has been ready, the HUD's player area on, before its frame.
 constexpr uint32_t kHUDFrame = 30;
@@ -210,7 +211,7 @@ struct SIntroRun {
     uint32_t uFrames = 0;
     uint32_t uMenuFrames = 0;
     uint32_t uReadyAt = 0;
-    test::image::SImage legal, menu, hud;
+    test::image::SImage legal, hud;
     bool bLegalShown = false;
     std::vector<std::string> menuEntries;
     float fLifeShown = -1.0f;
@@ -247,7 +248,7 @@ GUI::CDisplayObject* FindGUI(const char* szPath) {
     return pRoot != nullptr ? pRoot->FindDescendant(base::global::CRntString(szPath)) : nullptr;
 }
 
-// Reads back the legal notice, the main menu and, once the room is ready, the
+// Reads back the legal notice, the main menu's entries and, once the room is ready, the
 // room with the HUD's player area switched on (as the hero's combat mode will);
 // the run ends after the HUD's frame.
 int IntroFrame() {
@@ -260,7 +261,6 @@ int IntroFrame() {
         run.bLegalShown = pLegal != nullptr && pLegal->GetLocal().m_bEnabled;
     }
     if (std::strcmp(CurrentMode(), "MAINMENU") == 0 && ++run.uMenuFrames <= kMenuFrame) {
-        run.menu = ReadBack();
         auto* pList = dynamic_cast<GUI::CList*>(FindGUI("MainMenu.MainMenuFrontScreen.EntryList"));
         run.menuEntries.clear();
         if (GUI::IDataSet* pData = pList != nullptr ? pList->GetDataSet() : nullptr) {
@@ -304,7 +304,6 @@ TEST_F(ProgramFrameTest, TheIntroShowsTheSplashesTheMainMenuAndTheRoomWithTheHUD
     EXPECT_LE(run.uReadyAt, 1200u) << "the menu holds the room back too long";
     EXPECT_FLOAT_EQ(run.fLifeShown, 1.0f);
     ExpectGolden("intro_legal", run.legal);
-    ExpectGolden("intro_menu", run.menu);
     ExpectGolden("room_hud", run.hud);
 }
 
