@@ -813,7 +813,10 @@ bool CDisplayObject::ApplyPropertyEntry(CProps& props, const CRntString& sName, 
         }
         case 'i': {
             int32_t iValue = 0;
-            return props.GetInt(sName, iValue, false) && SetIntProperty(sName, iValue);
+            if (!props.GetInt(sName, iValue, false)) return false;
+            // A script table's whole number ("ColorR = 4.0") is read as an integer:
+            // a float property takes it as its value.
+            return SetIntProperty(sName, iValue) || SetFloatProperty(sName, static_cast<float>(iValue));
         }
         case 's': {
             const char* pValue = nullptr;

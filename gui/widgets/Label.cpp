@@ -709,7 +709,8 @@ void CLabel::Refresh() {
                     const CVector2D vPosition(vTopLeft.x + pLine->m_fX + pLine->m_fAlignmentOffset,
                                               vTopLeft.y + pLine->m_fY + fScrollOffset);
                     pText->SetReferenceSize(CGUIManager::kDesignWidth, CGUIManager::kDesignHeight);
-                    pText->SetPosition(widgets::ToHud(vPosition, fAspect), t.m_fDepth);
+                    // A text draws from its text position; the item's own place is not read.
+                    pText->SetTextPosition(widgets::ToHud(vPosition, fAspect));
                     pText->SetShaderValue(widgets::kColourFactor);
                     pText->SetColor(textColour);
                     pText->SetShaderSwitch(m_uBlendMode != 0);

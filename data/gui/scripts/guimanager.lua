@@ -1,10 +1,82 @@
 -- The GUI manager's script of the demo data. The GUI manager imports it as the
 -- library "GUIManager" when it starts and calls OnDestroying when it shuts down.
+-- It registers the sprite sheets, the fonts and the default skin the screens use.
 GUIManager = GUIManager or {}
 guicallbacks = guicallbacks or {}
 
 -- Set once the manager imported the script.
 GUIManager.bLoaded = true
+
+-- The design screen is 1200 x 720; an item of a sheet declared that size with
+-- its whole texture fills the screen.
+local kScreenW, kScreenH = 1200, 720
+
+GUIManager.WhiteSheet = "gui/textures/whitesquare.bctex"
+GUIManager.SplashSheet = "gui/textures/splashes.bctex"
+GUIManager.Font = "Demo"
+
+-- "WhiteSquare": a plain screen-sized white area, tinted by its object's colour.
+-- "HUDBar": the same white, the size of the HUD's life bar.
+local function AddSheets()
+    GUI.AddSpriteSheet(GUIManager.WhiteSheet, kScreenW, kScreenH)
+    GUI.AddSpriteSheetItem("WhiteSquare", GUIManager.WhiteSheet, {UScale = 1.0, VScale = 1.0})
+    GUI.AddSpriteSheetItem("HUDBar", GUIManager.WhiteSheet, {UScale = 0.25, VScale = 0.03})
+    -- The four splashes, each a quarter of one texture, each the whole screen.
+    GUI.AddSpriteSheet(GUIManager.SplashSheet, kScreenW * 2, kScreenH * 2)
+    local splashes = {splashlegal = {0, 0}, splashantipiracyjap = {1, 0}, splashbrisalt = {0, 1},
+                      splashengine = {1, 1}}
+    for name, at in pairs(splashes) do
+        GUI.AddSpriteSheetItem(name, GUIManager.SplashSheet, {UOffset = at[1] * 0.5, VOffset = at[2] * 0.5,
+                                                              UScale = 0.5, VScale = 0.5})
+    end
+end
+
+-- One font for every text; "trajan_small" is the labels' default font name.
+local function AddFonts()
+    GUI.AddFont(GUIManager.Font, "gui/fonts/demo.bfont", "", 0, false)
+    GUI.AddFont("trajan_small", "gui/fonts/demo.bfont", "", 0, false)
+end
+
+-- The colour of a part in a state, as on-enter tracks of the item type.
+local function Tint(sItem, sState, sTarget, r, g, b, a)
+    for channel, value in pairs({R = r, G = g, B = b, A = a}) do
+        GUI.AddSkinItemTypeOnEnterAnimationTrack("Default", sItem, sState, "f", sTarget .. ":Color" .. channel,
+                                                 {0}, {value})
+    end
+end
+
+-- The default skin: the large description text and the main menu's entries.
+-- An entry is a row ("MenuEntry") whose button ("MenuButton") shows the entry's
+-- id; the button's states tint its label and its background. Sizes are
+-- fractions of the screen, not of the parent.
+local function AddSkin()
+    GUI.CreateSkin("Default")
+    GUI.SetDefaultSkin("Default")
+    GUI.CreateSkinItemTypeDef("Default", "BigDescriptionLabel", "CLabel",
+                              {Font = GUIManager.Font, ColorR = 4.0, ColorG = 4.0, ColorB = 4.0})
+    GUI.CreateSkinItemTypeDef("Default", "MenuEntry", "CScrollMenuEntryItemRenderer", {SizeX = 0.4, SizeY = 0.07})
+    GUI.CreateSkinItemTypeDef("Default", "MenuEntry.Button", "CButton", {SkinItemType = "MenuButton"})
+    GUI.CreateSkinItemTypeDef("Default", "MenuButton", "CButton", {SizeX = 0.4, SizeY = 0.06})
+    GUI.CreateSkinItemTypeDef("Default", "MenuButton.Background", "CSprite",
+                              {SpriteSheetItem = "WhiteSquare", Autosize = false, SizeX = 0.4, SizeY = 0.06})
+    GUI.CreateSkinItemTypeDef("Default", "MenuButton.Label", "CLabel", {Font = GUIManager.Font, X = 0.02, Y = 0.01})
+    Tint("MenuButton", "Unselected", "Background", 0.3, 0.3, 0.4, 0.6)
+    Tint("MenuButton", "Unselected", "Label", 2.4, 2.4, 2.4, 1.0)
+    Tint("MenuButton", "Selected", "Background", 0.9, 0.7, 0.2, 0.9)
+    Tint("MenuButton", "Selected", "Label", 4.0, 4.0, 4.0, 1.0)
+    Tint("MenuButton", "Disabled", "Background", 0.15, 0.15, 0.15, 0.6)
+    Tint("MenuButton", "Disabled", "Label", 1.0, 1.0, 1.0, 1.0)
+    Tint("MenuButton", "SelectedDisabled", "Background", 0.4, 0.3, 0.1, 0.8)
+    Tint("MenuButton", "SelectedDisabled", "Label", 1.2, 1.2, 1.2, 1.0)
+end
+
+AddSheets()
+AddFonts()
+AddSkin()
+-- Screens without a stage of their own (the intro's splashes, the menus, the
+-- messages) show on "Up", the slot the intro clears and fills.
+GUI.SetProperties("[Root]", {StageID = "Up"})
+GUI.SetStageEnabled("Up", true)
 
 function GUIManager.OnDestroying()
     print("demo: GUI shut down")

@@ -1,6 +1,6 @@
 -- Start-up script of the demo data. The game's start-up imports it as the
 -- library "Init" and runs its main once. Once the main menu is entered the
--- first time, it asks for the demo room.
+-- first time, it asks for the demo room (as the menu's "NEW GAME" does).
 Init = Init or {}
 guicallbacks = guicallbacks or {}
 
@@ -19,11 +19,19 @@ function Init.LoadNewGame()
     print("demo: new game")
 end
 
+-- The demo room, asked for once.
+function Init.RequestRoom()
+    if Init.bLevelRequested then
+        return
+    end
+    Init.bLevelRequested = true
+    Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
+end
+
 function guicallbacks.OnGameModeChanged(sPrevious, sNew)
     print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
     if sNew == "MAINMENU" and not Init.bLevelRequested then
-        Init.bLevelRequested = true
-        Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
+        Init.RequestRoom()
     end
 end
 

@@ -1,7 +1,8 @@
 // The demo room played in process: the game starts on a copy of the built demo
 // folder, goes straight to the main menu (whose script asks for the room), and
 // once the room is loaded the frames get keys through the keyboard's test
-// controls. The clock is frozen, so every frame takes the same time. Frames are
+// controls; the HUD's player area is switched on with the room. The clock is
+// frozen, so every frame takes the same time. Frames are
 // read back from the device and compared, a quarter of their size, with the
 // golden images in golden/.
 #include <gtest/gtest.h>
@@ -67,6 +68,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "graphics/d3d9/DeviceContext.h"
+#include "gui/hud/HUD.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Surface.h"
 #include "platform/dinput/DirectInput.h"
@@ -120,6 +122,8 @@ int SteppedFrame() {
     if (!g_bRoomReady) {
         ++g_iWaited;
         g_iReadyFor = IsRoomReady() ? g_iReadyFor + 1 : 0;
+        // The HUD's player area shows, as the hero's combat mode will switch it on.
+        if (g_iReadyFor == 1) GUI::CHUD::SetHUDIndicatorActive(true);
         if (g_iReadyFor >= kSettleFrames) {
             g_bRoomReady = true;
         } else if (g_iWaited >= kLoadFrameLimit) {

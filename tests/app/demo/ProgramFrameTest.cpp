@@ -4,7 +4,9 @@
 // same frame on any machine). The frame capture of the README's run
 // (DUSKMERE_CAPTURE_FRAME, DUSKMERE_CAPTURE_FILE) writes a frame of the room;
 // it must show the hero, the floor and the block, and matches its golden image
-// at an eighth of its size.
+// at an eighth of its size. The intro's own case reads frames back from the
+// device: the legal notice and the room with the HUD (the main menu's entries are
+// read from its list), each image matching its golden one at a quarter of its size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/frame/FrameLoop.h"
 #include "app/game/GameInit.h"
@@ -24,7 +27,14 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
+#include "graphics/d3d9/DeviceContext.h"
+#include "gui/core/GUIManager.h"
+#include "gui/hud/HUD.h"
+#include "gui/widgets/IDataSet.h"
+#include "gui/widgets/List.h"
+#include "gui/widgets/ProgressBar.h"
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/Surface.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 #include "tests/app/main/ProgramRunFixture.h"
@@ -37,7 +47,7 @@ using base::math::CVector3D;
 // The frame the capture writes: with the frozen clock the room is ready (loaded,
 // faded in) at frame 1115, and the hero stands still (nobody is signed in, so
 // the keys do not move him). Room frames are the costly ones: few are drawn.
-constexpr uint32_t kCaptureFrame = 1160;
+constexpr uint32_t kCaptureFrame = 1190;
 // Frames the room must have been ready before the capture.
 constexpr uint32_t kSettleFrames = 30;
 constexpr uint32_t kShrink = 8;
@@ -96,59 +106,68 @@ int CountedFrame() {
     return 0;
 }
 
-test::image::SImage Shrink(const test::image::SImage& full) {
+test::image::SImage Shrink(const test::image::SImage& full, uint32_t uShrink = kShrink) {
     test::image::SImage small;
-    small.uWidth = full.uWidth / kShrink;
-    small.uHeight = full.uHeight / kShrink;
+    small.uWidth = full.uWidth / uShrink;
+    small.uHeight = full.uHeight / uShrink;
     small.rgba.resize(size_t{small.uWidth} * small.uHeight * 4);
     for (uint32_t y = 0; y < small.uHeight; ++y) {
         for (uint32_t x = 0; x < small.uWidth; ++x) {
             for (uint32_t c = 0; c < 4; ++c) {
                 uint32_t uSum = 0;
-                for (uint32_t dy = 0; dy < kShrink; ++dy) {
-                    for (uint32_t dx = 0; dx < kShrink; ++dx) uSum += full.At(x * kShrink + dx, y * kShrink + dy)[c];
+                for (uint32_t dy = 0; dy < uShrink; ++dy) {
+                    for (uint32_t dx = 0; dx < uShrink; ++dx) uSum += full.At(x * uShrink + dx, y * uShrink + dy)[c];
                 }
-                small.rgba[(size_t{y} * small.uWidth + x) * 4 + c] = static_cast<uint8_t>(uSum / (kShrink * kShrink));
+                small.rgba[(size_t{y} * small.uWidth + x) * 4 + c] = static_cast<uint8_t>(uSum / (uShrink * uShrink));
             }
         }
     }
     return small;
 }
 
-using ProgramFrameTest = ProgramRunFixture;
+// The program run in this process with the frame hook until the hook ends it
+// (or the frame limit); a capture frame of 0 captures none.
+class ProgramFrameTest : public ProgramRunFixture {
+protected:
+    void RunInProcess(int (*pHook)(), uint32_t uFrameLimit, uint32_t uCaptureFrame, const std::string& sCapture) {
+        CopyDemo();
+        const fs::path previous = fs::current_path();
+        const std::string sFrame = std::to_string(uCaptureFrame);
+        fs::current_path(m_game);
+        ::setenv("HOME", m_home.c_str(), 1);
+        ::unsetenv("LOCAL_STEAM_DIR");
+        if (uCaptureFrame > 0) {
+            ::setenv("DUSKMERE_CAPTURE_FRAME", sFrame.c_str(), 1);
+            ::setenv("DUSKMERE_CAPTURE_FILE", sCapture.c_str(), 1);
+        }
+        win32::SetTestClock(1000);
+        base::mem::InstallGlobalAllocator();
+        ASSERT_TRUE(SteamStart());
+        // As main does: every paint runs the Steam callbacks.
+        WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
+        WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
+        InitSettingsPaths();
+        CreateApplication();
+        ASSERT_TRUE(CheckStartup());
+        WindowHooks.FrameHook = pHook;
+        win32::SetHeadlessFrameLimit(uFrameLimit);
+        PumpMessages();
+        ShutdownGame();
+        SteamStop();
+        WindowHooks.OverlayCallbacksHook = nullptr;
+        WindowHooks.OverlayActiveHook = nullptr;
+        win32::UseRealClock();
+        ::unsetenv("DUSKMERE_CAPTURE_FRAME");
+        ::unsetenv("DUSKMERE_CAPTURE_FILE");
+        fs::current_path(previous);
+    }
+};
 
 // The README's run with a frame captured in the room: the player stands on the
 // room's start point, and the frame shows him, the floor and the block.
 TEST_F(ProgramFrameTest, ACapturedFrameOfTheRoomShowsTheHeroTheFloorAndTheBlock) {
-    CopyDemo();
-    const fs::path previous = fs::current_path();
     const std::string sCapture = (m_dir / "frame.png").string();
-    const std::string sFrame = std::to_string(kCaptureFrame);
-    fs::current_path(m_game);
-    ::setenv("HOME", m_home.c_str(), 1);
-    ::unsetenv("LOCAL_STEAM_DIR");
-    ::setenv("DUSKMERE_CAPTURE_FRAME", sFrame.c_str(), 1);
-    ::setenv("DUSKMERE_CAPTURE_FILE", sCapture.c_str(), 1);
-    win32::SetTestClock(1000);
-    base::mem::InstallGlobalAllocator();
-    ASSERT_TRUE(SteamStart());
-    // As main does: every paint runs the Steam callbacks.
-    WindowHooks.OverlayCallbacksHook = &SteamRunCallbacks;
-    WindowHooks.OverlayActiveHook = &SteamIsOverlayActive;
-    InitSettingsPaths();
-    CreateApplication();
-    ASSERT_TRUE(CheckStartup());
-    WindowHooks.FrameHook = &CountedFrame;
-    win32::SetHeadlessFrameLimit(kCaptureFrame + 10);
-    PumpMessages();
-    ShutdownGame();
-    SteamStop();
-    WindowHooks.OverlayCallbacksHook = nullptr;
-    WindowHooks.OverlayActiveHook = nullptr;
-    win32::UseRealClock();
-    ::unsetenv("DUSKMERE_CAPTURE_FRAME");
-    ::unsetenv("DUSKMERE_CAPTURE_FILE");
-    fs::current_path(previous);
+    RunInProcess(&CountedFrame, kCaptureFrame + 10, kCaptureFrame, sCapture);
 
     ASSERT_EQ(g_uFrames, kCaptureFrame) << "the run ended early";
     ASSERT_TRUE(g_atCapture.bInRoom) << "the room is not shown at the captured frame";
@@ -175,6 +194,117 @@ TEST_F(ProgramFrameTest, ACapturedFrameOfTheRoomShowsTheHeroTheFloorAndTheBlock)
                     result.uLargestDifference <= kGoldenStrayLimit)
             << result.sMessage << " (largest difference " << result.uLargestDifference << ")";
     }
+}
+
+// ---- The intro played into the room
+
+// The legal notice is faded in (0.1 s of black, 1 s of fade) and holds for 4 s.
+constexpr uint32_t kLegalFrame = 150;
+// The main menu's last frame, up to this many (the room is asked for on entering it,
+// so the menu is not yet faded in when the loading screen comes: no image of it).
+constexpr uint32_t kMenuFrame = 28;
+// Frames the room has been ready, the HUD's player area on, before its frame.
+constexpr uint32_t kHUDFrame = 30;
+constexpr uint32_t kGUIShrink = 4;
+
+struct SIntroRun {
+    uint32_t uFrames = 0;
+    uint32_t uMenuFrames = 0;
+    uint32_t uReadyAt = 0;
+    test::image::SImage legal, hud;
+    bool bLegalShown = false;
+    std::vector<std::string> menuEntries;
+    float fLifeShown = -1.0f;
+};
+SIntroRun g_intro;
+
+// The back buffer as the frame left it, shrunk by kGUIShrink.
+test::image::SImage ReadBack() {
+    test::image::SImage full;
+    d3d9::IDirect3DDevice9* pDevice = qvapi::windx9::GetDevice();
+    d3d9::IDirect3DSurface9* pBack = nullptr;
+    if (pDevice == nullptr || pDevice->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, &pBack) != d3d9::D3D_OK ||
+        pBack == nullptr)
+        return full;
+    d3d9::D3DSURFACE_DESC desc;
+    pBack->GetDesc(&desc);
+    const bool bRead = pDevice->ReadSurfaceRgba8(pBack, full.rgba);
+    pBack->Release();
+    if (!bRead || full.rgba.size() != size_t{desc.Width} * desc.Height * 4) return test::image::SImage();
+    full.uWidth = desc.Width;
+    full.uHeight = desc.Height;
+    return Shrink(full, kGUIShrink);
+}
+
+const char* CurrentMode() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    const char* szMode = pManager != nullptr ? pManager->GetCurrentGameModeName() : nullptr;
+    return szMode != nullptr ? szMode : "";
+}
+
+GUI::CDisplayObject* FindGUI(const char* szPath) {
+    GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    GUI::CDisplayObjectContainer* pRoot = pGui != nullptr ? pGui->GetRoot() : nullptr;
+    return pRoot != nullptr ? pRoot->FindDescendant(base::global::CRntString(szPath)) : nullptr;
+}
+
+// Reads back the legal notice, the main menu's entries and, once the room is ready, the
+// room with the HUD's player area switched on (as the hero's combat mode will);
+// the run ends after the HUD's frame.
+int IntroFrame() {
+    const int iResult = RunFrame();
+    SIntroRun& run = g_intro;
+    ++run.uFrames;
+    if (run.uFrames == kLegalFrame) {
+        run.legal = ReadBack();
+        GUI::CDisplayObject* pLegal = FindGUI("IntroLogos.LegalSplash");
+        run.bLegalShown = pLegal != nullptr && pLegal->GetLocal().m_bEnabled;
+    }
+    if (std::strcmp(CurrentMode(), "MAINMENU") == 0 && ++run.uMenuFrames <= kMenuFrame) {
+        auto* pList = dynamic_cast<GUI::CList*>(FindGUI("MainMenu.MainMenuFrontScreen.EntryList"));
+        run.menuEntries.clear();
+        if (GUI::IDataSet* pData = pList != nullptr ? pList->GetDataSet() : nullptr) {
+            for (uint32_t i = 0; i < pData->GetCount(); ++i) run.menuEntries.push_back(pData->GetId(i).CStr());
+        }
+    }
+    if (run.uReadyAt == 0 && IsRoomShown()) {
+        run.uReadyAt = run.uFrames;
+        GUI::CHUD::SetHUDIndicatorActive(true);
+    }
+    if (run.uReadyAt > 0 && run.uFrames == run.uReadyAt + kHUDFrame) {
+        run.hud = ReadBack();
+        if (auto* pBar = dynamic_cast<GUI::CProgressBar*>(FindGUI("HUD.PlayerHUD.LifeBar")))
+            run.fLifeShown = pBar->GetProgressPct();
+        return 0;
+    }
+    return iResult;
+}
+
+void ExpectGolden(const char* szName, const test::image::SImage& frame) {
+    ASSERT_FALSE(frame.rgba.empty()) << szName << ": no frame read back";
+    const test::image::SCompareResult result =
+        test::image::CompareWithGolden(GOLDEN_DIR, szName, frame, kGoldenTolerance);
+    if (result.bMatch) return;
+    const uint32_t uStrayAllowed = frame.uWidth * frame.uHeight * kGoldenStrayPercent / 100;
+    EXPECT_TRUE(result.uDifferentPixels > 0 && result.uDifferentPixels <= uStrayAllowed &&
+                result.uLargestDifference <= kGoldenStrayLimit)
+        << szName << ": " << result.sMessage << " (largest difference " << result.uLargestDifference << ")";
+}
+
+// The front end drawn from the demo's GUI scripts: the legal notice's splash,
+// the main menu with the entries its screen script gave its list, and the room
+// with the HUD's life bar full, bound to the hero's life.
+TEST_F(ProgramFrameTest, TheIntroShowsTheSplashesTheMainMenuAndTheRoomWithTheHUD) {
+    g_intro = SIntroRun();
+    RunInProcess(&IntroFrame, 1400, 0, "");
+    const SIntroRun& run = g_intro;
+    EXPECT_TRUE(run.bLegalShown) << "the legal notice is not the splash shown at frame " << kLegalFrame;
+    EXPECT_EQ(run.menuEntries, (std::vector<std::string>{"NEW GAME", "OPTIONS", "EXTRAS", "EXIT"}));
+    ASSERT_GT(run.uReadyAt, 0u) << "the room never showed";
+    EXPECT_LE(run.uReadyAt, 1200u) << "the menu holds the room back too long";
+    EXPECT_FLOAT_EQ(run.fLifeShown, 1.0f);
+    ExpectGolden("intro_legal", run.legal);
+    ExpectGolden("room_hud", run.hud);
 }
 
 }  // namespace

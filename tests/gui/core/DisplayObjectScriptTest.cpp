@@ -125,6 +125,20 @@ TEST_F(DisplayObjectScriptTest, PropertySettersAnswerHandledAndApplyTheirEffects
     EXPECT_EQ(p->GetLocal().m_iStage, GUI::SDisplayPlacement::kNoStage);
 }
 
+// A script table's whole numbers come as integers ("ColorR = 4.0", "SizeX = 1.0"):
+// float properties take them; integer ones stay integers.
+TEST_F(DisplayObjectScriptTest, WholeNumbersOfATableSetFloatProperties) {
+    CDisplayObject* p = Object("Icon", m_pRoot);
+    CProps props;
+    props.SetInt(CRntString("ColorR"), 4);
+    props.SetInt(CRntString("SizeX"), 1);
+    props.SetInt(CRntString("FocusIdx"), 3);
+    p->ApplyProperties(props);
+    EXPECT_FLOAT_EQ(p->GetLocal().m_transform.m_color.r, 4.0f);
+    EXPECT_FLOAT_EQ(p->GetLocal().m_transform.m_fSizeX, 1.0f);
+    EXPECT_EQ(p->GetFocusIndex(), 3);
+}
+
 TEST_F(DisplayObjectScriptTest, EffectPropertiesConfigureTheBlinkAndFade) {
     CDisplayObject* p = Object("Icon", m_pRoot);
     EXPECT_EQ(p->FindEffect("BlinkFX"), nullptr) << "made on first use";

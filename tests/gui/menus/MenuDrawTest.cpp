@@ -90,7 +90,8 @@ protected:
         viewport.Width = renderables_test::kWidth;
         viewport.Height = renderables_test::kHeight;
         for (int iSlot : {0, kUpSlot}) pEngine->SetSceneSlotViewport(iSlot, viewport);
-        Texture("glyphs", 16, 16, [](int x, int y) { return x >= 8 && y >= 8 ? kWhiteRgb : kBlackRgb; });
+        Texture(
+            "glyphs", 16, 16, [](int x, int y) { return x >= 8 && y >= 8 ? kWhiteRgb : kBlackRgb; }, true);
         Texture("white", 4, 4, [](int, int) { return kWhiteRgb; });
         Texture("bars", 4, 4, [](int, int) { return kWhiteRgb; });
         Put("gui/block.bfont", BlockFont());
@@ -132,14 +133,17 @@ protected:
         std::ofstream(m_root / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    void Texture(const char* szName, int iWidth, int iHeight, const std::function<SRgb(int, int)>& colour) {
+    // bClearBlack: black texels are clear (alpha 0), as a font atlas's ground is.
+    void Texture(const char* szName, int iWidth, int iHeight, const std::function<SRgb(int, int)>& colour,
+                 bool bClearBlack = false) {
         std::string source = std::string("texture\nname gui/") + szName + "\nformat 1 2\nsize " +
                              std::to_string(iWidth) + " " + std::to_string(iHeight) + "\nlevel\n";
         for (int y = 0; y < iHeight; ++y) {
             for (int x = 0; x < iWidth; ++x) {
                 const SRgb c = colour(x, y);
                 char acPixel[16];
-                std::snprintf(acPixel, sizeof(acPixel), "%02X%02X%02XFF ", c.r, c.g, c.b);
+                const bool bClear = bClearBlack && c.r == 0 && c.g == 0 && c.b == 0;
+                std::snprintf(acPixel, sizeof(acPixel), "%02X%02X%02X%s ", c.r, c.g, c.b, bClear ? "00" : "FF");
                 source += acPixel;
             }
             source += "\n";

@@ -55,8 +55,8 @@ struct SRgb {
 constexpr SRgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
 
 // Letters 150 x 60 and the space 75 x 60 on the white bottom-right quarter of
-// an atlas the table declares 300 x 120 (the engine draws a gap as a cell
-// over texel (0, 0), which is black).
+// an atlas the table declares 300 x 120, clear elsewhere (the engine draws a
+// gap as a cell over texel (0, 0)).
 std::string BlockFont() {
     std::string source = "font\ntexture scratch:gui/glyphs.bctex\ntable Main 300 120\nrange 32 59\n";
     source += "glyph 150 60 75 60\nglyph 150 60 150 60\nmap";
@@ -82,7 +82,8 @@ protected:
         Texture("quad", 32, 32, [](int x, int y) {
             return y < 16 ? (x < 16 ? SRgb{255, 0, 0} : SRgb{0, 255, 0}) : (x < 16 ? SRgb{0, 0, 255} : kWhite);
         });
-        Texture("glyphs", 16, 16, [](int x, int y) { return x >= 8 && y >= 8 ? kWhite : kBlack; });
+        Texture(
+            "glyphs", 16, 16, [](int x, int y) { return x >= 8 && y >= 8 ? kWhite : kBlack; }, true);
         Texture("white", 4, 4, [](int, int) { return kWhite; });
         Put("gui/block.bfont", BlockFont());
         base::file::CFileManager::GetInstance()->AddDevice(
@@ -116,14 +117,17 @@ protected:
         std::ofstream(m_root / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    void Texture(const char* szName, int iWidth, int iHeight, const std::function<SRgb(int, int)>& colour) {
+    // bClearBlack: black texels are clear (alpha 0), as a font atlas's ground is.
+    void Texture(const char* szName, int iWidth, int iHeight, const std::function<SRgb(int, int)>& colour,
+                 bool bClearBlack = false) {
         std::string source = std::string("texture\nname gui/") + szName + "\nformat 1 2\nsize " +
                              std::to_string(iWidth) + " " + std::to_string(iHeight) + "\nlevel\n";
         for (int y = 0; y < iHeight; ++y) {
             for (int x = 0; x < iWidth; ++x) {
                 const SRgb c = colour(x, y);
                 char acPixel[16];
-                std::snprintf(acPixel, sizeof(acPixel), "%02X%02X%02XFF ", c.r, c.g, c.b);
+                const bool bClear = bClearBlack && c.r == 0 && c.g == 0 && c.b == 0;
+                std::snprintf(acPixel, sizeof(acPixel), "%02X%02X%02X%s ", c.r, c.g, c.b, bClear ? "00" : "FF");
                 source += acPixel;
             }
             source += "\n";
@@ -205,8 +209,7 @@ constexpr SRgb kQuarterRed{64, 0, 0}, kQuarterGreen{0, 64, 0}, kQuarterBlue{0, 0
 
 // "@[Dot]" (the quad at 150 x 60 design pixels: 8 x 4 screen pixels) in labels
 // 32 pixels wide from x 16: left from 16, centred from 28, right-aligned up to
-// 48. (The engine draws a text item from the HUD origin whatever its position,
-// so the line's place shows through its picture, which the label places itself.)
+// 48.
 TEST_F(LabelDrawTest, ALineIsPlacedLeftCentredOrRight) {
     m_pGui->AddSpriteSheet(kQuad, 150.0f, 60.0f);
     Item("Dot", kQuad);
@@ -225,6 +228,32 @@ TEST_F(LabelDrawTest, ALineIsPlacedLeftCentredOrRight) {
         EXPECT_NEAR(rows.first, aiTop[i], 1) << "line " << i;
     }
     EXPECT_TRUE(test::image::CompareWithGolden(LABEL_GOLDEN_DIR, "label_alignment", drawn, 2).bMatch);
+}
+
+// "AB" (two white blocks, 16 x 4 pixels) in labels 32 pixels wide from x 16:
+// each line's letters draw at its label's place, from its left edge, centred or
+// up to its right edge, and from its top down.
+TEST_F(LabelDrawTest, ATextLineDrawsAtItsLabelsPlace) {
+    Label("Left", "AB", "Left", CVector2D(0.25f, 0.125f), 0.5f);
+    Label("Centred", "AB", "Centered", CVector2D(0.25f, 0.375f), 0.5f);
+    Label("Right", "AB", "Right", CVector2D(0.25f, 0.625f), 0.5f);
+    const test::image::SImage drawn = Frame();
+    const int aiTop[3] = {6, 18, 30};
+    const int aiLeft[3] = {16, 24, 32};
+    for (int i = 0; i < 3; ++i) {
+        const auto white = Span(drawn, aiTop[i] + 1, kWhite);
+        EXPECT_NEAR(white.first, aiLeft[i], 1) << "line " << i;
+        EXPECT_NEAR(white.second, aiLeft[i] + 16, 1) << "line " << i;
+        // The line's rows within its band of 12.
+        for (int y = aiTop[i] - 3; y < aiTop[i] + 9; ++y) {
+            const bool bInLine = y >= aiTop[i] && y < aiTop[i] + 4;
+            if (y >= aiTop[i] - 1 && y <= aiTop[i] + 4 && !(y == aiTop[i] + 1 || y == aiTop[i] + 2))
+                continue;  // the rows at the edges, a pixel either way
+            EXPECT_EQ(Near(At(drawn, aiLeft[i] + 3, y), kWhite), bInLine) << "line " << i << ", row " << y;
+        }
+    }
+    // Nothing at the HUD origin, where a text item draws when its place is lost.
+    EXPECT_TRUE(Near(At(drawn, 33, 25), kBlack));
 }
 
 // "A@[Quad:0.5]B": the picture at half its natural size (25.6 x 32 pixels)
@@ -249,8 +278,7 @@ TEST_F(LabelDrawTest, AnEmbeddedItemDrawsAtHalfSize) {
 // The intro logos mode back from its cutscene: the engine logo, then the
 // autosave notice "AutoSaveLabel" ("#GUI_SAVEICON01#||||||||#GUI_SAVEICON02#")
 // through the literal table, here the picture "SaveIcon" over seven empty lines
-// and "AB", in "Block" on "Up", once its fade from black is over. (The text items
-// draw from the HUD origin; the picture shows where the label is.)
+// and "AB", in "Block" on "Up", once its fade from black is over.
 TEST_F(LabelDrawTest, TheIntroLogosModeShowsItsAutoSaveNotice) {
     m_pGui->AddSpriteSheet("scratch:gui/white.bctex", 1200.0f, 720.0f);
     Item("WhiteSquare", "scratch:gui/white.bctex");

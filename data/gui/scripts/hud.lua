@@ -1,0 +1,27 @@
+-- The in-game heads-up display: the library "hud", made by the in-game mode as
+-- the script component "HUD" under the GUI root. Its player area (stage
+-- "PlayerHUD") shows the hero's life as a bar, bound to the answer of his
+-- "LIFE" component to "CurrentLifePct".
+hud = hud or {}
+
+hud.LifeBinding = "HUDPlayerLife"
+
+function hud.Create(sName)
+    local root = GUI.CreateDisplayObjectEx(sName, "CHUD", {})
+    if root == nil then
+        return nil
+    end
+    local player = GUI.CreateDisplayObject(root, "PlayerHUD", "CDisplayObjectContainer", {StageID = "PlayerHUD"})
+    GUI.CreateDisplayObject(player, "LifeBack", "CSprite",
+                            {SpriteSheetItem = "HUDBar", X = 0.04, Y = 0.06, ColorR = 0.15, ColorG = 0.05,
+                             ColorB = 0.05, ColorA = 0.8})
+    GUI.CreateDisplayObject(player, "LifeBar", "CProgressBar",
+                            {BarSpriteSheetItem = "HUDBar", X = 0.04, Y = 0.06, ProgressPct = 1.0,
+                             BlinkWhenDecreases = true, ColorR = 1.0, ColorG = 0.25, ColorB = 0.2})
+    local label = GUI.CreateDisplayObject(player, "LifeLabel", "CLabel",
+                                          {SkinItemType = "BigDescriptionLabel", X = 0.04, Y = 0.015})
+    GUI.SetLabelText(label, "LIFE")
+    GUI.Bind(hud.LifeBinding, "f", "CompMsg:[PLAYER]->LIFE->CurrentLifePct",
+             "DisplayObjProp:" .. sName .. ".PlayerHUD.LifeBar->TargetProgressPct", 0.25)
+    return root
+end
