@@ -7,6 +7,7 @@
 
 #include "app/achievements/AchievementManager.h"
 #include "app/music/MusicManager.h"
+#include "app/presence/RichPresenceManager.h"
 #include "app/savedata/SaveDataManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "app/sound/ISoundSystem.h"
@@ -20,7 +21,6 @@
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/core/GUIManager.h"
 
@@ -60,7 +60,8 @@ void CGameManager::OnUserSignedOut() {
     m_fChickenLife = -1.0f;
     // The per-user online state.
     if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) pAchievements->Reset();
-    if (g_UserServicesSeams.ResetUserServices != nullptr) g_UserServicesSeams.ResetUserServices();
+    if (CRichPresenceManager* pPresence = CRichPresenceManager::GetInstancePtr())
+        pPresence->SetOverrideState(CRichPresenceManager::ClearedOverrideState());
     // Music stops; the sound system settles.
     if (CMusicManager* pMusic = CMusicManager::GetInstancePtr()) pMusic->StopMusicNow();
     const sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();

@@ -11,7 +11,7 @@
 #include "base/global/StringAllocCountPause.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
@@ -135,10 +135,11 @@ int GameGrab(lua_State* pState) {
     CGrabComponent* pGrab = CGrabComponent::From(pGrabber->GetComponentOfClass(CRntString(kGrabKey), kGrabClass));
     if (pGrab == nullptr) return 0;  // a grabber that cannot grab
     // The attack component is optional: a grabber without one grabs all the same.
-    CComponent* pAttack = pGrabber->GetComponentOfClass(CRntString(kAttackKey), kAttackClass);
-    if (pAttack != nullptr && g_AttackSeams.SetGrabStarting != nullptr) g_AttackSeams.SetGrabStarting(pAttack, true);
+    CAttackComponent* pAttack =
+        CAttackComponent::From(pGrabber->GetComponentOfClass(CRntString(kAttackKey), kAttackClass));
+    if (pAttack != nullptr) pAttack->SetGrabStarting(true);
     pGrab->Grab(pGrabbed, ScriptText(pszAction));
-    if (pAttack != nullptr && g_AttackSeams.SetGrabStarting != nullptr) g_AttackSeams.SetGrabStarting(pAttack, false);
+    if (pAttack != nullptr) pAttack->SetGrabStarting(false);
     return 0;
 }
 

@@ -18,10 +18,6 @@ struct SAttackSeams {
     bool (*IsAirComboInProgress)(CComponent* pAttack) = nullptr;
     // Sets its dodging flag. Empty: nothing.
     void (*SetDodging)(CComponent* pPlayerMovement) = nullptr;
-    // Attack component: raises or lowers its grab-start flag. Empty: nothing.
-    void (*SetGrabStarting)(CComponent* pAttack, bool bStarting) = nullptr;
-    // Attack component: its attack was blocked (OnAttackFailed with the flag). Empty: nothing.
-    void (*OnAttackFailed)(CComponent* pAttack, bool bFlag) = nullptr;
     // The owner's succubus AI attack component: the snake it links to (null for none) and whether
     // its second linked entity still exists; false when the owner has no such component.
     // Empty: false.

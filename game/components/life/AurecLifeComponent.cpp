@@ -4,7 +4,6 @@
 #include "base/log/Assert.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
@@ -97,8 +96,7 @@ void CAurecLifeComponent::TutorialBlockFeedback(const SDamageInfo& info, bool& b
     }
     CComponent* pAttackerAttack =
         info.m_pAttacker != nullptr ? info.m_pAttacker->GetComponentByName("ATTACK") : nullptr;
-    if (pAttackerAttack != nullptr && g_AttackSeams.OnAttackFailed != nullptr)
-        g_AttackSeams.OnAttackFailed(pAttackerAttack, bSync);
+    if (CAttackComponent* pFailed = CAttackComponent::From(pAttackerAttack)) pFailed->OnAttackFailed(bSync);
     CFXPoolManager::GetInstance()->SpawnEffect(bSync ? kSyncBlockEffect : kBlockEffect, vEffectAt, CVector3D(), true);
     const CVector3D vOwner = m_pOwner->GetPosition();
     CallLuaFunction(bSync ? "Sound.SyncBlockSound" : "Sound.BlockSound", "v", &vOwner);

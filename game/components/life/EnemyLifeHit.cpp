@@ -11,7 +11,6 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/ai/target/TargetComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
@@ -268,8 +267,7 @@ int32_t CEnemyLifeComponent::ReceiveHit(SDamageInfo& info) {
         StartDamageOverTime(info);
     }
     if (bBlocked && !bReact && !bDodged) {
-        if (pAttackerAttack != nullptr && g_AttackSeams.OnAttackFailed != nullptr)
-            g_AttackSeams.OnAttackFailed(pAttackerAttack, false);
+        if (CAttackComponent* pFailed = CAttackComponent::From(pAttackerAttack)) pFailed->OnAttackFailed(false);
         BlockFeedback(m_pOwner->GetPosition());
     }
 

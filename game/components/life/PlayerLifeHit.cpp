@@ -11,7 +11,6 @@
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
@@ -115,9 +114,9 @@ void CPlayerLifeComponent::BlockFeedback(const SDamageInfo& info, bool bSync, co
     } else if (input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
         pInput->Vibrate(0.25f, 0.25f, 0.25f);
     }
-    if (CComponent* pAttackerAttack = AttackOf(info.m_pAttacker)) {
-        if (g_AttackSeams.OnAttackFailed != nullptr) g_AttackSeams.OnAttackFailed(pAttackerAttack, bSync);
-    }
+    // The attacker may be gone or attack without an attack component (a trap).
+    if (CAttackComponent* pAttackerAttack = CAttackComponent::From(AttackOf(info.m_pAttacker)))
+        pAttackerAttack->OnAttackFailed(bSync);
     CVector3D vAt = vEffectAt;
     if (bSync && !m_sSyncBlockNode.IsEmpty()) vAt = NodePosition(m_sSyncBlockNode);
     const float fNow = base::global::GetGameTime();

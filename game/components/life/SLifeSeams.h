@@ -16,9 +16,6 @@ class CEntity;
 struct SLifeSeams {
     // Player life component: its linked-state test (waiting for linked entities). Empty: false.
     bool (*IsWaitingForLinkedEntities)(CComponent* pPlayerLife) = nullptr;
-    // Reaction component: restores, respectively clears, its air flag. Empty: nothing.
-    void (*RestoreReactionAirFlag)(CComponent* pReaction) = nullptr;
-    void (*ClearReactionAirFlag)(CComponent* pReaction) = nullptr;
     // Reaction component: true while it reacts to a hit in the air, with its reaction time. Empty: false.
     bool (*GetAirReactionTime)(CComponent* pReaction, float* pfTime) = nullptr;
     // Reaction component: ends its air reaction. Empty: nothing.

@@ -1,4 +1,5 @@
 // CCutscene: playback (start, steps, hand-over and hand-back, end) and its queries.
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -11,7 +12,7 @@
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
@@ -52,6 +53,9 @@ constexpr float kOneFrame = 0.033333335f;
 constexpr float kPastEndStep = 0.33333334f;
 // Beyond this angle about the vertical the hand-back placement faces backwards.
 constexpr float kBackwardsAngle = 1.57f;
+// The player's combat stance loop, kept as the default loop this long after a hand-back.
+constexpr const char* kRelaxLoop = "relaxcombat";
+constexpr float kRelaxLoopTime = 5.0f;
 
 int32_t FrameOf(float fTime) { return int32_t(fTime * CCutscene::kFramesPerSecond); }
 
@@ -424,9 +428,15 @@ void CCutscene::PrepareHandBack(SActor& actor) {
     }
     CComponent* pMovement = pIngame->GetCachedComponent(E_CACHED_MOVEMENT);
     if (CMovementComponent* pMove = CMovementComponent::From(pMovement)) pMove->ResetState(true);
-    if (g_AiSeams.StartHandBackAction != nullptr) {
-        g_AiSeams.StartHandBackAction(pIngame, actor.m_sHandBackAction, fHandBackTime);
+    if (CAIComponent* pAi = CAIComponent::Of(pIngame)) pAi->Reset();
+    if (CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pIngame)) pUpdater->Reset();
+    CAnimationComponent* pAnimation = CAnimationComponent::Of(pIngame);
+    assert(pAnimation != nullptr);  // its action transforms were taken above
+    // The player keeps its combat stance a while after the hand-back.
+    if (pIngame == GetPlayer() && pAnimation->IsCurrentActionName(kRelaxLoop)) {
+        pAnimation->SetDefaultLoopForTime(CRntString(kRelaxLoop), kRelaxLoopTime);
     }
+    pAnimation->StartHandBackAction(actor.m_sHandBackAction, fHandBackTime);
     // The placement.
     CMatrix4x4 placement;
     CMatrix4x4::Multiply(placement, actorNode, relative);

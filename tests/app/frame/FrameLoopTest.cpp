@@ -38,7 +38,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"

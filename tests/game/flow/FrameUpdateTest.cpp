@@ -25,7 +25,6 @@
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/SAttachmentSeams.h"
 #include "platform/fmod/Fmod.h"

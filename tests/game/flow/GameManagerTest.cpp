@@ -9,7 +9,6 @@
 #include "game/core/expression/NullExpressionWorld.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/SAttachmentSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"

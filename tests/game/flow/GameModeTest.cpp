@@ -14,7 +14,6 @@
 #include "game/core/input/SPadEvent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/modes/SignOutMode.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/core/DisplayObject.h"

@@ -10,7 +10,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/world/SAttachmentSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"

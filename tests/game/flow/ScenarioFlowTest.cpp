@@ -7,7 +7,6 @@
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/Message.h"

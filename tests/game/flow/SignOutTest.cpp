@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "app/presence/RichPresenceManager.h"
 #include "app/sound/SoundManager.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
@@ -44,6 +45,7 @@ TEST_F(SignOutTest, SigningOutDuringTheCreditsEndsThemAndResetsTheUsersState) {
     SetGameText("GAME", "Player", "Hero");
     ASSERT_EQ(m_pManager->SaveGame(CRntString("CP1"), CRntString("StartA"), false), 0);
     g_AchievementSeams.IsAchievementWriting = nullptr;
+    CRichPresenceManager::GetInstance()->SetOverrideState(CRichPresenceManager::NewGameOverrideState());
     ScriptCalls();
 
     m_pManager->OnUserSignedOut();
@@ -57,6 +59,15 @@ TEST_F(SignOutTest, SigningOutDuringTheCreditsEndsThemAndResetsTheUsersState) {
     EXPECT_FALSE(m_pManager->IsSaveRequested());
     EXPECT_EQ(m_pManager->GetPauseRequestCount(), 0);
     EXPECT_NEAR(sound::CSoundManager::GetMasterVolume(), 0.9f, 1e-6f);  // the default volume
+    // The presence override overrides nothing again.
+    const SPresenceState& presence = CRichPresenceManager::GetInstance()->GetOverrideState();
+    EXPECT_EQ(presence.iMode, 0);
+    EXPECT_EQ(presence.iPlayer, 0);
+    EXPECT_EQ(presence.iMap, 0);
+    EXPECT_EQ(presence.iKind, 0);
+    EXPECT_EQ(presence.iLevel, -1);
+    EXPECT_EQ(presence.iCompletion, -1);
+    CRichPresenceManager::DestroyInstance();
     // The deferred write never happens.
     m_pManager->Update(0.1f);
     m_pManager->WaitForSaveThread();

@@ -8,7 +8,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
 #include "script/SScriptApiSeams.h"
 
@@ -23,7 +22,6 @@ inline void ResetSeamTables() {
     g_PoseSeams = SPoseSeams();
     g_ScriptEventSeams = SScriptEventSeams();
     g_AchievementSeams = SAchievementSeams();
-    g_UserServicesSeams = SUserServicesSeams();
     g_AttachmentSeams = SAttachmentSeams();
 }
 

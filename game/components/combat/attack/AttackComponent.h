@@ -118,6 +118,9 @@ public:
     virtual void EndAttack();
     // A hit of this attack was blocked (hard: a synchronized block); nothing here.
     virtual void OnAttackFailed(bool bHard);
+    // Raised while a scripted grab starts.
+    void SetGrabStarting(bool bStarting) { m_bGrabStarting = bStarting; }
+    bool IsGrabStarting() const { return m_bGrabStarting; }
     // The target's life takes the record: 0 without a life, or when it is dead and the record is
     // no groundbreaker; else ReceiveHit's result.
     virtual int32_t ApplyDamageTo(CEntity* pTarget, SDamageInfo& info, SActiveDamageEvent& state);
@@ -165,6 +168,7 @@ protected:
     bool m_bHitLanded = false;
     SActiveDamageEvent m_aVolumes[E_VOLUME_COUNT];
     bool m_bKeepAttack = false;
+    bool m_bGrabStarting = false;
     float m_fLastAttackEnd = 0.0f;
 
 private:

@@ -12,6 +12,7 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/collision/EntityCollisionQueries.h"
@@ -54,10 +55,16 @@ bool IsReactingInAir(CComponent* pReaction, float& fTime) {
            g_LifeSeams.GetAirReactionTime(pReaction, &fTime);
 }
 
+// The player's reaction, or null (a player may lack one).
+CPlayerReactionComponent* PlayerReactionOf(CComponent* pReaction) {
+    return CTypedObject::IsA(pReaction, CPlayerReactionComponent::GetStaticType())
+               ? static_cast<CPlayerReactionComponent*>(pReaction)
+               : nullptr;
+}
+
+// Back on the ground (or released into the air): the reaction's air moves and block re-armed.
 void RestoreReactionAirFlag(CComponent* pReaction) {
-    if (pReaction != nullptr && g_LifeSeams.RestoreReactionAirFlag != nullptr) {
-        g_LifeSeams.RestoreReactionAirFlag(pReaction);
-    }
+    if (CPlayerReactionComponent* pPlayerReaction = PlayerReactionOf(pReaction)) pPlayerReaction->OnLanded();
 }
 
 // Whether the game manager lists any moving platform.
@@ -416,10 +423,9 @@ void CPlayerMovement::StartFallWithoutFloor(CVector3D& vPosition) {
         return;
     }
     if (pAnim->CurrentActionNameContains("dodge") && !pAnim->CurrentActionNameContains("airdodge")) {
-        CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
-        if (pReaction != nullptr && g_LifeSeams.ClearReactionAirFlag != nullptr) {
-            g_LifeSeams.ClearReactionAirFlag(pReaction);
-        }
+        // No block until the next landing.
+        if (CPlayerReactionComponent* pReaction = PlayerReactionOf(GetPlayerSibling(E_PLAYER_SIBLING_REACTION)))
+            pReaction->SetBlockEnabled(false);
         m_bDeepDrop = false;
         return;
     }

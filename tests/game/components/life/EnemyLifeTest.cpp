@@ -171,9 +171,8 @@ protected:
         MakeScenario(FloorTo(3000.0f));
 
         fx_test::CPXRecordingAttack::ms_fPX = 0.0f;
-        s_iFailed = 0;
+        fx_test::CPXRecordingAttack::ms_iFailed = 0;
         MakeDefinition();
-        g_AttackSeams.OnAttackFailed = [](CComponent*, bool) { ++s_iFailed; };
 
         m_pHero = m_pManager->CreateEntity("Hero", true);
         fx_test::AddSibling<CInputComponent>(m_pHero, "INPUT");
@@ -304,7 +303,6 @@ protected:
         if (pSection == nullptr || !pSection->GetInt(CRntString("NumKills"), iKills)) return 0;
         return iKills;
     }
-    static inline int32_t s_iFailed = 0;
     CMagicComponent* m_pMagic = nullptr;
 
     CGameManager* m_pManager = nullptr;
@@ -413,12 +411,13 @@ TEST_F(EnemyLifeTest, AWeakHitInAGuardRangeIsBlockedOrDodged) {
         m_pLife->SetLife(100.0f, true);
         Play(m_pGrunt, "guard");
         pReaction->m_bDodging = c.bDodging;
-        s_iFailed = 0;
+        fx_test::CPXRecordingAttack::ms_iFailed = 0;
         SDamageInfo info = Hit(10.0f, m_pHero, c.iStrength);
         info.m_bDodgeableOnFloor = c.bDodgeable;
         EXPECT_EQ(m_pLife->ReceiveHit(info), c.iResult) << c.iStrength << c.bDodging;
         EXPECT_EQ(m_pLife->GetCurrentLife(), c.fLife);
-        EXPECT_EQ(s_iFailed, c.iResult == CLifeComponent::E_HIT_BLOCKED ? 1 : 0) << "the attacker hears of a block";
+        EXPECT_EQ(fx_test::CPXRecordingAttack::ms_iFailed, c.iResult == CLifeComponent::E_HIT_BLOCKED ? 1 : 0)
+            << "the attacker hears of a block";
     }
     // Strengths up to 2 cause no reaction where the range allows 2, and strength 3 always reacts.
     for (int32_t iStrength = 0; iStrength <= 3; ++iStrength) {

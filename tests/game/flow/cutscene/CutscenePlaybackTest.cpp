@@ -17,17 +17,18 @@
 #include "engine/items/effects/CurveModelsEffect.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/controllers/DynamicCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/chain/ChainComponent.h"
+#include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
 #include "graphics/items/GfxItemManager.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
@@ -267,7 +268,9 @@ TEST_F(CutscenePlaybackTest, BeforeItsRangeTheLevelEntitysEnabledInputIsResetEac
 }
 
 TEST_F(CutscenePlaybackTest, AnInterruptedCutsceneHandsNothingBackAndCallsNoEndCallback) {
+    CCharClass guardClass;
     CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
+    pGuard->SetCharClass(&guardClass, CRntString("Guard"));
     m_pManager->FileLooseEntities();
     CCutscene* p = LoadTake("GuardA");
     p->Start();
@@ -363,31 +366,24 @@ TEST_F(CutscenePlaybackTest, AnExitBlendOfMinusOneSnapsTheCamera) {
 
 namespace {
 
-struct SHandBack {
-    std::string sAction;
-    float fTime = -1.0f;
-    int32_t iCalls = 0;
-} g_HandBack;
-
 TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
+    CCharClass guardClass;
     CEntity* pGuard = m_pManager->CreateEntity("GuardA", true);
+    pGuard->SetCharClass(&guardClass, CRntString("Guard"));
     m_pManager->FileLooseEntities();
-    g_HandBack = SHandBack();
     // The level entity's hand-back action at its frame 12: the root at 0, the hand one step along x.
     auto* pGuardAnim = CreateComponent<CTestAnimation>(CTestAnimation::GetStaticType());
     pGuardAnim->Setup(CRntString("ANIMATION"), 1, 0.0f);
     pGuard->AddComponent(pGuardAnim);
     pGuard->UpdateComponentCache();
+    ASSERT_NE(pGuardAnim->CreateAction(CRntString("Climb"), nullptr, false, 0), nullptr);
+    ASSERT_NE(pGuardAnim->CreateAction(CRntString("relaxcombat"), nullptr, true, 0), nullptr);
+    pGuardAnim->SetAction(CRntString("relaxcombat"), true, true, false);
     pGuardAnim->m_NodeTransform = [](const std::string& sAction, const std::string& sNode, float fTime,
                                      base::math::CMatrix4x4& out) {
         if (sAction != "Climb" || std::fabs(fTime - 12.0f / 30.0f) > 1e-6f) return false;
         if (sNode == "Hand") out.MakeTranslation(base::math::CVector3D(1.0f, 0.0f, 0.0f));
         return sNode == "DC_Root" || sNode == "Hand";
-    };
-    g_AiSeams.StartHandBackAction = [](CEntity*, const CRntString& sAction, float fTime) {
-        g_HandBack.sAction = sAction.CStr();
-        g_HandBack.fTime = fTime;
-        ++g_HandBack.iCalls;
     };
     PutCutsceneText(kPath, std::string("action Take\nactor ") + kHero +
                                " 1 GuardA Climb Hand#Spare 12\ncamera \"\"\nlightfile \"\"\n");
@@ -404,9 +400,12 @@ TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
     };
     p->Start();
     for (int i = 0; i < 5; ++i) p->Advance(kStep);  // the range begins at frame 5
-    ASSERT_EQ(g_HandBack.iCalls, 1);
-    EXPECT_EQ(g_HandBack.sAction, "Climb");
-    EXPECT_FLOAT_EQ(g_HandBack.fTime, 12.0f / 30.0f);
+    // The hand-back action is placed at its frame, driven from outside; a level entity
+    // that is not the player keeps its own default loop.
+    ASSERT_TRUE(pGuardAnim->IsCurrentAction(CRntString("Climb")));
+    EXPECT_FLOAT_EQ(pGuardAnim->GetTime(), 12.0f / 30.0f);
+    EXPECT_TRUE(pGuardAnim->GetCurrentAction()->m_bAlwaysRefreshPose);
+    EXPECT_NE(std::string(pGuardAnim->GetDefaultLoop().CStr()), "relaxcombat");
     base::math::CMatrix4x4 actorHand;
     actorHand.Compose(base::math::CVector3D(5.0f, 0.0f, 2.0f), base::math::CVector3D(0.0f, 0.5f, 0.0f),
                       base::math::CVector3D(1.0f, 1.0f, 1.0f));
@@ -419,7 +418,8 @@ TEST_F(CutscenePlaybackTest, TheHandBackPlacesTheLevelEntityOnTheActorsNode) {
     while (p->IsPlaying() && int32_t(p->GetCutsceneTime() * 30.0f) < 52) p->Advance(kStep);
     EXPECT_TRUE(p->GetMainActor()->m_bHandedBack);
     EXPECT_EQ(p->GetMainActor()->m_iRangeEnd, -1);
-    EXPECT_EQ(g_HandBack.iCalls, 1);
+    EXPECT_FALSE(pGuardAnim->GetCurrentAction()->m_bAlwaysRefreshPose);
+    pGuard->SetCharClass(nullptr, CRntString(""));
     pGuard->Destroy();
 }
 

@@ -27,7 +27,6 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/SAttachmentSeams.h"

@@ -8,7 +8,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/seams/ResetSeamTables.h"

@@ -15,7 +15,6 @@
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/world/SAttachmentSeams.h"

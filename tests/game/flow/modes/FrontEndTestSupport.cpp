@@ -11,7 +11,6 @@
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"

@@ -13,7 +13,6 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/flow/modes/RecoveryMode.h"

@@ -15,7 +15,6 @@
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/IQTEHost.h"

@@ -17,7 +17,6 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/SAchievementSeams.h"
-#include "game/flow/SUserServicesSeams.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/SAttachmentSeams.h"
 #include "tests/support/seams/ResetSeamTables.h"

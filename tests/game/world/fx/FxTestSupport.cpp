@@ -24,6 +24,11 @@ void CPXRecordingAttack::AddPX(float fAmount, const char* pSource, CEntity* pFro
     CPlayerAttackComponent::AddPX(fAmount, pSource, pFrom);
 }
 
+void CPXRecordingAttack::OnAttackFailed(bool bHard) {
+    ++ms_iFailed;
+    CPlayerAttackComponent::OnAttackFailed(bHard);
+}
+
 template <class T>
 T* AddSibling(CEntity* pEntity, const char* pKey) {
     T* pComponent = base::mem::New<T>(base::mem::E_ALLOC_LOGIC);

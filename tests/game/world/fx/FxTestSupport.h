@@ -20,7 +20,10 @@ class CPXRecordingAttack : public CPlayerAttackComponent {
     DECLARE_TYPE(CPXRecordingAttack, CPlayerAttackComponent)
 public:
     void AddPX(float fAmount, const char* pSource, CEntity* pFrom) override;
+    // Counts the blocks it hears of.
+    void OnAttackFailed(bool bHard) override;
     static inline float ms_fPX = 0.0f;
+    static inline int32_t ms_iFailed = 0;
 };
 
 // Adds a new component of the class under the key and refreshes the entity's cache.

@@ -14,6 +14,7 @@
 #include "game/components/combat/level/GripPointComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/life/SLifeSeams.h"
+#include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/movers/ElevatorMovement.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
@@ -32,6 +33,7 @@ const char* const kAirClass = R"(
 class Hero
 anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim walk 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim dodgefront 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim jumpinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim sprintjumpinit 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 anim doublejump 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
@@ -829,6 +831,40 @@ TEST_F(PlayerAir, AJumpPressFromAWallSlideARappelOrAHangChoosesItsOutcome) {
         EXPECT_EQ(m_pAir->m_iSwingPhase, std::string(c.pAfter) == c.pAction ? 0 : 4);
         EXPECT_FALSE(m_pAir->IsAirborne());
     }
+}
+
+TEST_F(PlayerAir, ADodgeOffAnEdgeBarsTheBlockUntilTheLandingReArmsTheReaction) {
+    Place(kLedge, CVector3D(-5.0f, 20.0f, 0.0f));
+    auto* pReaction =
+        static_cast<CPlayerReactionComponent*>(AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION"));
+    m_pAir->BindSiblings();
+    Play(m_pHero, "dodgefront");
+    MoveTo(CVector3D(-5.0f, 20.0f, 0.0f));
+    ASSERT_FALSE(m_pAir->IsAirborne());
+    ASSERT_TRUE(pReaction->IsBlockEnabled());
+    m_pHero->StorePosition(CVector3D(40.0f, 20.0f, 0.0f));
+    m_pAir->m_vPreviousPosition = m_pHero->GetPosition();
+    MoveTo(CVector3D(40.0f, 20.0f, 0.0f));
+    ASSERT_TRUE(m_pAir->IsAirborne());
+    EXPECT_FALSE(pReaction->IsBlockEnabled());
+    // A jump from the floor lands back with every air move of the reaction re-armed.
+    Restart();
+    PlaceWithPlayerLife(kPlayerFloor, CVector3D(0.0f, 20.0f, 0.0f));
+    pReaction = static_cast<CPlayerReactionComponent*>(AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION"));
+    m_pAir->BindSiblings();
+    m_pAir->StartJump();
+    ASSERT_TRUE(m_pAir->IsAirborne());
+    pReaction->SetBlockEnabled(false);
+    pReaction->SetAirDodgeAvailable(false);
+    pReaction->SetAirBlockUsed(true);
+    for (int i = 0; i < 90 && m_pAir->IsAirborne(); ++i) {
+        m_pAir->m_vPreviousPosition = m_pHero->GetPosition();
+        m_pHero->StorePosition(MoveTo(m_pHero->GetPosition()));
+    }
+    ASSERT_FALSE(m_pAir->IsAirborne());
+    EXPECT_TRUE(pReaction->IsBlockEnabled());
+    EXPECT_TRUE(pReaction->IsAirDodgeAvailable());
+    EXPECT_FALSE(pReaction->IsAirBlockUsed());
 }
 
 TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {

@@ -1,3 +1,0 @@
-#include "game/flow/SUserServicesSeams.h"
-
-SUserServicesSeams g_UserServicesSeams;
