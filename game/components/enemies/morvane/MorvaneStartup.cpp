@@ -1,0 +1,12 @@
+// The vampire lord's classes, linked at start-up.
+#include "game/components/enemies/morvane/MorvaneStartup.h"
+
+#include "game/components/enemies/morvane/EnemyDef_Morvane.h"
+#include "game/components/enemies/morvane/MorvaneAIComponent.h"
+
+void LinkMorvaneClasses() {
+    // The volatile store keeps the references through the optimiser.
+    [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
+    for (const CType* pType : {CEnemyDef_Morvane::GetStaticType(), CMorvaneAIComponent::GetStaticType()})
+        s_pLinked = pType;
+}

@@ -1,0 +1,221 @@
+// The vampire lord: five stages by life that unlock the charges and then the
+// raise and the grab; a player who keeps magic-dodging gets the descent alone;
+// distances five times the base's; a saved stage resumed; the script methods.
+// The boss stands at x -300 facing right, the player "Hero" at x 0.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "base/keys/GlobalRntStringsMng.h"
+#include "base/math/Box.h"
+#include "base/math/Vector3D.h"
+#include "base/mem/Memory.h"
+#include "game/components/ai/attacks/AttackDefinition.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/definitions/EnemyDefinition.h"
+#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CombatCameraCtrl.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
+#include "game/components/enemies/morvane/EnemyDef_Morvane.h"
+#include "game/components/enemies/morvane/MorvaneAIComponent.h"
+#include "game/components/enemies/morvane/MorvaneStartup.h"
+#include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/script/ScriptMethodResults.h"
+#include "game/core/script/SScriptCallArgs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/stats/PlayerStats.h"
+#include "tests/game/components/enemies/attackrows/DefinitionTestWorld.h"
+#include "tests/game/flow/GameCameraSupport.h"
+#include "tests/support/ai/TestEnemyDefinition.h"
+
+using base::global::CRntString;
+using base::math::CVector3D;
+
+namespace {
+
+constexpr float kFacingRight = 1.5707964f;
+
+class Morvane : public DefinitionWorld {
+protected:
+    void SetUp() override {
+        DefinitionWorld::SetUp();
+        LinkMorvaneClasses();
+        m_pDefinition = Register("CEnemyDef_Morvane");
+        ASSERT_NE(m_pDefinition, nullptr);
+        test::RegisterByName(CCombatCameraCtrl::GetStaticType());
+        m_pCamera =
+            test::AddCamera(Make("CameraMan", 0.0f), CVector3D(0.0f, 0.0f, -1000.0f), CVector3D(0.0f, 0.0f, 1.0f));
+        CEntity* pBoss = Make("Boss01", -300.0f);
+        CTestLife* pLife = Add<CTestLife>(pBoss, "LIFE");
+        pLife->ForceLife(100.0f, 100.0f);
+        pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
+        auto* pAI = static_cast<CAIComponent*>(CMorvaneAIComponent::Create(base::mem::E_ALLOC_LOGIC));
+        m_pAI = static_cast<CMorvaneAIComponent*>(test_support::AddTestAI(pBoss, "CEnemyDef_Morvane", pAI));
+        ASSERT_NE(m_pAI, nullptr);
+        m_pAI->BindCombatZone(m_pZoneComponent);
+        Add<CAIAttackComponent>(pBoss, "ATTACK");
+        Add<CMovementComponent>(pBoss, "MOVEMENT")->SetMoveDirection(CVector3D(1.0f, 0.0f, 0.0f));
+        pBoss->StoreTransform(pBoss->GetPosition(), CVector3D(0.0f, kFacingRight, 0.0f));
+        m_pAI->BindSiblings();
+        m_pStats = CPlayerStats::GetInstance();
+    }
+    void TearDown() override {
+        CPlayerStats::DestroyInstance();
+        DefinitionWorld::TearDown();
+        base::global::CGlobalRntStringsMng::DestroyInstance();
+    }
+    std::string At(float fDistance, int32_t iPreset) {
+        return Candidates(m_pAI, {.m_fNear = fDistance, .m_fFar = fDistance, .m_iPreset = iPreset});
+    }
+    // Newest first, as the sampling leaves them.
+    void MagicDodged(std::initializer_list<float> samples) {
+        auto& list = const_cast<CPlayerStats::TSamples&>(m_pStats->GetMagicDodgeSamples());
+        for (const float fSample : samples) list.PushBack(fSample);
+    }
+    bool Call(const char* pName, SScriptCallArgs* pArgs) {
+        CScriptMethodResults results(nullptr);
+        return m_pAI->CallScriptMethod(CRntString(pName), pArgs, results);
+    }
+
+    CEnemyDefinition* m_pDefinition = nullptr;
+    CCameraComponent* m_pCamera = nullptr;
+    CMorvaneAIComponent* m_pAI = nullptr;
+    CPlayerStats* m_pStats = nullptr;
+};
+
+TEST_F(Morvane, TheDefaultsAreABossWithoutCrazyStateOrExperience) {
+    EXPECT_TRUE(m_pDefinition->m_bIsBoss);
+    EXPECT_TRUE(m_pDefinition->m_bIgnoreCrazyConditions);
+    EXPECT_FALSE(m_pDefinition->m_bGivePXOnDead);
+    EXPECT_FLOAT_EQ(m_pDefinition->m_fTimeToChangeDirection, 0.0f);
+    EXPECT_FLOAT_EQ(m_pAI->m_fBloodSpeed, 1400.0f);
+}
+
+TEST_F(Morvane, TheStagesFollowHisLifeWithTheirNamesAndCounters) {
+    ASSERT_EQ(m_pDefinition->GetPresetCount(), 5);
+    struct SCase {
+        float m_fRatio;
+        const char* m_pActivate;
+        const char* m_pIdle;
+        bool m_bNoReaction;
+        const char* m_pCounters;
+    };
+    const SCase aCases[] = {
+        {-1.0f, "", "", false, "WHIP:0.33,JUMP_DESCENT:0.33,BLOOD:0.33,"},
+        {0.8f, "OnStage1B", "", true, "WHIP:0.25,JUMP_DESCENT:0.25,BLOOD:0.25,CHARGE:0.25,"},
+        {0.6f, "", "dropenergy", false, "WHIP:0.25,JUMP_DESCENT:0.25,BLOOD:0.25,CHARGE:0.25,"},
+        {0.4f, "OnStage2", "", true, "WHIP:0.20,JUMP_DESCENT:0.20,BLOOD:0.20,CHARGE:0.20,RAISE:0.20,"},
+        {0.2f, "", "dropenergy", false, "WHIP:0.20,JUMP_DESCENT:0.20,BLOOD:0.20,CHARGE:0.20,RAISE:0.20,"}};
+    for (int32_t i = 0; i < 5; ++i) {
+        const CEnemyPreset& preset = *m_pDefinition->GetPreset(i);
+        const SCase& c = aCases[i];
+        EXPECT_FLOAT_EQ(preset.m_fLifeRatio, c.m_fRatio) << i;
+        EXPECT_STREQ(preset.m_sActivateFunction.CStr(), c.m_pActivate) << i;
+        EXPECT_STREQ(preset.m_sIdleAction.CStr(), c.m_pIdle) << i;
+        EXPECT_EQ(preset.m_bNoReactionOnSwitch, c.m_bNoReaction) << i;
+        EXPECT_FLOAT_EQ(preset.m_fReactProbability, 0.9f);
+        EXPECT_FLOAT_EQ(preset.m_fAuxValue, 0.5f);
+        EXPECT_EQ(preset.m_pDefinition, m_pDefinition);
+        std::string sCounters;
+        char acWeight[16];
+        for (const SBlockCounterAttack& counter : preset.m_BlockCounterAttacks) {
+            std::snprintf(acWeight, sizeof(acWeight), "%.2f", double(counter.m_fWeight));
+            sCounters += std::string(counter.m_sAttack.CStr()) + ":" + acWeight + ",";
+        }
+        EXPECT_EQ(sCounters, c.m_pCounters) << i;
+    }
+}
+
+TEST_F(Morvane, TheChargesComeAtFourFifthsAndTheRaiseAndGrabAtTwoFifths) {
+    ASSERT_EQ(m_pDefinition->GetAttacks().GetCount(), 9u);
+    for (const CAttackDefinition* pAttack : m_pDefinition->GetAttacks())
+        EXPECT_EQ(pAttack->GetPresetCount(), 5) << pAttack->m_sName.CStr();
+    struct SCase {
+        float m_fDistance;
+        int32_t m_iPreset;
+        const char* m_pExpected;
+    };
+    for (const SCase& c : {SCase{300.0f, 0, "WHIP,JUMP_DESCENT,BLOOD,JUMP_BLOOD"},
+                           SCase{300.0f, 1, "WHIP,JUMP_DESCENT,BLOOD,JUMP_BLOOD,CHARGE"},
+                           SCase{300.0f, 3, "WHIP,JUMP_DESCENT,BLOOD,JUMP_BLOOD,CHARGE,RAISE,GRABILVARO"},
+                           SCase{900.0f, 1, "JUMP_DESCENT,BLOOD,CHARGE"}, SCase{1200.0f, 4, "BLOOD"}})
+        EXPECT_EQ(At(c.m_fDistance, c.m_iPreset), c.m_pExpected) << c.m_fDistance << " " << c.m_iPreset;
+    SetTargetAirborne(true);
+    EXPECT_EQ(At(300.0f, 1), "JUMP_WHIP,JUMP_DESCENT,BLOOD,JUMP_BLOOD,JUMP_CHARGE");
+}
+
+TEST_F(Morvane, AMagicDodgingPlayerGetsTheDescentAlone) {
+    // One sample of 1.0 is still divided by three.
+    MagicDodged({1.0f});
+    EXPECT_EQ(At(300.0f, 0), "WHIP,JUMP_DESCENT,BLOOD,JUMP_BLOOD");
+    // A mean of exactly 0.8 is not above it.
+    MagicDodged({0.7f, 0.7f});
+    EXPECT_EQ(At(300.0f, 0), "WHIP,JUMP_DESCENT,BLOOD,JUMP_BLOOD");
+    CPlayerStats::DestroyInstance();
+    m_pStats = CPlayerStats::GetInstance();
+    MagicDodged({0.9f, 0.9f, 0.9f, 0.0f});
+    EXPECT_EQ(At(300.0f, 0), "JUMP_DESCENT");
+    // Without the descent among the candidates the list stays.
+    EXPECT_EQ(At(1200.0f, 0), "BLOOD");
+}
+
+TEST_F(Morvane, ItsDistancesAreFiveTimesTheBase) {
+    CEntity* pBoss = m_pAI->GetOwner();
+    const float fBase = m_pDefinition->CEnemyDefinition::GetAttackDistance(1, 0, 0, 150.0f, pBoss);
+    EXPECT_GT(fBase, 0.0f);
+    EXPECT_FLOAT_EQ(m_pDefinition->GetAttackDistance(1, 0, 0, 150.0f, pBoss), 5.0f * fBase);
+}
+
+TEST_F(Morvane, ASavedStageIsResumedWithTheCombatCamera) {
+    struct SCase {
+        int32_t m_iStage;
+        int32_t m_iPreset;
+        bool m_bCamera;
+    };
+    // In this order: the stages without a switch leave the fight as it starts.
+    for (const SCase& c : {SCase{0, 0, false}, SCase{4, 0, false}, SCase{1, 1, true}, SCase{2, 3, true}}) {
+        CGameManager::Get().GetGameBlackboard().SetInt(CRntString("MORVANE"), CRntString("stage"), c.m_iStage);
+        m_pAI->BeginPlay();
+        EXPECT_EQ(m_pAI->GetBehaviorPresetIndex(), c.m_iPreset) << c.m_iStage;
+        EXPECT_EQ(m_pCamera->IsCtrlActive(CRntString("COMBAT")), c.m_bCamera) << c.m_iStage;
+    }
+}
+
+TEST_F(Morvane, TheThirdSavedStageSkipsTheStagesHook) {
+    CGameManager::Get().GetGameBlackboard().SetInt(CRntString("MORVANE"), CRntString("stage"), 3);
+    m_pAI->BeginPlay();
+    EXPECT_EQ(m_pAI->GetBehaviorPresetIndex(), 3);
+    EXPECT_TRUE(m_pCamera->IsCtrlActive(CRntString("COMBAT")));
+}
+
+TEST_F(Morvane, TheScriptMethodsAnswerByNameAndFormat) {
+    // No record: handled, nothing done.
+    EXPECT_TRUE(Call("ThrowBlood", nullptr));
+    EXPECT_TRUE(Call("PlayDarkVarenTaunt", nullptr));
+    SScriptCallArgs wrong;
+    std::snprintf(wrong.m_szLetters, sizeof(wrong.m_szLetters), "%s", "s");
+    EXPECT_FALSE(Call("ThrowBlood", &wrong));
+    EXPECT_FALSE(Call("PlayDarkVarenTaunt", &wrong));
+    EXPECT_FALSE(Call("throwblood", nullptr));
+}
+
+TEST_F(Morvane, WithoutABloodClassNothingIsThrown) {
+    const int32_t iBefore = static_cast<int32_t>(m_pManager->GetLooseEntities().GetCount());
+    m_pAI->ThrowBlood(CVector3D(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(static_cast<int32_t>(m_pManager->GetLooseEntities().GetCount()), iBefore);
+}
+
+TEST_F(Morvane, ThePlayersCloneIsNoHunterCloneWithoutItsClass) {
+    EXPECT_EQ(m_pAI->FindHunterClone(), nullptr);
+    base::math::CBox box;
+    m_pDefinition->GetEntityBounds(m_pAI->GetOwner(), box);
+    base::math::CBox base;
+    m_pDefinition->CEnemyDefinition::GetEntityBounds(m_pAI->GetOwner(), base);
+    EXPECT_FLOAT_EQ(box.m_vMin.x, base.m_vMin.x);
+    EXPECT_FLOAT_EQ(box.m_vMax.x, base.m_vMax.x);
+}
+
+}  // namespace
