@@ -35,8 +35,6 @@ struct SAiSeams {
     // (the player: its loop action becomes the default loop for 5 s), then
     // CAnimationComponent::StartHandBackAction with the action and the time. Empty: nothing.
     void (*StartHandBackAction)(CEntity* pEntity, const base::global::CRntString& sAction, float fTime) = nullptr;
-    // The high vampire's swept path test from the entity's position to the point. Empty: true (clear).
-    bool (*IsSweptPathClear)(CEntity* pEntity, const base::math::CVector3D& vTo, float fRadius) = nullptr;
 };
 
 // Every entry starts empty.
