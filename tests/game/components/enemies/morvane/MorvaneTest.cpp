@@ -23,13 +23,17 @@
 #include "game/components/enemies/morvane/MorvaneAIComponent.h"
 #include "game/components/enemies/morvane/MorvaneStartup.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/hazards/MorvaneBloodMovement.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/world/charclass/CharClass.h"
+#include "game/world/charclass/CharClassManager.h"
 #include "tests/game/components/enemies/attackrows/DefinitionTestWorld.h"
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -206,6 +210,40 @@ TEST_F(Morvane, WithoutABloodClassNothingIsThrown) {
     const int32_t iBefore = static_cast<int32_t>(m_pManager->GetLooseEntities().GetCount());
     m_pAI->ThrowBlood(CVector3D(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(static_cast<int32_t>(m_pManager->GetLooseEntities().GetCount()), iBefore);
+}
+
+TEST_F(Morvane, TheBloodFliesFromHimAlongTheDirectionAtPlayersOnly) {
+    CCharClass* pClass = test_support::LoadClassSource(R"(
+class morvaneblood
+component MOVEMENT CMorvaneBloodMovement 0 0
+)");
+    ASSERT_NE(pClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("morvaneblood"), pClass));
+    m_pAI->m_fBloodSpeed = 900.0f;
+    SScriptCallArgs args;
+    std::snprintf(args.m_szLetters, sizeof(args.m_szLetters), "%s", "fff");
+    args.m_values.WriteFormat("fff", 2.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(Call("ThrowBlood", &args));
+    CEntity* pBlood = m_pManager->FindEntity(CRntString("morvaneblood"));
+    ASSERT_NE(pBlood, nullptr);
+    EXPECT_FLOAT_EQ(pBlood->GetPosition().x, -300.0f);
+    auto* pMovement = CMorvaneBloodMovement::From(pBlood->GetComponentByName("MOVEMENT"));
+    ASSERT_NE(pMovement, nullptr);
+    EXPECT_TRUE(pMovement->IsEnabled());
+    EXPECT_EQ(pMovement->m_uTargetFactions, 1u);
+    EXPECT_EQ(pMovement->GetThrower(), m_pAI->GetOwner());
+    EXPECT_EQ(pMovement->GetInstigator(), m_pAI->GetOwner());
+    // No target component: the player.
+    EXPECT_EQ(pMovement->GetTarget(), m_pPlayer);
+    EXPECT_FLOAT_EQ(pMovement->GetSpeed(), 900.0f);
+    EXPECT_FLOAT_EQ(pMovement->m_fLifeTime, 3.0f);
+    EXPECT_FLOAT_EQ(pMovement->m_fBloodValue, 20.0f);
+    // As given, not normalised; no spin.
+    EXPECT_FLOAT_EQ(pMovement->m_vFlightDirection.x, 2.0f);
+    EXPECT_FLOAT_EQ(pMovement->m_vSpin.x, 0.0f);
+    EXPECT_TRUE(pMovement->m_bContinuousHits);
+    // The manager owns the class.
+    CCharClassManager::DestroyInstance();
 }
 
 TEST_F(Morvane, ThePlayersCloneIsNoHunterCloneWithoutItsClass) {
