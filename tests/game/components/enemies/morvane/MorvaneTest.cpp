@@ -22,6 +22,10 @@
 #include "game/components/enemies/morvane/EnemyDef_Morvane.h"
 #include "game/components/enemies/morvane/MorvaneAIComponent.h"
 #include "game/components/enemies/morvane/MorvaneStartup.h"
+#include "game/components/enemies/morvane/MorvaneTauntComponent.h"
+#include "game/components/enemies/varen/DarkVarenAIComponent.h"
+#include "game/components/life/captions/SubtitleManager.h"
+#include "game/components/life/captions/Taunt.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/hazards/MorvaneBloodMovement.h"
 #include "game/components/script/ScriptMethodResults.h"
@@ -69,6 +73,7 @@ protected:
     void TearDown() override {
         CPlayerStats::DestroyInstance();
         DefinitionWorld::TearDown();
+        CSubtitleManager::DestroyInstance();
         base::global::CGlobalRntStringsMng::DestroyInstance();
     }
     std::string At(float fDistance, int32_t iPreset) {
@@ -244,6 +249,35 @@ component MOVEMENT CMorvaneBloodMovement 0 0
     EXPECT_TRUE(pMovement->m_bContinuousHits);
     // The manager owns the class.
     CCharClassManager::DestroyInstance();
+}
+
+// A play refused by the cool-down puts the taunt (waiting for its permission) on the waiting
+// list, which shows that it was asked for.
+TEST_F(Morvane, TheCloneIsTauntedOnlyAfterFourSecondsInItsStage) {
+    auto* pTaunts = Add<CMorvaneTauntComponent>(m_pAI->GetOwner(), "TAUNT");
+    ASSERT_TRUE(pTaunts->BindSiblings());
+    EXPECT_EQ(pTaunts->GetAI(), m_pAI);
+    m_pAI->BindSiblings();
+    ASSERT_EQ(m_pAI->GetTaunt(), pTaunts);
+    auto* pTaunt = base::mem::New<CTaunt>(base::mem::E_ALLOC_LOGIC);
+    pTaunt->m_sName = "Mock01";
+    pTaunt->m_bWaitForPermission = true;
+    ASSERT_TRUE(pTaunts->AddTaunt(pTaunt));
+    pTaunts->SetCoolDown(1000.0f);
+
+    CEntity* pClone = Make("Clone01", 300.0f);
+    auto* pCloneAI = static_cast<CDarkVarenAIComponent*>(test_support::AddTestAI(
+        pClone, "ExtraDef", static_cast<CAIComponent*>(CDarkVarenAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
+    ASSERT_NE(pCloneAI, nullptr);
+    m_pAI->PlayDarkVarenTaunt(CRntString("Nobody"), CRntString("Mock01"));
+    EXPECT_TRUE(pTaunts->GetWaitingTaunts().IsEmpty());
+    pCloneAI->Update(4.0f);
+    ASSERT_FLOAT_EQ(pCloneAI->GetPresetTimer(), 4.0f);
+    m_pAI->PlayDarkVarenTaunt(CRntString("Clone01"), CRntString("Mock01"));
+    EXPECT_TRUE(pTaunts->GetWaitingTaunts().IsEmpty());
+    pCloneAI->Update(0.25f);
+    m_pAI->PlayDarkVarenTaunt(CRntString("Clone01"), CRntString("Mock01"));
+    EXPECT_EQ(pTaunts->GetWaitingTaunts().GetCount(), 1u);
 }
 
 TEST_F(Morvane, ThePlayersCloneIsNoHunterCloneWithoutItsClass) {
