@@ -21,6 +21,7 @@
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/morvane/EnemyDef_Morvane.h"
 #include "game/components/enemies/morvane/MorvaneAIComponent.h"
+#include "game/components/enemies/morvane/MorvaneLifeComponent.h"
 #include "game/components/enemies/morvane/MorvaneStartup.h"
 #include "game/components/enemies/morvane/MorvaneTauntComponent.h"
 #include "game/components/enemies/varen/DarkVarenAIComponent.h"
@@ -28,6 +29,7 @@
 #include "game/components/life/captions/Taunt.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/hazards/MorvaneBloodMovement.h"
+#include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/flow/GameManager.h"
@@ -278,6 +280,39 @@ TEST_F(Morvane, TheCloneIsTauntedOnlyAfterFourSecondsInItsStage) {
     pCloneAI->Update(0.25f);
     m_pAI->PlayDarkVarenTaunt(CRntString("Clone01"), CRntString("Mock01"));
     EXPECT_EQ(pTaunts->GetWaitingTaunts().GetCount(), 1u);
+}
+
+TEST_F(Morvane, TheHunterClonesHitsAndThrowsLeaveHisLifeAsItWas) {
+    CCharClass* pCloneClass = test_support::LoadClassSource("class aivaren\n");
+    ASSERT_NE(pCloneClass, nullptr);
+    CEntity* pClone = Make("Clone01", 300.0f);
+    pClone->SetCharClass(pCloneClass, CRntString("aivaren"));
+    CEntity* pAxe = Make("Axe01", 200.0f);
+    Add<CThrowingWeaponMovement>(pAxe, "MOVEMENT")->SetInstigator(pClone);
+    CEntity* pStranger = Make("Axe02", 200.0f);
+    Add<CThrowingWeaponMovement>(pStranger, "MOVEMENT")->SetInstigator(m_pPlayer);
+
+    CEntity* pBoss = Make("Boss02", -500.0f);
+    auto* pLife = Add<CMorvaneLifeComponent>(pBoss, "LIFE");
+    pLife->BindSiblings();
+    pLife->SetMaxLife(100.0f);
+    pLife->SetCurrentLifeDirect(100.0f);
+    pLife->SetLifeState(CLifeComponent::E_LIFE_ALIVE, nullptr);
+    EXPECT_STREQ(pLife->m_sMirrorBlockImpact.CStr(), "blockmirrorimpact");
+    struct SCase {
+        CEntity* m_pAttacker;
+        bool m_bUndone;
+    };
+    for (const SCase& c : {SCase{pClone, true}, SCase{pAxe, true}, SCase{pStranger, false}, SCase{m_pPlayer, false}}) {
+        pLife->SetCurrentLifeDirect(100.0f);
+        CLifeComponent::SDamageInfo info;
+        info.m_pAttacker = c.m_pAttacker;
+        info.m_fDamage = 10.0f;
+        pLife->ApplyDamage(info, 1.0f);
+        EXPECT_FLOAT_EQ(pLife->GetCurrentLife(), c.m_bUndone ? 100.0f : 90.0f) << c.m_pAttacker->GetName().CStr();
+    }
+    pClone->SetCharClass(nullptr, CRntString(""));
+    base::mem::Delete(pCloneClass);
 }
 
 TEST_F(Morvane, ThePlayersCloneIsNoHunterCloneWithoutItsClass) {
