@@ -58,6 +58,7 @@
 #include "game/components/enemies/harpy/HarpyStartup.h"
 #include "game/components/enemies/hunchback/HunchbackStartup.h"
 #include "game/components/enemies/knight/KnightStartup.h"
+#include "game/components/enemies/morvane/MorvaneStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/puppet/PuppetStartup.h"
@@ -675,6 +676,7 @@ void InitGame() {
     LinkHarpyClasses();
     LinkHunchbackClasses();
     LinkKnightClasses();
+    LinkMorvaneClasses();
     LinkNecromancerClasses();
     LinkOssivarClasses();
     LinkPuppetClasses();

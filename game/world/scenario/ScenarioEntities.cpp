@@ -5,7 +5,6 @@
 
 #include "base/log/Assert.h"
 #include "base/math/Intersection.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"

@@ -30,7 +30,6 @@
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
 #include "engine/render/RenderSystem.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"

@@ -1,5 +1,4 @@
 #include "tests/game/flow/FlowTestSupport.h"
-#include "game/components/ai/SAiSeams.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,7 +102,6 @@ void CRecordingComponent::SetEnabled(bool bEnabled) {
 void InstallRecordingSeams(SSeamRecorder& recorder) { g_pSeams = &recorder; }
 
 void ClearSeams() {
-    g_AiSeams = SAiSeams();
     g_pSeams = nullptr;
 }
 

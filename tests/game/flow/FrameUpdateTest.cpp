@@ -16,7 +16,6 @@
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/window/FrameTimer.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"

@@ -1,7 +1,6 @@
 // The game manager's construction, start-up and shut-down.
 #include "tests/game/flow/FlowTestSupport.h"
 
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"

@@ -6,7 +6,6 @@
 
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/life/captions/SubtitleManager.h"

@@ -1,6 +1,5 @@
 #include "tests/game/flow/ScenarioFlowTest.h"
 
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"

@@ -6,7 +6,6 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "app/window/FrameTimer.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"

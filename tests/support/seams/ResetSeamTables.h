@@ -1,7 +1,6 @@
 // Empties every seam table of the game, as a test finds them at start.
 #pragma once
 
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/enemies/SEnemySeams.h"
 #include "game/components/life/SLifeSeams.h"
@@ -14,7 +13,6 @@
 namespace test {
 
 inline void ResetSeamTables() {
-    g_AiSeams = SAiSeams();
     g_ScriptApiSeams = SScriptApiSeams();
     g_AttackSeams = SAttackSeams();
     g_EnemySeams = SEnemySeams();

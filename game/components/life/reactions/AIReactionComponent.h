@@ -15,7 +15,7 @@
 #include "base/global/RntVector.h"
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
-#include "game/components/ai/SAiSeams.h"
+#include "game/components/life/reactions/AIReactionPreset.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 
 class CAnimationComponent;

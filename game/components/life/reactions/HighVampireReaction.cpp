@@ -2,6 +2,7 @@
 #include "game/components/life/reactions/HighVampireReaction.h"
 
 #include "base/math/Random.h"
+#include "game/components/enemies/morvane/MorvaneTeleport.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -64,6 +65,7 @@ bool CHighVampireReaction::FindDestination(bool bForward, CVector3D& vOut) {
     const float fRadius = m_pOwner->GetRadius();
     // A radius of 0 would never shorten the way: one try then.
     const float fStep = fRadius > 0.0f ? kRadiusStep * fRadius : fDistance;
+    morvane_teleport::TPushedList pushed;
     do {
         CVector3D vCandidate = vOwn + vFacing * (fDistance * fDirection);
         if (!bFlying) {
@@ -77,9 +79,8 @@ bool CHighVampireReaction::FindDestination(bool bForward, CVector3D& vOut) {
             }
         }
         fDistance -= fStep;
-        const bool bClear =
-            g_AiSeams.IsSweptPathClear == nullptr || g_AiSeams.IsSweptPathClear(m_pOwner, vCandidate, fRadius);
-        if (bClear) {
+        pushed.clear();
+        if (morvane_teleport::IsPathClear(*m_pOwner, vCandidate, pushed)) {
             if (bForward) {
                 const float fPlayerX = pPlayer->GetPosition().x;
                 const bool bBefore = fPlayerX - vOwn.x > 0.0f;

@@ -6,7 +6,6 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"

@@ -8,7 +8,6 @@
 
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/attacks/kinds/AttackDef_AnimSelectByPlayerState.h"

@@ -12,7 +12,6 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"

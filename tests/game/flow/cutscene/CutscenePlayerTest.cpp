@@ -18,7 +18,6 @@
 #include "base/file/RntFile.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/SLifeSeams.h"

@@ -9,7 +9,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/manager/SceneSlot.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/model/SPoseSeams.h"

@@ -7,7 +7,6 @@
 #include "app/input/InputManager.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/model/SPoseSeams.h"

@@ -9,7 +9,6 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"

@@ -7,7 +7,6 @@
 #include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/core/entity/Entity.h"

@@ -8,7 +8,6 @@
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/SLifeSeams.h"
 #include "game/components/objects/sound/AreaSoundComponent.h"

@@ -9,7 +9,6 @@
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/camera/input/InputComponent.h"

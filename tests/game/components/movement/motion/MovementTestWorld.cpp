@@ -5,7 +5,6 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/ai/SAiSeams.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/grab/GrabStartup.h"

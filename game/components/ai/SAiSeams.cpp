@@ -1,3 +1,0 @@
-#include "game/components/ai/SAiSeams.h"
-
-SAiSeams g_AiSeams;
