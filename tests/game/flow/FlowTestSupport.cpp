@@ -101,9 +101,7 @@ void CRecordingComponent::SetEnabled(bool bEnabled) {
 
 void InstallRecordingSeams(SSeamRecorder& recorder) { g_pSeams = &recorder; }
 
-void ClearSeams() {
-    g_pSeams = nullptr;
-}
+void ClearSeams() { g_pSeams = nullptr; }
 
 base::global::CWeakPtr<CEntity> WeakOf(CEntity* pEntity) {
     return base::global::CWeakPtr<CEntity>(pEntity->GetWeakRefTarget());
