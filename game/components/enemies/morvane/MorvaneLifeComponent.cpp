@@ -1,7 +1,10 @@
-// CMorvaneLifeComponent: the hunter clone's hits undone.
+// CMorvaneLifeComponent: the hunter clone's hits undone, the mirror block's impact.
 #include "game/components/enemies/morvane/MorvaneLifeComponent.h"
 
 #include "game/components/combat/enemy/ShockWaveComponent.h"
+#include "game/components/life/reactions/ReactionComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
 
@@ -38,4 +41,28 @@ int32_t CMorvaneLifeComponent::ApplyDamage(SDamageInfo& info, float fMultiplier)
     const int32_t iResult = CEnemyLifeComponent::ApplyDamage(info, fMultiplier);
     if (info.m_pAttacker != nullptr && IsFromHunterClone(*info.m_pAttacker)) SetLife(fBefore, true);
     return iResult;
+}
+
+void CMorvaneLifeComponent::PlayBlockedImpact(SDamageInfo& info, bool bEnergyDropped) {
+    CAnimationComponent* pAnimation = GetAnimation();
+    CReactionComponent* pReaction = GetReactionComponent();
+    if (pAnimation == nullptr || pReaction == nullptr || !pReaction->IsBlocking() ||
+        !pAnimation->CurrentActionNameContains("block"))
+        return;
+    if (!info.m_sBlockAnimation.IsEmpty()) {
+        CEnemyLifeComponent::PlayBlockedImpact(info, bEnergyDropped);
+        return;
+    }
+    const CMovementComponent* pMovement = GetMovement();
+    const bool bInAir = pMovement != nullptr && pMovement->IsAirborne();
+    const CRntString& sImpact = GetImpactAnimation(bInAir ? E_IMPACT_BLOCK_AIR : E_IMPACT_BLOCK_FLOOR);
+    const CRntString* pChosen = nullptr;
+    if (pAnimation->CurrentActionNameContains("mirror") && pAnimation->HasAction(m_sMirrorBlockImpact)) {
+        pChosen = &m_sMirrorBlockImpact;
+    } else if (!sImpact.IsEmpty() && pAnimation->HasAction(sImpact)) {
+        pChosen = &sImpact;
+    }
+    if (pChosen == nullptr) return;
+    pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);
+    pAnimation->SetAction(*pChosen, false, false, true);
 }

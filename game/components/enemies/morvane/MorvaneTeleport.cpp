@@ -50,6 +50,8 @@ bool IsDestinationFree(CEntity& entity, const CVector3D& vTo, TPushedList& pushe
         for (const auto& done : pushed) bPushed |= done.Get() == pOther;
         if (bPushed) continue;
         pushed.emplace_back(pOther->GetWeakRefTarget());
+        // Standing right on the point there is no side to push it to.
+        if (vDirection.Length() <= 0.0f) return false;
         const CVector3D vBefore = pOther->GetPosition();
         const bool bDone =
             CEntityCollisionComponent::ResolveEntityCollisions(*pCollision, &entity, fDistance, vDirection, true);

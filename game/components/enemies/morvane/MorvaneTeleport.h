@@ -5,7 +5,8 @@
 // scenario, then asks the destination test. The destination test refuses a
 // point where the player would stand inside the entity, and pushes another
 // entity standing there aside: a push of less than 100 passes, a longer or
-// failed one is undone and refuses. Entities pushed once in a try are
+// failed one is undone and refuses, and so does an entity standing right on
+// the point (no side to push it to). Entities pushed once in a try are
 // skipped by its later candidates (the caller empties the list per try).
 #pragma once
 

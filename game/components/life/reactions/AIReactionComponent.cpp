@@ -446,6 +446,8 @@ bool CAIReactionComponent::IsDodging() {
            pAnimation->CurrentActionNameContains(m_sDodgeAnimation.CStr());
 }
 
+bool CAIReactionComponent::IsReacting() { return CAIReactionComponent::IsDodging(); }
+
 void CAIReactionComponent::OnBatsHit(CEntity* /*pBats*/) {}
 
 // ---- Counter attacks

@@ -62,6 +62,8 @@ public:
     float GetTimeSinceBlockStart() override { return m_fTimeSinceBlockStart; }
     float GetTimeSinceBlockEnd() override { return m_fTimeSinceBlockEnd; }
     bool IsDodging() override;
+    // The current action's name contains the dodge animation (false while it is empty).
+    bool IsReacting() override;
     bool CanDodge(bool bForward) override;
     bool Dodge(bool bForward, bool bForce) override;
     // A bat swarm reached the enemy; nothing here.

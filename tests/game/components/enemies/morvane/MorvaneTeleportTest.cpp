@@ -1,6 +1,7 @@
 // The teleport's destination test: the player standing there refuses it; an
 // enemy there is pushed aside when the push is short, else it is put back
-// and the point refused; an entity pushed once in a try is skipped after.
+// and the point refused (as when it stands right on the point); an entity
+// pushed once in a try is skipped after.
 // The teleporter "Boss01" (radius 50) stands at x -300, the player at x 0.
 #include <gtest/gtest.h>
 
@@ -58,6 +59,12 @@ TEST_F(MorvaneTeleport, AShortPushMakesRoomALongOneIsUndone) {
     // Nearly on top of it: a push of 120 is too long.
     EXPECT_FALSE(morvane_teleport::IsDestinationFree(*m_pBoss, CVector3D(-890.0f, 0.0f, 0.0f), m_Pushed));
     EXPECT_FLOAT_EQ(pBig->GetPosition().x, -900.0f);
+}
+
+TEST_F(MorvaneTeleport, AnEntityRightOnThePointCannotBePushedAside) {
+    CEntity* pOn = Solid("Minion01", 500.0f, 20.0f);
+    EXPECT_FALSE(morvane_teleport::IsDestinationFree(*m_pBoss, CVector3D(500.0f, 0.0f, 0.0f), m_Pushed));
+    EXPECT_FLOAT_EQ(pOn->GetPosition().x, 500.0f);
 }
 
 }  // namespace
