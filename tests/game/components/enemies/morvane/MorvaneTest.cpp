@@ -1,6 +1,7 @@
 // The vampire lord: five stages by life that unlock the charges and then the
 // raise and the grab; a player who keeps magic-dodging gets the descent alone;
-// distances five times the base's; a saved stage resumed; the script methods.
+// distances five times the base's; a saved stage resumed; the script methods;
+// the charge's framing.
 // The boss stands at x -300 facing right, the player "Hero" at x 0.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "game/components/enemies/varen/DarkVarenAIComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/Taunt.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/hazards/MorvaneBloodMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
@@ -47,6 +49,19 @@ using base::math::CVector3D;
 namespace {
 
 constexpr float kFacingRight = 1.5707964f;
+
+const char* const kBossClass = R"(
+class Boss
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim attackchargeinit 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+)";
+
+const char* const kCloneClass = R"(
+class Clone
+anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
+anim attackd 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+anim attacka 30 "" 1 0 0 0 0.1 0 0 relax DEFAULT
+)";
 
 class Morvane : public DefinitionWorld {
 protected:
@@ -278,8 +293,49 @@ TEST_F(Morvane, TheCloneIsTauntedOnlyAfterFourSecondsInItsStage) {
     m_pAI->PlayDarkVarenTaunt(CRntString("Clone01"), CRntString("Mock01"));
     EXPECT_TRUE(pTaunts->GetWaitingTaunts().IsEmpty());
     pCloneAI->Update(0.25f);
+    // Past four seconds, but busy with its ATTACK_D.
+    CCharClass* pCloneClass = test_support::LoadClassSource(kCloneClass);
+    ASSERT_NE(pCloneClass, nullptr);
+    pClone->SetCharClass(pCloneClass, CRntString("Clone"));
+    Add<CAnimationComponent>(pClone, "ANIMATION")->PopulateActions("DEFAULT");
+    auto* pCloneAttack = Add<CAIAttackComponent>(pClone, "ATTACK");
+    pCloneAttack->BindSiblings();
+    CEnemyDefinition* pCloneDefinition = pCloneAI->GetEnemyDefinition();
+    CAttackDefinition* pBusy = test_support::AddTestAttack(pCloneDefinition, "ATTACK_D", "attackd", 1.0f);
+    CAttackDefinition* pOther = test_support::AddTestAttack(pCloneDefinition, "ATTACK_A", "attacka", 1.0f);
+    ASSERT_TRUE(pCloneAttack->LaunchAttack(pBusy, true));
+    m_pAI->PlayDarkVarenTaunt(CRntString("Clone01"), CRntString("Mock01"));
+    EXPECT_TRUE(pTaunts->GetWaitingTaunts().IsEmpty());
+    ASSERT_TRUE(pCloneAttack->LaunchAttack(pOther, true));
     m_pAI->PlayDarkVarenTaunt(CRntString("Clone01"), CRntString("Mock01"));
     EXPECT_EQ(pTaunts->GetWaitingTaunts().GetCount(), 1u);
+    pClone->SetCharClass(nullptr, CRntString(""));
+    base::mem::Delete(pCloneClass);
+}
+
+TEST_F(Morvane, TheChargeFramesTheWayPastThePlayer) {
+    CEntity* pBoss = m_pAI->GetOwner();
+    CCharClass* pClass = test_support::LoadClassSource(kBossClass);
+    ASSERT_NE(pClass, nullptr);
+    pBoss->SetCharClass(pClass, CRntString("Boss"));
+    Add<CAnimationComponent>(pBoss, "ANIMATION")->PopulateActions("DEFAULT");
+    auto* pAttack = CAIAttackComponent::Of(pBoss);
+    pAttack->BindSiblings();
+    ASSERT_TRUE(pAttack->LaunchAttack(m_pDefinition->FindAttack(CRntString("CHARGE")), true));
+    struct SCase {
+        float m_fBossX;
+        float m_fReachedX;
+    };
+    // The point lies 1000 beyond the player away from him; from the player's own x, below it.
+    for (const SCase& c : {SCase{-300.0f, 1000.0f}, SCase{0.0f, -1000.0f}, SCase{300.0f, -1000.0f}}) {
+        pBoss->StorePosition(CVector3D(c.m_fBossX, 0.0f, 0.0f));
+        base::math::CBox box;
+        m_pDefinition->GetEntityBounds(pBoss, box);
+        const float fReached = c.m_fReachedX > 0.0f ? box.m_vMax.x : box.m_vMin.x;
+        EXPECT_FLOAT_EQ(fReached, c.m_fReachedX) << c.m_fBossX;
+    }
+    pBoss->SetCharClass(nullptr, CRntString(""));
+    base::mem::Delete(pClass);
 }
 
 TEST_F(Morvane, TheHunterClonesHitsAndThrowsLeaveHisLifeAsItWas) {

@@ -1,7 +1,7 @@
 // The enemies' reactions: blocks from the animation's flag and from
-// announcements, counters, the facing rule, and the reaver's bats. The player
-// "Hero" stands at x 0; the enemy "Grunt01" at x -200 faces it, with an AI
-// whose behaviour preset the test sets.
+// announcements, counters, the facing rule, the reaction in progress, and
+// the reaver's bats. The player "Hero" stands at x 0; the enemy "Grunt01" at
+// x -200 faces it, with an AI whose behaviour preset the test sets.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -251,6 +251,23 @@ TEST_F(AIReactionTest, TheReactionLockAndTheSpecificDodgeDistanceComeByEventAndM
     EXPECT_EQ(m_pReaction->GetSpecificDodgeDistance(), 250.0f);
     SComponentMessage empty(CRntString("REACTION"), CRntString("SetSpecificDodgeDistance"), E_MESSAGE_SET);
     EXPECT_EQ(m_pReaction->OnMessage(empty), E_MESSAGE_FAILED);
+}
+
+TEST_F(AIReactionTest, ItReactsWhileAnActionHoldingItsDodgeNamePlays) {
+    for (const char* pAction : {"dodge", "dodgeback"}) {
+        Play(pAction);
+        EXPECT_TRUE(m_pReaction->IsReacting()) << pAction;
+    }
+    Play("relax");
+    EXPECT_FALSE(m_pReaction->IsReacting());
+    // Without a dodge name nothing counts.
+    base::file::CRntFile params;
+    params.WriteFormat("s", "");
+    auto* pNameless = Add<CAIReactionComponent>(m_pGrunt, "REACTION2");
+    pNameless->SetParams(params);
+    pNameless->BindSiblings();
+    Play("dodge");
+    EXPECT_FALSE(pNameless->IsReacting());
 }
 
 TEST_F(AIReactionTest, TheReaverEatsBatsOutsideAHardToBlendRange) {
