@@ -63,7 +63,7 @@ void CMorvaneReaction::SetParams(base::file::CRntFile& params) {
 CInterpolationComponent* CMorvaneReaction::GetInterpolation() const {
     CTypedObject* p = m_Interpolation.Get();
     return CTypedObject::IsA(p, CInterpolationComponent::GetStaticType()) ? static_cast<CInterpolationComponent*>(p)
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 CScriptComponent* CMorvaneReaction::GetScript() const {
@@ -127,9 +127,8 @@ void CMorvaneReaction::DropToFloor(CVector3D& vCandidate) const {
     const CVector3D vTo(vCandidate.x, vCandidate.y - kFloorProbeDepth, vCandidate.z);
     CVector3D vHit;
     CVector3D vNormal;
-    if (pScenario != nullptr &&
-        pScenario->SegmentTestFloor(vFrom, vTo, m_pOwner->GetScenarioMask(), kFloorNormalY, &vHit, &vNormal) !=
-            nullptr) {
+    if (pScenario != nullptr && pScenario->SegmentTestFloor(vFrom, vTo, m_pOwner->GetScenarioMask(), kFloorNormalY,
+                                                            &vHit, &vNormal) != nullptr) {
         vCandidate = vHit + CVector3D(0.0f, pUpdater->GetVerticalModelOffset(), 0.0f);
     } else {
         vCandidate.y -= kNoFloorDrop;
@@ -141,8 +140,8 @@ bool CMorvaneReaction::TryTeleport(bool bForward, CVector3D& vDestination) {
     const CMovementComponent* pMovement = GetMovement();
     if (pPlayer == nullptr || pMovement == nullptr) return false;
     const bool bInAir = pMovement->IsAirborne();
-    float fDistance = bInAir ? (bForward ? m_fAirForward : m_fAirBackward)
-                             : (bForward ? m_fFloorForward : m_fFloorBackward);
+    float fDistance =
+        bInAir ? (bForward ? m_fAirForward : m_fAirBackward) : (bForward ? m_fFloorForward : m_fFloorBackward);
     const CVector3D vOwn = m_pOwner->GetPosition();
     const CVector3D vStep = pMovement->GetFacingDirection() * (bForward ? 1.0f : -1.0f);
     // Without a radius the distance would never shrink: its one candidate is then the last.
