@@ -77,9 +77,8 @@ bool CMorvanePastAIComponent::FindTeleportDestination(float fDistance, CVector3D
             const CVector3D vFrom(vCandidate.x, vCandidate.y + owner.GetDimensions().y, vCandidate.z);
             const CVector3D vTo(vCandidate.x, vCandidate.y - kFloorProbeDepth, vCandidate.z);
             CVector3D vHit;
-            if (pScenario != nullptr &&
-                pScenario->SegmentTestFloor(vFrom, vTo, owner.GetScenarioMask(), kFloorNormal, &vHit, nullptr) !=
-                    nullptr) {
+            if (pScenario != nullptr && pScenario->SegmentTestFloor(vFrom, vTo, owner.GetScenarioMask(), kFloorNormal,
+                                                                    &vHit, nullptr) != nullptr) {
                 vCandidate = vHit + CVector3D(0.0f, pUpdater->GetVerticalModelOffset(), 0.0f);
             } else {
                 vCandidate.y -= kMissDrop;
@@ -103,8 +102,7 @@ bool CMorvanePastAIComponent::FindTeleportDestination(float fDistance, CVector3D
     return false;
 }
 
-bool CMorvanePastAIComponent::Teleport(const CRntString& sFloorAction, const CRntString& sAirAction,
-                                       float fDistance) {
+bool CMorvanePastAIComponent::Teleport(const CRntString& sFloorAction, const CRntString& sAirAction, float fDistance) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CComponent* pReaction = GetReaction();
     if (CTypedObject::IsA(pReaction, CReactionComponent::GetStaticType()) &&
@@ -134,8 +132,8 @@ void CMorvanePastAIComponent::ThrowCutter(const CRntString& sNode, bool bDownwar
     CVector3D vAt;
     // An unknown node throws from the origin.
     if (!pUpdater->GetNodePosition(vAt, CStrId(sNode.CStr()))) vAt = CVector3D();
-    CEntity* pCutter = CCharClassManager::GetInstance()->CreateEntity(CRntString(kCutterClass),
-                                                                      CRntString(kCutterName), true, true, true, false);
+    CEntity* pCutter = CCharClassManager::GetInstance()->CreateEntity(CRntString(kCutterClass), CRntString(kCutterName),
+                                                                      true, true, true, false);
     // A level without the cutter's class throws nothing.
     if (pCutter == nullptr) return;
     if (CScenario* pScenario = IEntityRegistry::Get().GetScenario()) {
@@ -211,8 +209,7 @@ void CMorvanePastAIComponent::ThrowEarthquake() {
     const float fTurn = static_cast<float>(base::math::Rand() & 0x7FFF) / 32767.0f * kTwoPi;
     pQuake->SetPosition(false, vAt - CVector3D(0.0f, kEarthquakeSink, 0.0f));
     pQuake->SetDirection(CVector3D(0.0f, fTurn, 0.0f));
-    if (CMorvanePastEarthquake* pComponent =
-            CMorvanePastEarthquake::From(pQuake->GetComponentByName(kEarthquakeKey)))
+    if (CMorvanePastEarthquake* pComponent = CMorvanePastEarthquake::From(pQuake->GetComponentByName(kEarthquakeKey)))
         pComponent->BuildWalls();
     if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pQuake))
         pAnimation->SetAction(CRntString("erupt"), true, false, true);

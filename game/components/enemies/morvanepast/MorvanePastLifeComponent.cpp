@@ -33,7 +33,8 @@ int32_t CMorvanePastLifeComponent::ApplyDamage(SDamageInfo& info, float fMultipl
     const CMorvanePastAIComponent* pAI = GetAI();
     if (pMagic != nullptr && pMagic->IsInCombatMode() && pAI != nullptr) {
         const int32_t iMode = pAI->GetMagicMode();
-        const bool bOwnMode = iMode == CMorvanePastAIComponent::kModeVoid || iMode == CMorvanePastAIComponent::kModeChaos;
+        const bool bOwnMode =
+            iMode == CMorvanePastAIComponent::kModeVoid || iMode == CMorvanePastAIComponent::kModeChaos;
         if (bOwnMode && info.m_iMagicKind == 0) {
             fMultiplier *= kPlainShare;
             info.m_iStrength = 0;
@@ -56,7 +57,8 @@ void CMorvanePastLifeComponent::PlayBlockedImpact(SDamageInfo& info, bool bEnerg
         pAnimation->CurrentActionNameContains("mirror")) {
         const CRntString sImpact(kMirrorBlockImpact);
         // The same impact again starts over from the idle loop.
-        if (pAnimation->IsCurrentAction(sImpact)) pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);
+        if (pAnimation->IsCurrentAction(sImpact))
+            pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);
         pAnimation->SetAction(sImpact, true, false, true);
         return;
     }

@@ -10,9 +10,8 @@
 void LinkMorvanePastClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType :
-         {CEnemyDef_MorvanePast::GetStaticType(), CMorvanePastAIComponent::GetStaticType(),
-          CMorvanePastAttackComponent::GetStaticType(), CMorvanePastLifeComponent::GetStaticType(),
-          CMorvanePastModelUpdater::GetStaticType()})
+    for (const CType* pType : {CEnemyDef_MorvanePast::GetStaticType(), CMorvanePastAIComponent::GetStaticType(),
+                               CMorvanePastAttackComponent::GetStaticType(), CMorvanePastLifeComponent::GetStaticType(),
+                               CMorvanePastModelUpdater::GetStaticType()})
         s_pLinked = pType;
 }

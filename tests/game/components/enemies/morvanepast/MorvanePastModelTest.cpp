@@ -56,9 +56,9 @@ protected:
         ModelWorld::SetUp();
         LinkMorvanePastClasses();
         std::string sSource = BoxSource();
-        for (const auto& [pFrom, pTo] : {std::pair{"group Gem1", "group FX_Trail"},
-                                         std::pair{"group Gem2", "group OB_MorvaneSword"},
-                                         std::pair{"group Gem3", "group CH_MorvaneGarraFire"}}) {
+        for (const auto& [pFrom, pTo] :
+             {std::pair{"group Gem1", "group FX_Trail"}, std::pair{"group Gem2", "group OB_MorvaneSword"},
+              std::pair{"group Gem3", "group CH_MorvaneGarraFire"}}) {
             const size_t uAt = sSource.find(pFrom);
             ASSERT_NE(uAt, std::string::npos) << pFrom;
             sSource.replace(uAt, std::string(pFrom).size(), pTo);

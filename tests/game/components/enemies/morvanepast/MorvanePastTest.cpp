@@ -164,7 +164,9 @@ TEST_F(MorvanePast, FourStagesByLifeTheFirstThreeClearingTheHistory) {
         const char* szActivate;
         bool bNoReaction;
         bool bClears;
-    } cases[] = {{-1.0f, "", false, true}, {0.84f, "OnStage1", true, true}, {0.68f, "OnStage2", true, true},
+    } cases[] = {{-1.0f, "", false, true},
+                 {0.84f, "OnStage1", true, true},
+                 {0.68f, "OnStage2", true, true},
                  {0.01f, "OnStage3", true, false}};
     const CEnemyPreset untouched;
     for (int32_t i = 0; i < 4; ++i) {
@@ -377,10 +379,10 @@ TEST_F(MorvanePast, ACutterKeepsClearOfTheFloorOrRunsAlongIt) {
         float fY;
         bool bUpward;
     } cases[] = {
-        {-300.0f, false, 5.0f, true},    // far above: stays at the node
-        {-100.0f, false, 85.0f, true},   // near: 150 above its half height
-        {-10.0f, false, 10.0f, false},   // nearer than half its height - 15: downward
-        {-10.0f, true, 10.0f, false},    // downward
+        {-300.0f, false, 5.0f, true},   // far above: stays at the node
+        {-100.0f, false, 85.0f, true},  // near: 150 above its half height
+        {-10.0f, false, 10.0f, false},  // nearer than half its height - 15: downward
+        {-10.0f, true, 10.0f, false},   // downward
     };
     for (const auto& c : cases) {
         // Floors only rise, so the newest is the nearest below the node.
@@ -468,9 +470,9 @@ TEST_F(MorvanePast, HisHitsCarryHisMagicMode) {
 TEST_F(MorvanePast, WhileTheAttackerFightsByMagicOnlyTheOpposedMagicHurtsFully) {
     CEntity* pBoss = Make("Boss02", -500.0f);
     auto* pLife = Add<CMorvanePastLifeComponent>(pBoss, "LIFE");
-    auto* pAI = static_cast<CMorvanePastAIComponent*>(test_support::AddTestAI(
-        pBoss, "CEnemyDef_MorvanePast",
-        static_cast<CAIComponent*>(CMorvanePastAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
+    auto* pAI = static_cast<CMorvanePastAIComponent*>(
+        test_support::AddTestAI(pBoss, "CEnemyDef_MorvanePast",
+                                static_cast<CAIComponent*>(CMorvanePastAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
     ASSERT_NE(pAI, nullptr);
     pLife->BindSiblings();
     ASSERT_EQ(pLife->GetAI(), pAI);
@@ -484,9 +486,9 @@ TEST_F(MorvanePast, WhileTheAttackerFightsByMagicOnlyTheOpposedMagicHurtsFully) 
         float fLost;
         int32_t iStrength;
     } cases[] = {
-        {1, true, 1, 1.0f, 0},  {1, true, 0, 2.0f, 0},   {1, true, 2, 10.0f, 2}, {2, true, 2, 1.0f, 0},
-        {2, true, 1, 10.0f, 2}, {2, true, 0, 2.0f, 0},   {1, false, 1, 10.0f, 2}, {2, false, 0, 10.0f, 2},
-        {1, true, 3, 10.0f, 2},
+        {1, true, 1, 1.0f, 0},   {1, true, 0, 2.0f, 0},   {1, true, 2, 10.0f, 2},
+        {2, true, 2, 1.0f, 0},   {2, true, 1, 10.0f, 2},  {2, true, 0, 2.0f, 0},
+        {1, false, 1, 10.0f, 2}, {2, false, 0, 10.0f, 2}, {1, true, 3, 10.0f, 2},
     };
     for (const auto& c : cases) {
         if (c.iMode == 1) pAI->ActivateVoid();
