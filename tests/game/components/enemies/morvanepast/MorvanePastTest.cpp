@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/math/Box.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
@@ -57,6 +58,12 @@ public:
     void SetMode(int32_t iMode) { m_iActivePower = iMode; }
 };
 
+// The attack component with a current attack the test sets.
+class CTestPastAttack : public CMorvanePastAttackComponent {
+public:
+    void SetCurrent(CAttackDefinition* pAttack) { m_pCurrentAttack = pAttack; }
+};
+
 class MorvanePast : public DefinitionWorld {
 protected:
     void SetUp() override {
@@ -75,7 +82,11 @@ protected:
         CTestLife* pLife = Add<CTestLife>(m_pBoss, "LIFE");
         pLife->ForceLife(100.0f, 100.0f);
         pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
-        m_pAttack = Add<CMorvanePastAttackComponent>(m_pBoss, "ATTACK");
+        m_pAttack = base::mem::New<CTestPastAttack>(base::mem::E_ALLOC_LOGIC);
+        m_pAttack->ApplyDefaults();
+        m_pAttack->Setup(CRntString("ATTACK"), 0, 0.0f);
+        m_pBoss->AddComponent(m_pAttack);
+        m_pBoss->UpdateComponentCache();
         m_pMovement = Add<CMovementComponent>(m_pBoss, "MOVEMENT");
         m_pMovement->SetFacingDirection(CVector3D(1.0f, 0.0f, 0.0f));
         Add<CModelUpdaterComponent>(m_pBoss, "MODELUPDATER");
@@ -147,7 +158,7 @@ protected:
     CCameraComponent* m_pCamera = nullptr;
     CEntity* m_pBoss = nullptr;
     CMorvanePastAIComponent* m_pAI = nullptr;
-    CMorvanePastAttackComponent* m_pAttack = nullptr;
+    CTestPastAttack* m_pAttack = nullptr;
     CMovementComponent* m_pMovement = nullptr;
 };
 
@@ -445,6 +456,31 @@ TEST_F(MorvanePast, TheEarthquakeRisesUnderTheTargetAndTheExplosionTakesHisMode)
     EXPECT_EQ(pExplosion->m_iMagicMode, 2);
     m_pAI->Reset();
     EXPECT_TRUE(m_pAI->GetEarthquakes().empty());
+}
+
+TEST_F(MorvanePast, TheChaosAttackAndTheEarthquakeWidenHisBounds) {
+    const auto bounds = [&] {
+        base::math::CBox box;
+        m_pDefinition->GetEntityBounds(m_pBoss, box);
+        return box;
+    };
+    base::math::CBox base;
+    m_pDefinition->CEnemyDefinition::GetEntityBounds(m_pBoss, base);
+    EXPECT_FLOAT_EQ(bounds().m_vMax.x, base.m_vMax.x) << "no attack";
+    m_pAttack->SetCurrent(Find("ATTACK_CHAOS"));
+    // No recorded x: his own, reached 1800 ahead.
+    EXPECT_FLOAT_EQ(bounds().m_vMax.x, 1500.0f);
+    m_pAI->GetBlackboard().SetFloat(CRntString("CHAOS"), CRntString("posx"), 100.0f);
+    m_pMovement->SetFacingDirection(CVector3D(-1.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(bounds().m_vMin.x, -1700.0f);
+    EXPECT_FLOAT_EQ(bounds().m_vMax.x, base.m_vMax.x);
+    // The earthquake's span, away from him, only while its count is above 0.
+    m_pAttack->SetCurrent(Find("ATTACK_EARTHQUAKE"));
+    m_pAI->m_vEarthquakeOrigin = CVector3D(500.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(bounds().m_vMax.x, base.m_vMax.x);
+    m_pAI->m_iEarthquakeCount = 1;
+    EXPECT_FLOAT_EQ(bounds().m_vMax.x, 800.0f);
+    m_pAttack->SetCurrent(nullptr);
 }
 
 TEST_F(MorvanePast, HisHitsCarryHisMagicMode) {
