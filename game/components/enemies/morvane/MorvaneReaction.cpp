@@ -13,7 +13,6 @@
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/world/scenario/Scenario.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -22,8 +21,6 @@ DEFINE_TYPE(CMorvaneReaction) {}
 
 namespace {
 
-// Floors are the polygons whose normal rises above this.
-constexpr float kFloorNormalY = 0.1f;
 constexpr const char* kDodgeText = "dodge";
 
 void Rebind(base::global::CWeakPtr<CTypedObject>& ref, const CEntity& owner, const char* pKey) {
@@ -119,69 +116,35 @@ bool CMorvaneReaction::TeleportDodge() {
     return true;
 }
 
-void CMorvaneReaction::DropToFloor(CVector3D& vCandidate) const {
-    const CModelUpdaterComponent* pUpdater = GetModelUpdater();
-    if (pUpdater == nullptr) return;
-    const CScenario* pScenario = m_pOwner->GetScenario();
-    const CVector3D vFrom(vCandidate.x, vCandidate.y + m_pOwner->GetDimensions().y, vCandidate.z);
-    const CVector3D vTo(vCandidate.x, vCandidate.y - kFloorProbeDepth, vCandidate.z);
-    CVector3D vHit;
-    CVector3D vNormal;
-    if (pScenario != nullptr && pScenario->SegmentTestFloor(vFrom, vTo, m_pOwner->GetScenarioMask(), kFloorNormalY,
-                                                            &vHit, &vNormal) != nullptr) {
-        vCandidate = vHit + CVector3D(0.0f, pUpdater->GetVerticalModelOffset(), 0.0f);
-    } else {
-        vCandidate.y -= kNoFloorDrop;
-    }
-}
-
 bool CMorvaneReaction::TryTeleport(bool bForward, CVector3D& vDestination) {
     const CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     const CMovementComponent* pMovement = GetMovement();
     if (pPlayer == nullptr || pMovement == nullptr) return false;
     const bool bInAir = pMovement->IsAirborne();
-    float fDistance =
+    const float fDistance =
         bInAir ? (bForward ? m_fAirForward : m_fAirBackward) : (bForward ? m_fFloorForward : m_fFloorBackward);
     const CVector3D vOwn = m_pOwner->GetPosition();
     const CVector3D vStep = pMovement->GetFacingDirection() * (bForward ? 1.0f : -1.0f);
-    // Without a radius the distance would never shrink: its one candidate is then the last.
-    const float fRadius = m_pOwner->GetRadius();
-    const float fShrink = fRadius > 0.0f ? kRadiusStep * fRadius : fDistance;
-    morvane_teleport::TPushedList pushed;
-    while (fDistance > 0.0f) {
-        CVector3D vCandidate = vOwn + vStep * fDistance;
-        if (!bInAir) DropToFloor(vCandidate);
-        fDistance -= fShrink;
-        pushed.clear();
-        if (!morvane_teleport::IsPathClear(*m_pOwner, vCandidate, pushed)) continue;
-        if (!(fDistance > 0.0f)) return false;
-        if (bForward) {
-            // A forward teleport passes the player.
-            const float fPlayerX = pPlayer->GetPosition().x;
-            if ((fPlayerX < vOwn.x && fPlayerX < vCandidate.x) || (fPlayerX > vOwn.x && fPlayerX > vCandidate.x))
-                return false;
-        }
-        const CRntString& sName = bForward ? m_asNames[bInAir ? E_NAME_FORWARD_AIR : E_NAME_FORWARD_FLOOR]
-                                           : (bInAir ? m_asNames[E_NAME_BACKWARD_AIR] : m_sDodgeAnimation);
-        CAnimationComponent* pAnimation = GetAnimation();
-        if (sName.IsEmpty() || pAnimation == nullptr) return false;
-        if (pAnimation->SetAction(sName, AllowsBlockOrDodge(), false, true) == nullptr) return false;
-        vDestination = vCandidate;
-        BlendToTeleport();
-        return true;
+    CVector3D vCandidate;
+    if (!morvane_teleport::FindDestination(*m_pOwner, vStep, fDistance, bInAir ? nullptr : GetModelUpdater(),
+                                           vCandidate))
+        return false;
+    if (bForward) {
+        // A forward teleport passes the player.
+        const float fPlayerX = pPlayer->GetPosition().x;
+        if ((fPlayerX < vOwn.x && fPlayerX < vCandidate.x) || (fPlayerX > vOwn.x && fPlayerX > vCandidate.x))
+            return false;
     }
-    return false;
-}
-
-void CMorvaneReaction::BlendToTeleport() const {
-    CInterpolationComponent* pInterpolation = GetInterpolation();
-    if (pInterpolation == nullptr) return;
-    if (pInterpolation->m_iPositionType != CInterpolationComponent::E_TYPE_EASE) {
-        pInterpolation->m_iPreviousPositionType = pInterpolation->m_iPositionType;
-        pInterpolation->m_iPositionType = CInterpolationComponent::E_TYPE_EASE;
-        pInterpolation->m_fPositionTimer = kBlendTime;
-    }
-    pInterpolation->m_fPositionSpeed = kBlendRate;
+    const CRntString& sName = bForward ? m_asNames[bInAir ? E_NAME_FORWARD_AIR : E_NAME_FORWARD_FLOOR]
+                                       : (bInAir ? m_asNames[E_NAME_BACKWARD_AIR] : m_sDodgeAnimation);
+    CAnimationComponent* pAnimation = GetAnimation();
+    if (sName.IsEmpty() || pAnimation == nullptr) return false;
+    if (pAnimation->SetAction(sName, AllowsBlockOrDodge(), false, true) == nullptr) return false;
+    vDestination = vCandidate;
+    if (CInterpolationComponent* pInterpolation = GetInterpolation())
+        pInterpolation->SetPositionMode(CInterpolationComponent::E_TYPE_EASE, morvane_teleport::kBlendTime,
+                                        morvane_teleport::kBlendRate);
+    return true;
 }
 
 // ---- Blocks and bats

@@ -40,16 +40,8 @@ public:
         E_NAME_COUNT
     };
 
-    // A candidate is this share of the radius nearer than the one before.
-    static constexpr float kRadiusStep = 0.6f;
-    // The floor under a candidate is looked for this far down; without one it drops this far.
-    static constexpr float kFloorProbeDepth = 10000.0f;
-    static constexpr float kNoFloorDrop = 500.0f;
     // After a teleport the mover passes through other entities this long.
     static constexpr float kGhostTime = 0.1f;
-    // The eased position of a teleport: its seconds and rate.
-    static constexpr float kBlendTime = 0.5f;
-    static constexpr float kBlendRate = 9.0f;
 
     CMorvaneReaction();
     ~CMorvaneReaction() override;
@@ -91,10 +83,6 @@ public:
     float m_fAirBackward = 500.0f;
 
 private:
-    // The candidate on the floor below it, raised by the model's offset; 500 lower without a floor.
-    void DropToFloor(base::math::CVector3D& vCandidate) const;
-    // The interpolation eases toward the new place.
-    void BlendToTeleport() const;
     CInterpolationComponent* GetInterpolation() const;
     CScriptComponent* GetScript() const;
 

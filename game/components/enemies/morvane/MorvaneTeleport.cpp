@@ -3,6 +3,7 @@
 
 #include "game/components/movement/collision/CapsuleOverlap.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/Scenario.h"
@@ -60,6 +61,45 @@ bool IsDestinationFree(CEntity& entity, const CVector3D& vTo, TPushedList& pushe
         return false;
     }
     return true;
+}
+
+namespace {
+
+void DropToFloor(const CEntity& entity, const CModelUpdaterComponent& updater, CVector3D& vCandidate) {
+    const CScenario* pScenario = entity.GetScenario();
+    const CVector3D vFrom(vCandidate.x, vCandidate.y + entity.GetDimensions().y, vCandidate.z);
+    const CVector3D vTo(vCandidate.x, vCandidate.y - kFloorProbeDepth, vCandidate.z);
+    CVector3D vHit;
+    if (pScenario != nullptr &&
+        pScenario->SegmentTestFloor(vFrom, vTo, entity.GetScenarioMask(), kFloorNormalY, &vHit, nullptr) != nullptr) {
+        vCandidate = vHit + CVector3D(0.0f, updater.GetVerticalModelOffset(), 0.0f);
+    } else {
+        vCandidate.y -= kNoFloorDrop;
+    }
+}
+
+}  // namespace
+
+bool FindDestination(CEntity& entity, const CVector3D& vDirection, float fDistance,
+                     const CModelUpdaterComponent* pDropUpdater, CVector3D& vOut) {
+    const CVector3D vOwn = entity.GetPosition();
+    const float fShrink = kRadiusStep * entity.GetRadius();
+    // Without a radius the distance never shrinks: its one candidate is the only try.
+    const bool bOneTry = !(fShrink > 0.0f);
+    TPushedList pushed;
+    while (fDistance > 0.0f) {
+        CVector3D vCandidate = vOwn + vDirection * fDistance;
+        if (pDropUpdater != nullptr) DropToFloor(entity, *pDropUpdater, vCandidate);
+        fDistance -= fShrink;
+        pushed.clear();
+        if (IsPathClear(entity, vCandidate, pushed)) {
+            if (!(fDistance > 0.0f)) return false;
+            vOut = vCandidate;
+            return true;
+        }
+        if (bOneTry) return false;
+    }
+    return false;
 }
 
 }  // namespace morvane_teleport

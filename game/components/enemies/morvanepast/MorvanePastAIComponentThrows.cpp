@@ -30,10 +30,6 @@ namespace {
 constexpr float kFloorProbeDepth = 10000.0f;
 constexpr float kFloorNormal = 0.1f;
 // The teleport: the drop of a candidate without floor, the step per radius, the blend.
-constexpr float kMissDrop = 500.0f;
-constexpr float kRadiusStep = 0.6f;
-constexpr float kTeleportBlend = 0.5f;
-constexpr float kTeleportBlendRate = 9.0f;
 // The cutter: its height margins, speed and flight.
 constexpr float kCutterMargin = 15.0f;
 constexpr float kCutterRaise = 150.0f;
@@ -61,45 +57,17 @@ void CMorvanePastAIComponent::Track(TEntityList& list, CEntity* pEntity) {
 
 bool CMorvanePastAIComponent::FindTeleportDestination(float fDistance, CVector3D& vOut) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CEntity& owner = *m_pOwner;
     const CMovementComponent* pMovement = GetMovement();
     const CVector3D vFacing = pMovement != nullptr ? pMovement->GetFacingDirection() : CVector3D();
     const bool bAirborne = pMovement != nullptr && pMovement->IsAirborne();
-    const CModelUpdaterComponent* pUpdater = GetModelUpdater();
-    const CScenario* pScenario = owner.GetScenario();
-    const CVector3D vOwn = owner.GetPosition();
-    const float fStep = kRadiusStep * owner.GetRadius();
-    morvane_teleport::TPushedList pushed;
-    float fLeft = fDistance;
-    while (fLeft > 0.0f) {
-        CVector3D vCandidate = vOwn - vFacing * fLeft;
-        if (!bAirborne && pUpdater != nullptr) {
-            const CVector3D vFrom(vCandidate.x, vCandidate.y + owner.GetDimensions().y, vCandidate.z);
-            const CVector3D vTo(vCandidate.x, vCandidate.y - kFloorProbeDepth, vCandidate.z);
-            CVector3D vHit;
-            if (pScenario != nullptr && pScenario->SegmentTestFloor(vFrom, vTo, owner.GetScenarioMask(), kFloorNormal,
-                                                                    &vHit, nullptr) != nullptr) {
-                vCandidate = vHit + CVector3D(0.0f, pUpdater->GetVerticalModelOffset(), 0.0f);
-            } else {
-                vCandidate.y -= kMissDrop;
-            }
-        }
-        // A radius of 0 would never shorten the way: that one candidate is the only try.
-        const bool bLastTry = !(fStep > 0.0f);
-        fLeft -= fStep;
-        pushed.clear();
-        if (morvane_teleport::IsPathClear(owner, vCandidate, pushed)) {
-            if (!(fLeft > 0.0f)) return false;
-            vOut = vCandidate;
-            // Eased toward the new place: another mode is kept to return to after the blend.
-            if (CInterpolationComponent* pInterpolation = GetInterpolation())
-                pInterpolation->SetPositionMode(CInterpolationComponent::E_TYPE_EASE, kTeleportBlend,
-                                                kTeleportBlendRate);
-            return true;
-        }
-        if (bLastTry) return false;
-    }
-    return false;
+    if (!morvane_teleport::FindDestination(*m_pOwner, vFacing * -1.0f, fDistance,
+                                           bAirborne ? nullptr : GetModelUpdater(), vOut))
+        return false;
+    // Eased toward the new place: another mode is kept to return to after the blend.
+    if (CInterpolationComponent* pInterpolation = GetInterpolation())
+        pInterpolation->SetPositionMode(CInterpolationComponent::E_TYPE_EASE, morvane_teleport::kBlendTime,
+                                        morvane_teleport::kBlendRate);
+    return true;
 }
 
 bool CMorvanePastAIComponent::Teleport(const CRntString& sFloorAction, const CRntString& sAirAction, float fDistance) {
