@@ -88,19 +88,6 @@ const SPresetRow kPresetTable[] = {
     {0.5f, "angry2", "OnStage2"},
 };
 
-// A new state of the class attached to the owner and added to the machine; null when memory ran out.
-template <class T>
-T* MakeState(CStateMachine& machine, CEntity* pOwner) {
-    auto* pState = static_cast<T*>(T::Create(base::mem::E_ALLOC_AI));
-    if (pState == nullptr) return nullptr;  // no memory
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
 }  // namespace
 
 CEnemyDef_Quillane::CEnemyDef_Quillane() = default;

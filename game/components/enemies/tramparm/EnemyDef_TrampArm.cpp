@@ -12,24 +12,6 @@
 
 DEFINE_TYPE(CEnemyDef_TrampArm) {}
 
-namespace {
-
-// A state of the class attached to the owner and added to the machine; null when no memory.
-CAIState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType) {
-    PROJECT_ASSERT(pType != nullptr && pType->GetFactory() != nullptr);  // both classes are registered
-    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pObject == nullptr) return nullptr;  // no memory
-    auto* pState = static_cast<CAIState*>(pObject);
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
-}  // namespace
-
 void CEnemyDef_TrampArm::ApplyDefaults() { m_bJoinsTeam = false; }
 
 void CEnemyDef_TrampArm::BuildSinglePreset(CEnemyDefinition& definition) {
@@ -57,8 +39,8 @@ void CEnemyDef_TrampArm::BuildAttackTable() {
 
 bool CEnemyDef_TrampArm::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
     if (pMachine == nullptr) return false;
-    CAIState* pArm = MakeState(*pMachine, pOwner, CAITrampArmState::GetStaticType());
-    CAIState* pIgnored = MakeState(*pMachine, pOwner, CAIIgnoredState::GetStaticType());
+    CAIState* pArm = MakeState<CAITrampArmState>(*pMachine, pOwner);
+    CAIState* pIgnored = MakeState<CAIIgnoredState>(*pMachine, pOwner);
     if (pArm != nullptr) {
         pMachine->SetInitialState(pArm);
         pMachine->SetDefaultState(pArm);

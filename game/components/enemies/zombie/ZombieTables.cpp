@@ -80,25 +80,6 @@ const CType* StateClass(int32_t iState, const CType* pChaseClass) {
     }
 }
 
-// A state of the class attached to the owner and added to the machine; null when the class makes
-// nothing or nothing of the required base, or memory ran out.
-CBaseState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType, const CType* pRequired) {
-    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
-    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pObject == nullptr) return nullptr;  // no memory
-    if (!pObject->IsA(pRequired)) {
-        base::mem::Delete(pObject);
-        return nullptr;
-    }
-    auto* pState = static_cast<CBaseState*>(pObject);
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
 }  // namespace
 
 CEnemyPreset* BuildPresets(CEnemyDefinition& definition) {
@@ -153,7 +134,7 @@ bool CreateStates(CStateMachine* pMachine, CEntity* pOwner, const CType* pChaseC
     CBaseState* apStates[E_COUNT] = {};
     for (int32_t i = 0; i < E_COUNT; ++i) {
         const CType* pRequired = i == E_CHASE ? CAIChaseState::GetStaticType() : CBaseState::GetStaticType();
-        apStates[i] = MakeState(*pMachine, pOwner, StateClass(i, pChaseClass), pRequired);
+        apStates[i] = CEnemyDefinition::MakeState(*pMachine, pOwner, StateClass(i, pChaseClass), pRequired);
     }
     if (CTypedObject::IsA(apStates[E_INITIAL], CInitialState::GetStaticType())) {
         auto* pInitial = static_cast<CInitialState*>(apStates[E_INITIAL]);
