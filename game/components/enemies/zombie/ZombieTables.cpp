@@ -1,4 +1,4 @@
-// zombie_tables: the plain preset, the rank's attack distance, the chase band and the state set.
+// zombie_tables: the rank's attack distance, the chase band, the state set and the attack makers.
 #include "game/components/enemies/zombie/ZombieTables.h"
 
 #include <cmath>
@@ -9,7 +9,6 @@
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIBumpedState.h"
 #include "game/components/ai/states/AIChaseState.h"
 #include "game/components/ai/states/AICrazyState.h"
@@ -81,19 +80,6 @@ const CType* StateClass(int32_t iState, const CType* pChaseClass) {
 }
 
 }  // namespace
-
-CEnemyPreset* BuildPresets(CEnemyDefinition& definition) {
-    CEnemyPreset* pPreset = CEnemyDefinition::CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return nullptr;  // no memory
-    pPreset->m_fReactProbability = 0.0f;
-    pPreset->m_fBlockProbability = 0.0f;
-    pPreset->m_fDodgeProbability = 0.0f;
-    if (!definition.AddPreset(pPreset)) {
-        base::mem::Delete(pPreset);
-        return nullptr;
-    }
-    return pPreset;
-}
 
 bool ComputeAttackDistances(CAIComponent& ai, int32_t iRank) {
     const CEntity* pOwner = ai.GetOwner();
