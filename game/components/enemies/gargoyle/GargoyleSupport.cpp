@@ -25,14 +25,8 @@ namespace gargoyle {
 bool CreateOnlyState(CStateMachine* pMachine, CEntity* pOwner, const CType* pType) {
     if (pMachine == nullptr) return false;
     PROJECT_ASSERT(pType != nullptr && pType->GetFactory() != nullptr);  // the state classes are registered
-    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pObject == nullptr) return true;  // no memory: the machine stays empty
-    auto* pState = static_cast<CBaseState*>(pObject);
-    pState->Init(pOwner);
-    if (!pMachine->AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return true;
-    }
+    CBaseState* pState = CEnemyDefinition::MakeState(*pMachine, pOwner, pType, CBaseState::GetStaticType());
+    if (pState == nullptr) return true;  // no memory: the machine stays empty
     pMachine->SetInitialState(pState);
     pMachine->SetDefaultState(pState);
     return true;
