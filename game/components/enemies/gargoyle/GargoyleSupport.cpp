@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "base/log/Assert.h"
-#include "base/mem/Memory.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/combat/magic/OfensiveSpiritComponent.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -30,12 +28,6 @@ bool CreateOnlyState(CStateMachine* pMachine, CEntity* pOwner, const CType* pTyp
     pMachine->SetInitialState(pState);
     pMachine->SetDefaultState(pState);
     return true;
-}
-
-void AddPlainPreset(CEnemyDefinition& definition) {
-    CEnemyPreset* pPreset = CEnemyDefinition::CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return;  // no memory: no preset
-    if (!definition.AddPreset(pPreset)) base::mem::Delete(pPreset);
 }
 
 void RequestAnimation(CAnimationComponent* pAnimation, const char* pAction) {

@@ -4,7 +4,6 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
-#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/enemies/skeleton/SkeletonTables.h"
 
 DEFINE_TYPE(CEnemyDef_StaticHarpy) {}
@@ -15,11 +14,7 @@ void CEnemyDef_StaticHarpy::ApplyDefaults() {
     m_bCanAttackByAir = true;
 }
 
-void CEnemyDef_StaticHarpy::BuildPresets() {
-    CEnemyPreset* pPreset = CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return;  // no memory
-    if (!AddPreset(pPreset)) base::mem::Delete(pPreset);
-}
+void CEnemyDef_StaticHarpy::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_StaticHarpy::BuildAttackTable() {
     m_fShortDistance = kShortDistance;

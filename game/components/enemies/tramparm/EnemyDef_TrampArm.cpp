@@ -5,8 +5,8 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
-#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIIgnoredState.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/components/enemies/tramparm/AITrampArmState.h"
 #include "game/core/state/StateMachine.h"
 
@@ -14,13 +14,7 @@ DEFINE_TYPE(CEnemyDef_TrampArm) {}
 
 void CEnemyDef_TrampArm::ApplyDefaults() { m_bJoinsTeam = false; }
 
-void CEnemyDef_TrampArm::BuildSinglePreset(CEnemyDefinition& definition) {
-    CEnemyPreset* pPreset = CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return;  // no memory: no preset
-    if (!definition.AddPreset(pPreset)) base::mem::Delete(pPreset);
-}
-
-void CEnemyDef_TrampArm::BuildPresets() { BuildSinglePreset(*this); }
+void CEnemyDef_TrampArm::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_TrampArm::BuildAttackTable() {
     CAttackDefinition* pAttack = CreateAttackDefinition(CAttackDefinition::GetStaticType());
