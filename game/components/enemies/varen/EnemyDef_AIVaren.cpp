@@ -4,8 +4,8 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
-#include "game/components/enemies/varen/AIVarenChaseState.h"
 #include "game/components/enemies/skeleton/SkeletonTables.h"
+#include "game/components/enemies/varen/AIVarenChaseState.h"
 
 DEFINE_TYPE(CEnemyDef_AIVaren) {}
 

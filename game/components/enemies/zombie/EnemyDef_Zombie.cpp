@@ -4,8 +4,8 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/attacks/presets/AttackPreset_ZombieThrowHead.h"
-#include "game/components/enemies/zombie/AIZombieChaseState.h"
 #include "game/components/enemies/skeleton/SkeletonTables.h"
+#include "game/components/enemies/zombie/AIZombieChaseState.h"
 #include "game/components/enemies/zombie/ZombieTables.h"
 
 DEFINE_TYPE(CEnemyDef_Zombie) {}
