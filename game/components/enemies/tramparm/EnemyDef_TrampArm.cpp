@@ -6,6 +6,7 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/states/AIIgnoredState.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/components/enemies/tramparm/AITrampArmState.h"
 #include "game/core/state/StateMachine.h"
@@ -17,16 +18,9 @@ void CEnemyDef_TrampArm::ApplyDefaults() { m_bJoinsTeam = false; }
 void CEnemyDef_TrampArm::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_TrampArm::BuildAttackTable() {
-    CAttackDefinition* pAttack = CreateAttackDefinition(CAttackDefinition::GetStaticType());
+    CAttackDefinition* pAttack = attack_rows::AddAttack(*this, CAttackDefinition::GetStaticType(),
+                                                        {.m_pName = "GRAB", .m_pAnimation = "grabtry"});
     if (pAttack == nullptr) return;  // no memory: no attack
-    if (!AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return;
-    }
-    pAttack->m_sName = "GRAB";
-    pAttack->m_sAnimation = "grabtry";
-    pAttack->m_iKind = 0;
-    pAttack->m_iRangeClass = 0;
     CAttackPreset* pPreset = CreateAttackPreset(CAttackPreset_Default::GetStaticType());
     if (pPreset != nullptr && !pAttack->AddPreset(pPreset)) base::mem::Delete(pPreset);
 }

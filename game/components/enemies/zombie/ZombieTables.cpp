@@ -17,6 +17,7 @@
 #include "game/components/ai/states/AIIgnoredState.h"
 #include "game/components/ai/states/AIPlayerDeadState.h"
 #include "game/components/ai/states/AIState.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/state/InitialState.h"
 #include "game/core/state/StateMachine.h"
@@ -139,18 +140,12 @@ bool CreateStates(CStateMachine* pMachine, CEntity* pOwner, const CType* pChaseC
 
 CAttackDefinition* AddAttack(CEnemyDefinition& definition, const char* pName, const char* pAnimation,
                              bool bRequireOnScreen) {
-    CAttackDefinition* pAttack = CEnemyDefinition::CreateAttackDefinition(CAttackDefinition::GetStaticType());
-    if (pAttack == nullptr) return nullptr;  // no memory
-    if (!definition.AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return nullptr;
-    }
-    pAttack->m_sName = pName;
-    pAttack->m_sAnimation = pAnimation;
-    pAttack->m_iKind = CAttackDefinition::kKindGround;
-    pAttack->m_iRangeClass = 0;
-    pAttack->m_bRequireOnScreen = bRequireOnScreen;
-    return pAttack;
+    return attack_rows::AddAttack(definition, CAttackDefinition::GetStaticType(),
+                                  {.m_pName = pName,
+                                   .m_pAnimation = pAnimation,
+                                   .m_iKind = CAttackDefinition::kKindGround,
+                                   .m_iRangeClass = 0,
+                                   .m_bRequireOnScreen = bRequireOnScreen});
 }
 
 CAttackPreset_Default* AddPreset(CAttackDefinition& attack, const CType* pClass, bool bEnabled) {
