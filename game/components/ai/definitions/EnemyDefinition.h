@@ -19,6 +19,7 @@
 
 class CAttackDefinition;
 class CAttackPreset;
+class CBaseState;
 class CEnemyPreset;
 class CEntity;
 class CStateMachine;
@@ -117,6 +118,15 @@ public:
     static CAttackPreset* CreateAttackPreset(const CType* pType);
     // As CreateAttackPreset for the Quillane boss's presets (CAttackPreset_Quillane).
     static CAttackPreset* CreateQuillaneAttackPreset(const CType* pType);
+    // A state of the type (tag E_ALLOC_AI), attached to the owner and added to the machine;
+    // null when the type makes nothing or nothing of the required base (it is deleted), or
+    // memory ran out.
+    static CBaseState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType, const CType* pRequired);
+    // MakeState for the registered class T itself.
+    template <class T>
+    static T* MakeState(CStateMachine& machine, CEntity* pOwner) {
+        return static_cast<T*>(MakeState(machine, pOwner, T::GetStaticType(), T::GetStaticType()));
+    }
 
     const base::global::CRntString& GetName() const { return m_sName; }
     void SetName(const base::global::CRntString& sName) { m_sName = sName; }

@@ -1,4 +1,4 @@
-// CEnemyDefinition: the standard AI state set and its transition links.
+// CEnemyDefinition: the state maker, the standard AI state set and its transition links.
 #include <cstring>
 
 #include "base/log/Assert.h"
@@ -95,9 +95,10 @@ constexpr SLink kLinks[] = {
     {E_GOTO, "m_ReturnState", E_INITIAL},
 };
 
-// A state of the registered class attached to the owner and added to the machine; null when
-// the class is not registered, makes no state or is not of the required base.
-CBaseState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType, const CType* pRequired) {
+}  // namespace
+
+CBaseState* CEnemyDefinition::MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType,
+                                        const CType* pRequired) {
     if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
     CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
     if (pObject == nullptr) return nullptr;  // no memory
@@ -113,8 +114,6 @@ CBaseState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pTyp
     }
     return pState;
 }
-
-}  // namespace
 
 bool CEnemyDefinition::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
     return BuildStandardStates(pMachine, pOwner, false);

@@ -8,7 +8,7 @@
 #include "game/components/ai/attacks/kinds/AttackDef_AnimSelectByPlayerState.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/enemies/attackrows/AttackRows.h"
-#include "game/components/enemies/tramparm/EnemyDef_TrampArm.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
@@ -76,7 +76,7 @@ void CEnemyDef_Armour::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) 
         CVector3D(std::max(box.m_vMax.x, vPoint.x), std::max(box.m_vMax.y, vPoint.y), std::max(box.m_vMax.z, vPoint.z));
 }
 
-void CEnemyDef_Armour::BuildPresets() { CEnemyDef_TrampArm::BuildSinglePreset(*this); }
+void CEnemyDef_Armour::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_Armour::BuildAttackTable() {
     m_fShortDistance = kShortDistance;

@@ -6,6 +6,7 @@
 #include "game/components/ai/attacks/kinds/AttackDef_Meteor.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 
 DEFINE_TYPE(CEnemyDef_Gargoyle) {}
 
@@ -40,18 +41,12 @@ void CEnemyDef_Gargoyle::BuildPresets() {
 }
 
 CAttackDefinition* CEnemyDef_Gargoyle::AddFireAttack(const CType* pType, const char* pName, const char* pAnimation) {
-    CAttackDefinition* pAttack = CreateAttackDefinition(pType);
-    if (pAttack == nullptr) return nullptr;  // no memory: the attack is skipped
-    if (!AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return nullptr;
-    }
-    pAttack->m_sName = pName;
-    pAttack->m_sAnimation = pAnimation;
-    pAttack->m_iKind = CAttackDefinition::kKindAir;
-    pAttack->m_iRangeClass = 0;
-    pAttack->m_bCheckCanDodge = true;
-    return pAttack;
+    return attack_rows::AddAttack(*this, pType,
+                                  {.m_pName = pName,
+                                   .m_pAnimation = pAnimation,
+                                   .m_iKind = CAttackDefinition::kKindAir,
+                                   .m_iRangeClass = 0,
+                                   .m_bCheckCanDodge = true});
 }
 
 CAttackPreset_Default* CEnemyDef_Gargoyle::AddFirePreset(CAttackDefinition& attack, float fMinDistance,

@@ -3,6 +3,7 @@
 
 #include "game/components/enemies/gargoyle/AIGargoyleFireThrowerState.h"
 #include "game/components/enemies/gargoyle/GargoyleSupport.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 
 DEFINE_TYPE(CEnemyDef_GargoyleFireThrower) {}
 
@@ -15,6 +16,6 @@ bool CEnemyDef_GargoyleFireThrower::CreateStates(CStateMachine* pMachine, CEntit
     return gargoyle::CreateOnlyState(pMachine, pOwner, CAIGargoyleFireThrowerState::GetStaticType());
 }
 
-void CEnemyDef_GargoyleFireThrower::BuildPresets() { gargoyle::AddPlainPreset(*this); }
+void CEnemyDef_GargoyleFireThrower::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_GargoyleFireThrower::BuildAttackTable() {}

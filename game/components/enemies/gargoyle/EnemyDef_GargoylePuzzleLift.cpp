@@ -3,6 +3,7 @@
 
 #include "game/components/enemies/gargoyle/AIGargoylePuzzleLiftState.h"
 #include "game/components/enemies/gargoyle/GargoyleSupport.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 
 DEFINE_TYPE(CEnemyDef_GargoylePuzzleLift) {}
 
@@ -15,6 +16,6 @@ bool CEnemyDef_GargoylePuzzleLift::CreateStates(CStateMachine* pMachine, CEntity
     return gargoyle::CreateOnlyState(pMachine, pOwner, CAIGargoylePuzzleLiftState::GetStaticType());
 }
 
-void CEnemyDef_GargoylePuzzleLift::BuildPresets() { gargoyle::AddPlainPreset(*this); }
+void CEnemyDef_GargoylePuzzleLift::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_GargoylePuzzleLift::BuildAttackTable() {}

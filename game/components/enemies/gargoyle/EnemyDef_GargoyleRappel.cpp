@@ -3,6 +3,7 @@
 
 #include "game/components/enemies/gargoyle/AIGargoyleRappelState.h"
 #include "game/components/enemies/gargoyle/GargoyleSupport.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 
 DEFINE_TYPE(CEnemyDef_GargoyleRappel) {}
 
@@ -15,6 +16,6 @@ bool CEnemyDef_GargoyleRappel::CreateStates(CStateMachine* pMachine, CEntity* pO
     return gargoyle::CreateOnlyState(pMachine, pOwner, CAIGargoyleRappelState::GetStaticType());
 }
 
-void CEnemyDef_GargoyleRappel::BuildPresets() { gargoyle::AddPlainPreset(*this); }
+void CEnemyDef_GargoyleRappel::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_GargoyleRappel::BuildAttackTable() {}

@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "base/log/Assert.h"
-#include "base/mem/Memory.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/combat/magic/OfensiveSpiritComponent.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -25,23 +23,11 @@ namespace gargoyle {
 bool CreateOnlyState(CStateMachine* pMachine, CEntity* pOwner, const CType* pType) {
     if (pMachine == nullptr) return false;
     PROJECT_ASSERT(pType != nullptr && pType->GetFactory() != nullptr);  // the state classes are registered
-    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pObject == nullptr) return true;  // no memory: the machine stays empty
-    auto* pState = static_cast<CBaseState*>(pObject);
-    pState->Init(pOwner);
-    if (!pMachine->AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return true;
-    }
+    CBaseState* pState = CEnemyDefinition::MakeState(*pMachine, pOwner, pType, CBaseState::GetStaticType());
+    if (pState == nullptr) return true;  // no memory: the machine stays empty
     pMachine->SetInitialState(pState);
     pMachine->SetDefaultState(pState);
     return true;
-}
-
-void AddPlainPreset(CEnemyDefinition& definition) {
-    CEnemyPreset* pPreset = CEnemyDefinition::CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return;  // no memory: no preset
-    if (!definition.AddPreset(pPreset)) base::mem::Delete(pPreset);
 }
 
 void RequestAnimation(CAnimationComponent* pAnimation, const char* pAction) {

@@ -1,6 +1,6 @@
 // What the gargoyles' definitions and states share: the one-state machine of
-// the statues, the one behaviour preset, the animation and motion requests,
-// the entity lookup by name and the script methods' argument test.
+// the statues, the animation and motion requests, the entity lookup by name
+// and the script methods' argument test.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include "base/math/Vector3D.h"
 
 class CAnimationComponent;
-class CEnemyDefinition;
 class CEntity;
 class CMovementComponent;
 class COfensiveSpiritComponent;
@@ -28,8 +27,6 @@ constexpr float kGoalReachedSq = 10000.0f;
 // A state of the class, attached to the owner, the machine's only state and its initial one
 // (entered by the machine's first update); false without a machine.
 bool CreateOnlyState(CStateMachine* pMachine, CEntity* pOwner, const CType* pType);
-// Appends one behaviour preset with its constructor's values.
-void AddPlainPreset(CEnemyDefinition& definition);
 // Requests the action, not forced, blended; nothing without an animation.
 void RequestAnimation(CAnimationComponent* pAnimation, const char* pAction);
 // The current action's name holds the text (false without an animation).

@@ -8,6 +8,7 @@
 #include "game/components/ai/attacks/kinds/AttackDef_Charge.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 
 DEFINE_TYPE(CEnemyDef_HunchbackBunch) {}
@@ -29,23 +30,6 @@ struct SPresetRow {
     float m_fAbuse;
     bool m_bOnOrderOnly;
 };
-
-// The attack of the type under the name and animation, appended to the table; null when memory ran out.
-CAttackDefinition* AppendAttack(CEnemyDefinition& definition, const CType* pType, const char* pName,
-                                const char* pAnimation, bool bRequireOnScreen) {
-    CAttackDefinition* pAttack = CEnemyDefinition::CreateAttackDefinition(pType);
-    if (pAttack == nullptr) return nullptr;  // no memory
-    if (!definition.AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return nullptr;
-    }
-    pAttack->m_sName = pName;
-    pAttack->m_sAnimation = pAnimation;
-    pAttack->m_iKind = CAttackDefinition::kKindGround;
-    pAttack->m_iRangeClass = 0;
-    pAttack->m_bRequireOnScreen = bRequireOnScreen;
-    return pAttack;
-}
 
 // The attack's one default preset; false when memory ran out.
 bool AppendPreset(CAttackDefinition& attack, const SPresetRow& row) {
@@ -79,8 +63,9 @@ bool AppendPreset(CAttackDefinition& attack, const SPresetRow& row) {
 
 CAttackDef_Charge* AddCharge(CEnemyDefinition& definition, const char* pName, const char* pPrefix) {
     const base::global::CRntString sPrefix(pPrefix);
-    auto* pCharge = static_cast<CAttackDef_Charge*>(AppendAttack(definition, CAttackDef_Charge::GetStaticType(), pName,
-                                                                 (sPrefix + "attackchargeinit").CStr(), true));
+    const base::global::CRntString sInit = sPrefix + "attackchargeinit";
+    auto* pCharge = static_cast<CAttackDef_Charge*>(attack_rows::AddAttack(
+        definition, CAttackDef_Charge::GetStaticType(), {.m_pName = pName, .m_pAnimation = sInit.CStr()}));
     if (pCharge == nullptr) return nullptr;
     pCharge->m_sLoopAnimation = sPrefix + "attackchargeloop";
     pCharge->m_sEndAnimation = sPrefix + "attackchargeend";
@@ -135,8 +120,9 @@ void CEnemyDef_HunchbackBunch::BuildAttackTable() {
     m_fShortDistance = kShortDistance;
     m_fLongDistance = kLongDistance;
     // Each step stops the table where memory ran out.
-    CAttackDefinition* pHalberd =
-        AppendAttack(*this, CAttackDefinition::GetStaticType(), "HALBERD", "attackhalberda", false);
+    const CType* pPlain = CAttackDefinition::GetStaticType();
+    CAttackDefinition* pHalberd = attack_rows::AddAttack(
+        *this, pPlain, {.m_pName = "HALBERD", .m_pAnimation = "attackhalberda", .m_bRequireOnScreen = false});
     if (pHalberd == nullptr || !AppendPreset(*pHalberd, kHalberd)) return;
     CAttackDef_Charge* pCharge = AddCharge(*this, "CHARGE", "");
     if (pCharge == nullptr || !AppendPreset(*pCharge, kCharge)) return;
@@ -144,6 +130,7 @@ void CEnemyDef_HunchbackBunch::BuildAttackTable() {
     if (pIntro == nullptr) return;
     pIntro->m_fMaxChargeDistance = kIntroChargeDistance;
     if (!AppendPreset(*pIntro, kIntroCharge)) return;
-    CAttackDefinition* pBump = AppendAttack(*this, CAttackDefinition::GetStaticType(), "BUMP", "attackbump", false);
+    CAttackDefinition* pBump = attack_rows::AddAttack(
+        *this, pPlain, {.m_pName = "BUMP", .m_pAnimation = "attackbump", .m_bRequireOnScreen = false});
     if (pBump != nullptr) AppendPreset(*pBump, kBump);
 }

@@ -10,7 +10,7 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/enemies/knight/AICreatureChaseState.h"
 #include "game/components/enemies/knight/KnightTables.h"
-#include "game/components/enemies/zombie/ZombieTables.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/flow/GameManager.h"
@@ -100,7 +100,7 @@ bool CEnemyDef_Creature::CreateStates(CStateMachine* pMachine, CEntity* pOwner) 
     return CEnemyDefinition::CreateStates(pMachine, pOwner);
 }
 
-void CEnemyDef_Creature::BuildPresets() { zombie_tables::BuildPresets(*this); }
+void CEnemyDef_Creature::BuildPresets() { skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f); }
 
 void CEnemyDef_Creature::BuildAttackTable() {
     m_fShortDistance = kShortDistance;

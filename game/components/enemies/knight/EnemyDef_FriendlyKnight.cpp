@@ -2,7 +2,7 @@
 #include "game/components/enemies/knight/EnemyDef_FriendlyKnight.h"
 
 #include "game/components/enemies/knight/FriendlyKnightChaseState.h"
-#include "game/components/enemies/zombie/ZombieTables.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 
 DEFINE_TYPE(CEnemyDef_FriendlyKnight) {}
 
@@ -13,6 +13,6 @@ void CEnemyDef_FriendlyKnight::ApplyDefaults() {
     m_bJoinsTeam = false;
 }
 
-void CEnemyDef_FriendlyKnight::BuildPresets() { zombie_tables::BuildPresets(*this); }
+void CEnemyDef_FriendlyKnight::BuildPresets() { skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f); }
 
 void CEnemyDef_FriendlyKnight::BuildAttackTable() {}

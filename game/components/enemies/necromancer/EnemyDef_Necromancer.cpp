@@ -98,18 +98,6 @@ CBaseState* StateOf(CStateMachine& machine, const CType* pType) {
     return pElement != nullptr ? pElement->GetValue() : nullptr;
 }
 
-template <class T>
-T* AddState(CStateMachine& machine, CEntity* pOwner) {
-    auto* pState = static_cast<T*>(T::Create(base::mem::E_ALLOC_AI));
-    if (pState == nullptr) return nullptr;  // no memory
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
 void Link(CBaseState* pFrom, const char* pLink, CBaseState* pTo) {
     if (!CTypedObject::IsA(pFrom, CAIState::GetStaticType())) return;
     const bool bKnown = static_cast<CAIState*>(pFrom)->SetStateLink(pLink, pTo);
@@ -196,8 +184,8 @@ void CEnemyDef_Necromancer::BuildAttackTable() {
 bool CEnemyDef_Necromancer::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
     if (!BuildStandardStates(pMachine, pOwner, true)) return false;
     CStateMachine& machine = *pMachine;
-    CBaseState* pDeadFinger = AddState<CAINecromancerDeadFingerState>(machine, pOwner);
-    CBaseState* pSealRing = AddState<CAINecromancerSealRingState>(machine, pOwner);
+    CBaseState* pDeadFinger = MakeState<CAINecromancerDeadFingerState>(machine, pOwner);
+    CBaseState* pSealRing = MakeState<CAINecromancerSealRingState>(machine, pOwner);
     CBaseState* pInitial = machine.GetInitialState();
     Link(StateOf(machine, CAINecromancerChaseState::GetStaticType()), "m_SealRingState", pSealRing);
     Link(pDeadFinger, "m_CrazyState", pSealRing);

@@ -13,6 +13,7 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
@@ -113,16 +114,8 @@ void CEnemyDef_Ossivar::BuildPresets() {
 }
 
 CAttackDefinition* CEnemyDef_Ossivar::AddOssivarAttack(const CType* pType, const char* pName, const char* pAnimation) {
-    CAttackDefinition* pAttack = CreateAttackDefinition(pType);
+    CAttackDefinition* pAttack = attack_rows::AddAttack(*this, pType, {.m_pName = pName, .m_pAnimation = pAnimation});
     if (pAttack == nullptr) return nullptr;  // no memory: the attack is skipped
-    if (!AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return nullptr;
-    }
-    pAttack->m_sName = pName;
-    pAttack->m_sAnimation = pAnimation;
-    pAttack->m_iKind = 0;
-    pAttack->m_iRangeClass = 0;
     for (int32_t i = 0; i < kStageCount; ++i) {
         CAttackPreset* pPreset = CreateAttackPreset(CAttackPreset_Default::GetStaticType());
         if (pPreset == nullptr) break;  // no memory: the later stages have no preset

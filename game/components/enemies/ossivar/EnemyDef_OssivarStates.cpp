@@ -1,6 +1,5 @@
 // CEnemyDef_Ossivar: his state set and its links.
 #include "base/log/Assert.h"
-#include "base/mem/Memory.h"
 #include "game/components/ai/states/AIBumpedState.h"
 #include "game/components/ai/states/AICrazyState.h"
 #include "game/components/ai/states/AIDeadState.h"
@@ -80,26 +79,13 @@ constexpr SLink kLinks[] = {
     {E_CRAZY, "m_ReturnState", E_INITIAL},
 };
 
-// A state of the class attached to the owner and added to the machine; null when no memory.
-CBaseState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType) {
-    PROJECT_ASSERT(pType != nullptr && pType->GetFactory() != nullptr);  // every class here is registered
-    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pObject == nullptr) return nullptr;  // no memory
-    auto* pState = static_cast<CBaseState*>(pObject);
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
 }  // namespace
 
 bool CEnemyDef_Ossivar::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
     if (pMachine == nullptr) return false;
     CBaseState* apStates[E_NUM_STATES] = {};
-    for (int32_t i = 0; i < E_NUM_STATES; ++i) apStates[i] = MakeState(*pMachine, pOwner, StateClass(i));
+    for (int32_t i = 0; i < E_NUM_STATES; ++i)
+        apStates[i] = MakeState(*pMachine, pOwner, StateClass(i), CBaseState::GetStaticType());
     if (auto* pInitial = static_cast<CInitialState*>(apStates[E_INITIAL])) {
         pInitial->SetHandoverState(apStates[E_CHASE]);
         pMachine->SetInitialState(pInitial);

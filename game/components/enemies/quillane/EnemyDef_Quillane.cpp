@@ -8,6 +8,7 @@
 #include "game/components/ai/attacks/presets/AttackPreset_Quillane.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AICrazyState.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/components/enemies/quillane/AIQuillaneState.h"
 #include "game/components/enemies/quillane/QuillaneStateSupport.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -88,19 +89,6 @@ const SPresetRow kPresetTable[] = {
     {0.5f, "angry2", "OnStage2"},
 };
 
-// A new state of the class attached to the owner and added to the machine; null when memory ran out.
-template <class T>
-T* MakeState(CStateMachine& machine, CEntity* pOwner) {
-    auto* pState = static_cast<T*>(T::Create(base::mem::E_ALLOC_AI));
-    if (pState == nullptr) return nullptr;  // no memory
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
 }  // namespace
 
 CEnemyDef_Quillane::CEnemyDef_Quillane() = default;
@@ -136,16 +124,9 @@ void CEnemyDef_Quillane::BuildAttackTable() {
     m_fShortDistance = kShortDistance;
     m_fLongDistance = kLongDistance;
     for (const SAttackRow& row : kAttackTable) {
-        CAttackDefinition* pAttack = CreateAttackDefinition(CAttackDefinition::GetStaticType());
+        CAttackDefinition* pAttack = attack_rows::AddAttack(*this, CAttackDefinition::GetStaticType(),
+                                                            {.m_pName = row.m_pName, .m_pAnimation = row.m_pAnimation});
         if (pAttack == nullptr) return;  // no memory: the rest of the table is missing
-        if (!AddAttack(pAttack)) {
-            base::mem::Delete(pAttack);
-            return;
-        }
-        pAttack->m_sName = row.m_pName;
-        pAttack->m_sAnimation = row.m_pAnimation;
-        pAttack->m_iKind = 0;
-        pAttack->m_iRangeClass = 0;
         if (row.m_bStabScripts) {
             pAttack->m_sLaunchFunction = kStabLaunch;
             pAttack->m_sEndFunction = kStabEnd;

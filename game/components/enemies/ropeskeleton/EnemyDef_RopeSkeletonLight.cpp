@@ -4,7 +4,7 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/enemies/attackrows/AttackRows.h"
-#include "game/components/enemies/zombie/ZombieTables.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 
 DEFINE_TYPE(CEnemyDef_RopeSkeletonLight) {}
 
@@ -17,7 +17,7 @@ bool CEnemyDef_RopeSkeletonLight::CreateStates(CStateMachine* pMachine, CEntity*
     return CEnemyDefinition::CreateStates(pMachine, pOwner);
 }
 
-void CEnemyDef_RopeSkeletonLight::BuildPresets() { zombie_tables::BuildPresets(*this); }
+void CEnemyDef_RopeSkeletonLight::BuildPresets() { skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f); }
 
 void CEnemyDef_RopeSkeletonLight::BuildAttackTable() {
     m_fShortDistance = kShortDistance;

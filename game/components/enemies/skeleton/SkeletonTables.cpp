@@ -47,16 +47,22 @@ void AddAttacks(CEnemyDefinition& definition, const SAttackRow* pRows, size_t uC
     }
 }
 
-CEnemyPreset* AddPlainPreset(CEnemyDefinition& definition, float fReact, float fBlock, float fDodge) {
+CEnemyPreset* AddPlainPreset(CEnemyDefinition& definition) {
     CEnemyPreset* pPreset = CEnemyDefinition::CreateEnemyPreset(CEnemyPreset::GetStaticType());
     if (pPreset == nullptr) return nullptr;  // no memory
-    pPreset->m_fReactProbability = fReact;
-    pPreset->m_fBlockProbability = fBlock;
-    pPreset->m_fDodgeProbability = fDodge;
     if (!definition.AddPreset(pPreset)) {
         base::mem::Delete(pPreset);
         return nullptr;
     }
+    return pPreset;
+}
+
+CEnemyPreset* AddPlainPreset(CEnemyDefinition& definition, float fReact, float fBlock, float fDodge) {
+    CEnemyPreset* pPreset = AddPlainPreset(definition);
+    if (pPreset == nullptr) return nullptr;  // no memory
+    pPreset->m_fReactProbability = fReact;
+    pPreset->m_fBlockProbability = fBlock;
+    pPreset->m_fDodgeProbability = fDodge;
     return pPreset;
 }
 

@@ -38,6 +38,8 @@ constexpr float kAbuseTime = 1.75f;
 
 // Appends the attacks in row order; stops at the first allocation that fails.
 void AddAttacks(CEnemyDefinition& definition, const SAttackRow* pRows, size_t uCount);
+// Appends one behaviour preset with its own defaults; null when memory ran out.
+CEnemyPreset* AddPlainPreset(CEnemyDefinition& definition);
 // Appends one behaviour preset with the three reaction probabilities; null when memory ran out.
 CEnemyPreset* AddPlainPreset(CEnemyDefinition& definition, float fReact, float fBlock, float fDodge);
 

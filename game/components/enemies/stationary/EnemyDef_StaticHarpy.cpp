@@ -4,7 +4,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
-#include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/components/enemies/skeleton/SkeletonTables.h"
 
 DEFINE_TYPE(CEnemyDef_StaticHarpy) {}
@@ -15,28 +15,18 @@ void CEnemyDef_StaticHarpy::ApplyDefaults() {
     m_bCanAttackByAir = true;
 }
 
-void CEnemyDef_StaticHarpy::BuildPresets() {
-    CEnemyPreset* pPreset = CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return;  // no memory
-    if (!AddPreset(pPreset)) base::mem::Delete(pPreset);
-}
+void CEnemyDef_StaticHarpy::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_StaticHarpy::BuildAttackTable() {
     m_fShortDistance = kShortDistance;
     m_fLongDistance = kLongDistance;
-    CAttackDefinition* pAttack = CreateAttackDefinition(CAttackDefinition::GetStaticType());
+    CAttackDefinition* pAttack = attack_rows::AddAttack(*this, CAttackDefinition::GetStaticType(),
+                                                        {.m_pName = "SHOOT",
+                                                         .m_pAnimation = "attackshoot",
+                                                         .m_iKind = CAttackDefinition::kKindAir,
+                                                         .m_bCheckCanDodge = true});
     if (pAttack == nullptr) return;  // no memory
-    if (!AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return;
-    }
-    pAttack->m_sName = "SHOOT";
-    pAttack->m_sAnimation = "attackshoot";
-    pAttack->m_iKind = CAttackDefinition::kKindAir;
-    pAttack->m_iRangeClass = 0;
-    pAttack->m_bCheckCanDodge = true;
     pAttack->m_bAboveNavPoint = false;
-    pAttack->m_bBelowNavPoint = false;
     auto* pPreset = static_cast<CAttackPreset_Default*>(CreateAttackPreset(CAttackPreset_Default::GetStaticType()));
     if (pPreset == nullptr) return;
     pPreset->m_fMinDistance = -1.0f;

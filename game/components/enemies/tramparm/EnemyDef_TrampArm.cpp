@@ -5,60 +5,30 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
-#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIIgnoredState.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/components/enemies/tramparm/AITrampArmState.h"
 #include "game/core/state/StateMachine.h"
 
 DEFINE_TYPE(CEnemyDef_TrampArm) {}
 
-namespace {
-
-// A state of the class attached to the owner and added to the machine; null when no memory.
-CAIState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType) {
-    PROJECT_ASSERT(pType != nullptr && pType->GetFactory() != nullptr);  // both classes are registered
-    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pObject == nullptr) return nullptr;  // no memory
-    auto* pState = static_cast<CAIState*>(pObject);
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
-}  // namespace
-
 void CEnemyDef_TrampArm::ApplyDefaults() { m_bJoinsTeam = false; }
 
-void CEnemyDef_TrampArm::BuildSinglePreset(CEnemyDefinition& definition) {
-    CEnemyPreset* pPreset = CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return;  // no memory: no preset
-    if (!definition.AddPreset(pPreset)) base::mem::Delete(pPreset);
-}
-
-void CEnemyDef_TrampArm::BuildPresets() { BuildSinglePreset(*this); }
+void CEnemyDef_TrampArm::BuildPresets() { skeleton_tables::AddPlainPreset(*this); }
 
 void CEnemyDef_TrampArm::BuildAttackTable() {
-    CAttackDefinition* pAttack = CreateAttackDefinition(CAttackDefinition::GetStaticType());
+    CAttackDefinition* pAttack = attack_rows::AddAttack(*this, CAttackDefinition::GetStaticType(),
+                                                        {.m_pName = "GRAB", .m_pAnimation = "grabtry"});
     if (pAttack == nullptr) return;  // no memory: no attack
-    if (!AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return;
-    }
-    pAttack->m_sName = "GRAB";
-    pAttack->m_sAnimation = "grabtry";
-    pAttack->m_iKind = 0;
-    pAttack->m_iRangeClass = 0;
     CAttackPreset* pPreset = CreateAttackPreset(CAttackPreset_Default::GetStaticType());
     if (pPreset != nullptr && !pAttack->AddPreset(pPreset)) base::mem::Delete(pPreset);
 }
 
 bool CEnemyDef_TrampArm::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
     if (pMachine == nullptr) return false;
-    CAIState* pArm = MakeState(*pMachine, pOwner, CAITrampArmState::GetStaticType());
-    CAIState* pIgnored = MakeState(*pMachine, pOwner, CAIIgnoredState::GetStaticType());
+    CAIState* pArm = MakeState<CAITrampArmState>(*pMachine, pOwner);
+    CAIState* pIgnored = MakeState<CAIIgnoredState>(*pMachine, pOwner);
     if (pArm != nullptr) {
         pMachine->SetInitialState(pArm);
         pMachine->SetDefaultState(pArm);

@@ -20,12 +20,8 @@ public:
     void ApplyDefaults() override;
     // TRAMP_ARM (initial and default state) and IGNORED, linked to each other; false without a machine.
     bool CreateStates(CStateMachine* pMachine, CEntity* pOwner) override;
-    // The one preset (BuildSinglePreset).
+    // One preset with its own defaults.
     void BuildPresets() override;
     // "GRAB" with the animation "grabtry" and one default attack preset.
     void BuildAttackTable() override;
-
-    // Appends one behaviour preset with its constructor's values; the builder the armour's
-    // definition shares.
-    static void BuildSinglePreset(CEnemyDefinition& definition);
 };

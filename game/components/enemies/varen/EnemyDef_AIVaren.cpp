@@ -4,8 +4,8 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/components/enemies/varen/AIVarenChaseState.h"
-#include "game/components/enemies/zombie/ZombieTables.h"
 
 DEFINE_TYPE(CEnemyDef_AIVaren) {}
 
@@ -34,7 +34,7 @@ void CEnemyDef_AIVaren::ApplyDefaults() {
     m_bJoinsTeam = false;
 }
 
-void CEnemyDef_AIVaren::BuildPresets() { zombie_tables::BuildPresets(*this); }
+void CEnemyDef_AIVaren::BuildPresets() { skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f); }
 
 void CEnemyDef_AIVaren::BuildAttackTable() {
     for (const SLaunchedAttack& row : kAttacks) {

@@ -7,6 +7,7 @@
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/components/enemies/varen/DarkVarenAIComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -121,16 +122,9 @@ void CEnemyDef_DarkVaren::BuildAttackTable() {
     m_fShortDistance = kShortDistance;
     m_fLongDistance = kLongDistance;
     for (const SDarkAttack& row : kAttacks) {
-        CAttackDefinition* pAttack = CreateAttackDefinition(CAttackDefinition::GetStaticType());
+        CAttackDefinition* pAttack = attack_rows::AddAttack(*this, CAttackDefinition::GetStaticType(),
+                                                            {.m_pName = row.m_pName, .m_pAnimation = row.m_pAnimation});
         if (pAttack == nullptr) return;  // no memory: the attacks made so far
-        if (!AddAttack(pAttack)) {
-            base::mem::Delete(pAttack);
-            return;
-        }
-        pAttack->m_sName = row.m_pName;
-        pAttack->m_sAnimation = row.m_pAnimation;
-        pAttack->m_iKind = CAttackDefinition::kKindGround;
-        pAttack->m_iRangeClass = 0;
         for (const float fProbability : row.m_afProbability) {
             auto* pPreset =
                 static_cast<CAttackPreset_Default*>(CreateAttackPreset(CAttackPreset_Default::GetStaticType()));

@@ -4,6 +4,7 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/attacks/presets/AttackPreset_ZombieThrowHead.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/components/enemies/zombie/AIZombieChaseState.h"
 #include "game/components/enemies/zombie/ZombieTables.h"
 
@@ -42,7 +43,7 @@ bool CEnemyDef_Zombie::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
     return zombie_tables::CreateStates(pMachine, pOwner, CAIZombieChaseState::GetStaticType());
 }
 
-void CEnemyDef_Zombie::BuildPresets() { zombie_tables::BuildPresets(*this); }
+void CEnemyDef_Zombie::BuildPresets() { skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f); }
 
 void CEnemyDef_Zombie::BuildAttackTable() {
     m_fShortDistance = kShortDistance;

@@ -4,6 +4,7 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/enemies/skeleton/SkeletonTables.h"
 #include "game/components/enemies/zombie/AIZombieChaseState.h"
 #include "game/components/enemies/zombie/ZombieTables.h"
 
@@ -36,8 +37,8 @@ bool CEnemyDef_ZombieCrawler::CreateStates(CStateMachine* pMachine, CEntity* pOw
 }
 
 void CEnemyDef_ZombieCrawler::BuildPresets() {
-    if (zombie_tables::BuildPresets(*this) == nullptr) return;  // no memory
-    CEnemyPreset* pCrawling = zombie_tables::BuildPresets(*this);
+    if (skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f) == nullptr) return;  // no memory
+    CEnemyPreset* pCrawling = skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f);
     if (pCrawling == nullptr) return;
     pCrawling->m_sIdleAction = "";
     pCrawling->m_fLifeRatio = -1.0f;

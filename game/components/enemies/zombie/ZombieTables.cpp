@@ -1,4 +1,4 @@
-// zombie_tables: the plain preset, the rank's attack distance, the chase band and the state set.
+// zombie_tables: the rank's attack distance, the chase band, the state set and the attack makers.
 #include "game/components/enemies/zombie/ZombieTables.h"
 
 #include <cmath>
@@ -9,7 +9,6 @@
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIBumpedState.h"
 #include "game/components/ai/states/AIChaseState.h"
 #include "game/components/ai/states/AICrazyState.h"
@@ -18,6 +17,7 @@
 #include "game/components/ai/states/AIIgnoredState.h"
 #include "game/components/ai/states/AIPlayerDeadState.h"
 #include "game/components/ai/states/AIState.h"
+#include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/state/InitialState.h"
 #include "game/core/state/StateMachine.h"
@@ -80,39 +80,7 @@ const CType* StateClass(int32_t iState, const CType* pChaseClass) {
     }
 }
 
-// A state of the class attached to the owner and added to the machine; null when the class makes
-// nothing or nothing of the required base, or memory ran out.
-CBaseState* MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType, const CType* pRequired) {
-    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
-    CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
-    if (pObject == nullptr) return nullptr;  // no memory
-    if (!pObject->IsA(pRequired)) {
-        base::mem::Delete(pObject);
-        return nullptr;
-    }
-    auto* pState = static_cast<CBaseState*>(pObject);
-    pState->Init(pOwner);
-    if (!machine.AddState(pState)) {
-        base::mem::Delete(pState);  // no memory
-        return nullptr;
-    }
-    return pState;
-}
-
 }  // namespace
-
-CEnemyPreset* BuildPresets(CEnemyDefinition& definition) {
-    CEnemyPreset* pPreset = CEnemyDefinition::CreateEnemyPreset(CEnemyPreset::GetStaticType());
-    if (pPreset == nullptr) return nullptr;  // no memory
-    pPreset->m_fReactProbability = 0.0f;
-    pPreset->m_fBlockProbability = 0.0f;
-    pPreset->m_fDodgeProbability = 0.0f;
-    if (!definition.AddPreset(pPreset)) {
-        base::mem::Delete(pPreset);
-        return nullptr;
-    }
-    return pPreset;
-}
 
 bool ComputeAttackDistances(CAIComponent& ai, int32_t iRank) {
     const CEntity* pOwner = ai.GetOwner();
@@ -153,7 +121,7 @@ bool CreateStates(CStateMachine* pMachine, CEntity* pOwner, const CType* pChaseC
     CBaseState* apStates[E_COUNT] = {};
     for (int32_t i = 0; i < E_COUNT; ++i) {
         const CType* pRequired = i == E_CHASE ? CAIChaseState::GetStaticType() : CBaseState::GetStaticType();
-        apStates[i] = MakeState(*pMachine, pOwner, StateClass(i, pChaseClass), pRequired);
+        apStates[i] = CEnemyDefinition::MakeState(*pMachine, pOwner, StateClass(i, pChaseClass), pRequired);
     }
     if (CTypedObject::IsA(apStates[E_INITIAL], CInitialState::GetStaticType())) {
         auto* pInitial = static_cast<CInitialState*>(apStates[E_INITIAL]);
@@ -172,18 +140,12 @@ bool CreateStates(CStateMachine* pMachine, CEntity* pOwner, const CType* pChaseC
 
 CAttackDefinition* AddAttack(CEnemyDefinition& definition, const char* pName, const char* pAnimation,
                              bool bRequireOnScreen) {
-    CAttackDefinition* pAttack = CEnemyDefinition::CreateAttackDefinition(CAttackDefinition::GetStaticType());
-    if (pAttack == nullptr) return nullptr;  // no memory
-    if (!definition.AddAttack(pAttack)) {
-        base::mem::Delete(pAttack);
-        return nullptr;
-    }
-    pAttack->m_sName = pName;
-    pAttack->m_sAnimation = pAnimation;
-    pAttack->m_iKind = CAttackDefinition::kKindGround;
-    pAttack->m_iRangeClass = 0;
-    pAttack->m_bRequireOnScreen = bRequireOnScreen;
-    return pAttack;
+    return attack_rows::AddAttack(definition, CAttackDefinition::GetStaticType(),
+                                  {.m_pName = pName,
+                                   .m_pAnimation = pAnimation,
+                                   .m_iKind = CAttackDefinition::kKindGround,
+                                   .m_iRangeClass = 0,
+                                   .m_bRequireOnScreen = bRequireOnScreen});
 }
 
 CAttackPreset_Default* AddPreset(CAttackDefinition& attack, const CType* pClass, bool bEnabled) {

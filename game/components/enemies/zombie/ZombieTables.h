@@ -1,6 +1,6 @@
-// zombie_tables: what the zombies share with other ground enemies: the one
-// plain behaviour preset, the attack distance of a rank, the distance band of
-// the chase, the zombie state set and the makers of attacks and presets.
+// zombie_tables: what the zombies share with other ground enemies: the attack
+// distance of a rank, the distance band of the chase, the zombie state set and
+// the makers of attacks and presets.
 //
 // The rules take the component or the state they work for, so that AI
 // components and chase states of other families use them as their own:
@@ -19,15 +19,11 @@ class CAIState;
 class CAttackDefinition;
 class CAttackPreset_Default;
 class CEnemyDefinition;
-class CEnemyPreset;
 class CEntity;
 class CStateMachine;
 class CType;
 
 namespace zombie_tables {
-
-// Appends one behaviour preset that never reacts, blocks or dodges; null when memory ran out.
-CEnemyPreset* BuildPresets(CEnemyDefinition& definition);
 
 // The AI component's attack distances for the rank: 0 near, and own radius x 2 x rank plus the
 // target's radius (0 without a target) far. The definition is not asked. Always true.

@@ -1,10 +1,13 @@
-// The enemy definition: registered defaults, energy counts, distances, bounds
-// and typed preset creation.
+// The enemy definition: registered defaults, energy counts, distances, bounds,
+// typed preset creation and the state maker.
 #include <gtest/gtest.h>
 
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
+#include "game/components/ai/states/AIChaseState.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/state/BaseState.h"
+#include "game/core/state/StateMachine.h"
 #include "tests/game/components/ai/AiTestWorld.h"
 
 using base::global::CRntString;
@@ -113,6 +116,37 @@ TEST_F(EnemyDefinitionTest, PresetsAreMadeByTypeAndOwnedByTheDefinition) {
     bool bByAir = true;
     EXPECT_FALSE(CEnemyDefinition::FindCharClassDefinition(CRntString("NoSuchClass"), bByAir));
     EXPECT_FALSE(bByAir);
+}
+
+TEST_F(EnemyDefinitionTest, StatesAreMadeByTypeCheckedAgainstTheBaseAndAddedToTheMachine) {
+    CEntity* pOwner = Make("Grunt", 0.0f);
+    CStateMachine machine;
+    struct SCase {
+        const char* szWhat;
+        const CType* pType;
+        const CType* pRequired;
+        bool bMade;
+    } const cases[] = {
+        {"no type", nullptr, CBaseState::GetStaticType(), false},
+        {"no factory", CEnemyDefinition::GetStaticType(), CBaseState::GetStaticType(), false},
+        {"not a state", CEnemyPreset::GetStaticType(), CBaseState::GetStaticType(), false},
+        {"not of the required base", CTestAIState::GetStaticType(), CAIChaseState::GetStaticType(), false},
+        {"a state", CTestAIState::GetStaticType(), CAIState::GetStaticType(), true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        CBaseState* pState = CEnemyDefinition::MakeState(machine, pOwner, c.pType, c.pRequired);
+        ASSERT_EQ(pState != nullptr, c.bMade);
+        EXPECT_EQ(machine.GetStates().GetCount(), c.bMade ? 1 : 0) << "a refused object is not kept";
+        if (pState == nullptr) continue;
+        EXPECT_EQ(pState->GetOwner(), pOwner);
+        EXPECT_EQ(machine.GetStates().Find(CRntString("CTestAIState"))->GetValue(), pState);
+    }
+    // The typed form makes the class itself.
+    CAIChaseState* pChase = CEnemyDefinition::MakeState<CAIChaseState>(machine, pOwner);
+    ASSERT_NE(pChase, nullptr);
+    EXPECT_EQ(pChase->GetOwner(), pOwner);
+    EXPECT_EQ(machine.GetStates().GetCount(), 2);
 }
 
 }  // namespace
