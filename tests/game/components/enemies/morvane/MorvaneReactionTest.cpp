@@ -301,13 +301,22 @@ TEST_F(MorvaneReaction, TheLastCandidateIsRejectedEvenWhenItsWayIsFree) {
         EXPECT_EQ(m_pReaction->TryTeleport(false, vDestination), c.m_bFound) << c.m_fDistance;
         if (c.m_bFound) EXPECT_FLOAT_EQ(vDestination.x, -300.0f - c.m_fDistance);
     }
-    // Without a radius the distance never shrinks: one try, at the full distance.
+}
+
+TEST_F(MorvaneReaction, WithoutARadiusTheOneTryIsAtTheFullDistance) {
+    InTheAir();
+    // The distance never shrinks: one candidate, taken when its way is free.
     m_pBoss->SetRadius(0.0f);
-    m_pReaction->m_fAirBackward = 500.0f;
     CVector3D vDestination;
     ASSERT_TRUE(m_pReaction->TryTeleport(false, vDestination));
     EXPECT_FLOAT_EQ(vDestination.x, -800.0f);
+}
+
+TEST_F(MorvaneReaction, WithoutARadiusAWallEndsTheOneTry) {
+    InTheAir();
+    m_pBoss->SetRadius(0.0f);
     AddWall(-600.0f);
+    CVector3D vDestination;
     EXPECT_FALSE(m_pReaction->TryTeleport(false, vDestination));
 }
 
