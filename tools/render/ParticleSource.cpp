@@ -11,6 +11,10 @@ namespace tools::render {
 
 namespace {
 
+// The depth bytes of a material definition (offsets 178 and 179).
+constexpr size_t kDepthTestByte = 2;
+constexpr size_t kDepthWriteByte = 3;
+
 bool ParseFloat(const std::string& word, float& out) {
     errno = 0;
     char* pEnd = nullptr;
@@ -150,6 +154,20 @@ bool ParseParticleSource(std::string_view text, SParticleSystemSource& source, s
             if (n >= 2) material.program = w[2];
             if (n == 3) bOk = word(3, material.uFlags);
             source.materials.push_back(material);
+        } else if (key == "cull" || key == "depth") {
+            if (source.materials.empty()) return fail("'" + key + "' before any 'material'");
+            SMaterialSource& material = source.materials.back();
+            if (key == "cull") {
+                bOk = n == 1 ? word(1, material.auWords8[1]) : fail("'cull' takes 1 value");
+            } else {
+                uint32_t uTest = 0;
+                uint32_t uWrite = 0;
+                bOk = n == 3 ? (word(1, uTest) && word(2, uWrite) && word(3, material.uWord188))
+                             : fail("'depth' takes 3 values");
+                if (bOk && (uTest > 1 || uWrite > 1)) return fail("'depth' takes 0 or 1 for the test and the write");
+                material.auBytes176[kDepthTestByte] = static_cast<uint8_t>(uTest);
+                material.auBytes176[kDepthWriteByte] = static_cast<uint8_t>(uWrite);
+            }
         } else if (key == "link") {
             SParticleLinkSource link;
             uint32_t uMaterial = 0;

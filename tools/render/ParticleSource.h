@@ -14,6 +14,10 @@
 //   loop PERIOD DIRECTION           the newest modifier's loop-sampler record
 //   curve BEFORE [T IN OUT V ...]   a curve of the newest modifier, keys of four floats
 //   material NAME [PROGRAM [FLAGS]] a material definition
+//   cull MODE                       the newest material's cull mode (2 counter-clockwise,
+//                                   4 none, any other clockwise)
+//   depth TEST WRITE FUNC           the newest material's depth test and write (0 or 1)
+//                                   and compare function
 //   link WORD SET MATERIAL          a draw link
 //   emitter SET DURATION DELAY RATE RATEVAR INTERVAL INTERVALVAR SHAPE INNER
 //           PX PY PZ RX RY RZ EX EY EZ

@@ -5,6 +5,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,7 +21,12 @@
 #include "app/signin/SignInManager.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
+#include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "engine/items/effects/IEffect.h"
+#include "engine/items/effects/ParticleSystemEffect.h"
+#include "engine/render/effects/RenderEffectParticleSystem.h"
+#include "engine/scene/effects/SceneEffectParticleSystem.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -28,12 +35,15 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
+#include "graphics/particles/ParticleSet.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 
 namespace fs = std::filesystem;
 using base::global::CRntString;
+using base::math::CVector3D;
 
 namespace {
 
@@ -95,6 +105,71 @@ double PlayerPX() {
     return fPX;
 }
 
+// The live particles of a particle-system effect (0 for another effect or one without a system).
+uint32_t LiveParticles(engine::items::effect::IEffect* pEffect) {
+    auto* pHandle = dynamic_cast<engine::items::effect::CParticleSystemEffect*>(pEffect);
+    if (pHandle == nullptr || pHandle->GetParticleEffect() == nullptr) return 0;
+    auto* pRender =
+        dynamic_cast<engine::render::CRenderEffectParticleSystem*>(pHandle->GetParticleEffect()->GetRenderItem());
+    const qvapi::particle::CParticleSystem* pSystem = pRender != nullptr ? pRender->GetParticleSystem() : nullptr;
+    if (pSystem == nullptr) return 0;
+    uint32_t uLive = 0;
+    for (uint32_t i = 0; i < pSystem->GetSetCount(); ++i) {
+        if (const qvapi::particle::CParticleSet* pSet = pSystem->GetSet(i)) uLive += pSet->GetLiveCount();
+    }
+    return uLive;
+}
+
+// What one experience orb slot showed while its orb was in flight.
+struct SOrbFlight {
+    bool bSeen = false;
+    float fAmount = 0.0f;
+    std::string effect;   // the held effect's resource
+    bool bShown = true;   // the effect visible every frame
+    bool bPlaced = true;  // the effect at the orb every frame
+    float fFirst = 0.0f;  // distance to the hero when it appeared
+    float fFarthest = 0.0f;
+    float fLast = 0.0f;  // distance in its last frame of flight
+    int iFrames = 0;
+    uint32_t uMostParticles = 0;  // its effect's sprites
+};
+
+// The experience orbs in flight this frame, each recorded in its slot; the sum of their amounts.
+float WatchPXOrbs(std::array<SOrbFlight, CGameManager::kNumOrbs>& flights, const CEntity& player, int& iActive) {
+    const CGameManager& manager = CGameManager::Get();
+    float fInFlight = 0.0f;
+    iActive = 0;
+    for (int32_t i = 0; i < CGameManager::kNumOrbs; ++i) {
+        const CDroppablePX& orb = manager.GetPXOrb(i);
+        if (!orb.IsActive()) continue;
+        const SDroppableOrbState& state = orb.GetState();
+        SOrbFlight& flight = flights[i];
+        const float fDistance = (state.m_vPosition - player.GetPosition()).Length();
+        if (!flight.bSeen) {
+            flight.bSeen = true;
+            flight.fAmount = orb.GetAmount();
+            flight.effect = state.m_pEffect != nullptr && state.m_pEffect->GetResourceName() != nullptr
+                                ? state.m_pEffect->GetResourceName()
+                                : "<none>";
+            flight.fFirst = fDistance;
+        }
+        if (state.m_pEffect == nullptr || !state.m_pEffect->IsVisible()) {
+            flight.bShown = false;
+        } else {
+            CVector3D vAt;
+            if ((state.m_pEffect->GetWorldPosition(vAt) - state.m_vPosition).Length() > 0.01f) flight.bPlaced = false;
+        }
+        const uint32_t uLive = LiveParticles(state.m_pEffect);
+        if (uLive > flight.uMostParticles) flight.uMostParticles = uLive;
+        if (fDistance > flight.fFarthest) flight.fFarthest = fDistance;
+        flight.fLast = fDistance;
+        ++flight.iFrames;
+        ++iActive;
+        fInFlight += orb.GetAmount();
+    }
+    return fInFlight;
+}
+
 class DemoFightTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -152,15 +227,18 @@ protected:
 // The hero walks left (key "a") to the Grunt, which walks to meet him, and strikes
 // it with the direct-attack key ("k") until it dies, within a bounded number of
 // frames. Each fall of the Grunt's life comes with one of the hero's blows; its
-// script's "OnDead" runs once, the definition's experience drop reaches the hero
-// (the demo data has no orb effects, so the drop credits it at once), and after
-// its death it leaves the room.
+// script's "OnDead" runs once; the definition's experience (30: a large orb of
+// 25 and a small one of 5) comes out as orbs with the pools' effects, shown at
+// the orbs, that fly to the hero and are collected, the experience credited orb
+// by orb as each is taken and never before; and after its death it leaves the
+// room.
 TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     constexpr uint8_t kKeyLeft = 30;
     constexpr uint8_t kKeySquare = 37;
     constexpr int kPressEvery = 36;
     constexpr int kFightFrameLimit = 1500;
     constexpr int kLeaveFrameLimit = 300;
+    constexpr double kGruntPX = 30.0;
     // Near enough for the hero's blow (his radius 40, the Grunt's 50, the sword's reach).
     constexpr float kReach = 120.0f;
     enum EPhase { E_WALK, E_FIGHT, E_DEAD };
@@ -174,6 +252,11 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     double fDeaths = -1.0;
     double fPXBefore = -1.0;
     double fPXAfter = -1.0;
+    std::array<SOrbFlight, CGameManager::kNumOrbs> flights;
+    int iOrbsFrame = -1;
+    int iCollectedFrame = -1;
+    double fPXAtOrbs = -1.0;
+    std::vector<std::string> ledger;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
         CEntity* pGrunt = Grunt();
@@ -184,12 +267,32 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
         if (iFrame == 1) {
             EXPECT_EQ(luaL_dostring(g_pScriptState, "Game.SetPlayerInputEnabled(true, false)"), 0);
             fPXBefore = PlayerPX();
+            const CGameManager& manager = CGameManager::Get();
+            EXPECT_EQ(manager.GetOrbPool(CGameManager::E_ORB_POOL_PX_SMALL).GetCount(), 7u);
+            EXPECT_EQ(manager.GetOrbPool(CGameManager::E_ORB_POOL_PX_LARGE).GetCount(), 3u);
+            EXPECT_EQ(manager.GetOrbPool(CGameManager::E_ORB_POOL_ENERGY_SMALL).GetCount(), 7u);
+            EXPECT_EQ(manager.GetOrbPool(CGameManager::E_ORB_POOL_ENERGY_LARGE).GetCount(), 3u);
+        }
+        // From the first orb on, what flies and what was credited make the Grunt's experience.
+        int iActive = 0;
+        const float fInFlight = WatchPXOrbs(flights, *pPlayer, iActive);
+        if (iActive > 0 && iOrbsFrame < 0) {
+            iOrbsFrame = iFrame;
+            fPXAtOrbs = PlayerPX();
+        }
+        if (iOrbsFrame >= 0) {
+            const double fCredited = PlayerPX() - fPXBefore;
+            if (std::fabs(fCredited + fInFlight - kGruntPX) > 1e-3)
+                ledger.push_back("frame " + std::to_string(iFrame) + ": " + std::to_string(fCredited) + " credited, " +
+                                 std::to_string(fInFlight) + " in flight");
+            if (iActive == 0 && iCollectedFrame < 0) iCollectedFrame = iFrame;
         }
         if (ePhase == E_DEAD) {
             const CScenario* pScenario = CGameManager::Get().GetScenario();
-            if (pGrunt == nullptr || pScenario == nullptr || !pScenario->GetEntities().Contains(pGrunt)) {
+            if (iLeftFrame < 0 &&
+                (pGrunt == nullptr || pScenario == nullptr || !pScenario->GetEntities().Contains(pGrunt)))
                 iLeftFrame = iFrame;
-                CGameManager::GetInstance()->CollectAllOrbs();
+            if (iLeftFrame > 0 && iCollectedFrame > 0) {
                 fPXAfter = PlayerPX();
                 return false;
             }
@@ -243,8 +346,34 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     EXPECT_TRUE(strayFalls.empty()) << "falls without a blow:" << sStray;
     EXPECT_EQ(fLastLife, 0.0f);
     EXPECT_EQ(fDeaths, 1.0) << "the script's OnDead ran once";
-    EXPECT_DOUBLE_EQ(fPXAfter - fPXBefore, 30.0) << "the definition's experience reached the hero";
     EXPECT_GT(iLeftFrame, iDeathFrame) << "the Grunt stayed in the room";
+
+    ASSERT_GE(iOrbsFrame, iDeathFrame) << "no orb appeared";
+    EXPECT_DOUBLE_EQ(fPXAtOrbs, fPXBefore) << "experience credited before its orbs were taken";
+    ASSERT_GT(iCollectedFrame, iOrbsFrame) << "orbs still in flight " << kLeaveFrameLimit << " frames after the death";
+    EXPECT_DOUBLE_EQ(fPXAfter - fPXBefore, kGruntPX) << "the definition's experience reached the hero";
+    std::string sLedger;
+    for (const std::string& s : ledger) sLedger += "\n  " + s;
+    EXPECT_TRUE(ledger.empty()) << "experience not accounted for by the orbs:" << sLedger;
+    std::vector<std::string> effects;
+    float fAmounts = 0.0f;
+    for (const SOrbFlight& flight : flights) {
+        if (!flight.bSeen) continue;
+        SCOPED_TRACE("the orb of " + std::to_string(flight.fAmount));
+        effects.push_back(flight.effect);
+        fAmounts += flight.fAmount;
+        EXPECT_TRUE(flight.bShown) << "its effect was hidden in flight";
+        EXPECT_TRUE(flight.bPlaced) << "its effect lagged behind it";
+        EXPECT_GT(flight.uMostParticles, 1u) << "its effect showed no sprites";
+        // It drifts out for half a second, then homes in on the hero until it touches him.
+        EXPECT_GT(flight.iFrames, 10);
+        EXPECT_GT(flight.fFarthest, flight.fFirst);
+        EXPECT_LT(flight.fLast, flight.fFarthest - 20.0f);
+    }
+    std::sort(effects.begin(), effects.end());
+    EXPECT_EQ(effects, (std::vector<std::string>{"system/fx/generic/xp.bcptl", "system/fx/generic/xp_single.bcptl"}));
+    EXPECT_FLOAT_EQ(fAmounts, static_cast<float>(kGruntPX));
+    for (int32_t i = 0; i < CGameManager::kNumOrbs; ++i) EXPECT_FALSE(CGameManager::Get().GetPXOrb(i).IsActive());
 }
 
 }  // namespace
