@@ -1,9 +1,13 @@
 -- Start-up script of the demo data. The game's start-up imports it as the
--- library "Init" and runs its main once. Once the main menu is entered the
--- first time, it asks for the demo room (as the menu's "NEW GAME" does).
+-- library "Init" and runs its main once. The main menu shows a moment the first
+-- time it is entered; then the demo asks for its room, as "NEW GAME" does.
 Init = Init or {}
 guicallbacks = guicallbacks or {}
 
+-- Seconds the main menu shows before the room is asked for (it has faded in
+-- after 0.6 s), and the fade to black before the load.
+Init.fMenuTime = 0.8
+Init.fFadeOutTime = 0.3
 -- Set once main has run.
 Init.bStarted = false
 -- Set once the demo room was asked for.
@@ -19,19 +23,26 @@ function Init.LoadNewGame()
     print("demo: new game")
 end
 
--- The demo room, asked for once.
+-- The demo room, asked for once: the screen fades to black, then the room
+-- loads. A load fades the room in only from black, so the hero, who settles
+-- onto the floor in his first half second there, is not seen before.
 function Init.RequestRoom()
     if Init.bLevelRequested then
         return
     end
     Init.bLevelRequested = true
+    Game.FadeOut(Init.fFadeOutTime)
+    Game.AddSF(Init.fFadeOutTime, "Init.LoadRoom", "")
+end
+
+function Init.LoadRoom()
     Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
 end
 
 function guicallbacks.OnGameModeChanged(sPrevious, sNew)
     print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
     if sNew == "MAINMENU" and not Init.bLevelRequested then
-        Init.RequestRoom()
+        Game.AddSF(Init.fMenuTime, "Init.RequestRoom", "")
     end
 end
 

@@ -5,8 +5,8 @@
 // (DUSKMERE_CAPTURE_FRAME, DUSKMERE_CAPTURE_FILE) writes a frame of the room;
 // it must show the hero, the floor and the block, and matches its golden image
 // at an eighth of its size. The intro's own case reads frames back from the
-// device: the legal notice and the room with the HUD (the main menu's entries are
-// read from its list), each image matching its golden one at a quarter of its size.
+// device: the legal notice, the main menu with its entries and the room with the
+// HUD, each image matching its golden one at a quarter of its size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -45,9 +45,9 @@ namespace {
 using base::math::CVector3D;
 
 // The frame the capture writes: with the frozen clock the room is ready (loaded,
-// faded in) at frame 1115, and the hero stands still (nobody is signed in, so
+// faded in) at frame 1183, and the hero stands still (nobody is signed in, so
 // the keys do not move him). Room frames are the costly ones: few are drawn.
-constexpr uint32_t kCaptureFrame = 1190;
+constexpr uint32_t kCaptureFrame = 1240;
 // Frames the room must have been ready before the capture.
 constexpr uint32_t kSettleFrames = 30;
 constexpr uint32_t kShrink = 8;
@@ -200,9 +200,10 @@ TEST_F(ProgramFrameTest, ACapturedFrameOfTheRoomShowsTheHeroTheFloorAndTheBlock)
 
 // The legal notice is faded in (0.1 s of black, 1 s of fade) and holds for 4 s.
 constexpr uint32_t kLegalFrame = 150;
-// The main menu's last frame, up to this many (the room is asked for on entering it,
-// so the menu is not yet faded in when the loading screen comes: no image of it).
-constexpr uint32_t kMenuFrame = 28;
+// The main menu's frame read back: it has faded in (0.1 s of black, 0.5 s of fade)
+// and the fade to black before the room's load (0.8 s after the menu came) has
+// not started.
+constexpr uint32_t kMenuFrame = 42;
 // Frames the room has been ready, the HUD's player area on, before its frame.
 constexpr uint32_t kHUDFrame = 30;
 constexpr uint32_t kGUIShrink = 4;
@@ -211,10 +212,12 @@ struct SIntroRun {
     uint32_t uFrames = 0;
     uint32_t uMenuFrames = 0;
     uint32_t uReadyAt = 0;
-    test::image::SImage legal, hud;
+    test::image::SImage legal, menu, hud;
     bool bLegalShown = false;
     std::vector<std::string> menuEntries;
     float fLifeShown = -1.0f;
+    // The hero's height on the first frame the room shows.
+    float fHeroYShown = -1.0f;
 };
 SIntroRun g_intro;
 
@@ -260,15 +263,16 @@ int IntroFrame() {
         GUI::CDisplayObject* pLegal = FindGUI("IntroLogos.LegalSplash");
         run.bLegalShown = pLegal != nullptr && pLegal->GetLocal().m_bEnabled;
     }
-    if (std::strcmp(CurrentMode(), "MAINMENU") == 0 && ++run.uMenuFrames <= kMenuFrame) {
+    if (std::strcmp(CurrentMode(), "MAINMENU") == 0 && ++run.uMenuFrames == kMenuFrame) {
+        run.menu = ReadBack();
         auto* pList = dynamic_cast<GUI::CList*>(FindGUI("MainMenu.MainMenuFrontScreen.EntryList"));
-        run.menuEntries.clear();
         if (GUI::IDataSet* pData = pList != nullptr ? pList->GetDataSet() : nullptr) {
             for (uint32_t i = 0; i < pData->GetCount(); ++i) run.menuEntries.push_back(pData->GetId(i).CStr());
         }
     }
     if (run.uReadyAt == 0 && IsRoomShown()) {
         run.uReadyAt = run.uFrames;
+        run.fHeroYShown = CGameManager::GetInstance()->GetPlayer()->GetPosition().y;
         GUI::CHUD::SetHUDIndicatorActive(true);
     }
     if (run.uReadyAt > 0 && run.uFrames == run.uReadyAt + kHUDFrame) {
@@ -293,17 +297,23 @@ void ExpectGolden(const char* szName, const test::image::SImage& frame) {
 
 // The front end drawn from the demo's GUI scripts: the legal notice's splash,
 // the main menu with the entries its screen script gave its list, and the room
-// with the HUD's life bar full, bound to the hero's life.
+// with the HUD's life bar full, bound to the hero's life. The menu fades to
+// black before the room's load, so the room fades in and shows the hero
+// standing: in his first half second he is held where the start point put him,
+// on the floor's surface.
 TEST_F(ProgramFrameTest, TheIntroShowsTheSplashesTheMainMenuAndTheRoomWithTheHUD) {
     g_intro = SIntroRun();
     RunInProcess(&IntroFrame, 1400, 0, "");
     const SIntroRun& run = g_intro;
     EXPECT_TRUE(run.bLegalShown) << "the legal notice is not the splash shown at frame " << kLegalFrame;
     EXPECT_EQ(run.menuEntries, (std::vector<std::string>{"NEW GAME", "OPTIONS", "EXTRAS", "EXIT"}));
+    EXPECT_GT(run.uMenuFrames, kMenuFrame) << "the menu did not hold until its frame";
     ASSERT_GT(run.uReadyAt, 0u) << "the room never showed";
-    EXPECT_LE(run.uReadyAt, 1200u) << "the menu holds the room back too long";
+    EXPECT_LE(run.uReadyAt, 1250u) << "the menu holds the room back too long";
+    EXPECT_NEAR(run.fHeroYShown, 90.0f, 5.0f) << "the room showed before the hero stood on the floor";
     EXPECT_FLOAT_EQ(run.fLifeShown, 1.0f);
     ExpectGolden("intro_legal", run.legal);
+    ExpectGolden("main_menu", run.menu);
     ExpectGolden("room_hud", run.hud);
 }
 
