@@ -9,10 +9,10 @@
 #include "base/global/StrId.h"
 
 struct SAchievementRow {
-    int32_t iNumber;                  // 1 to 23
-    base::global::CStrId id;          // "DefeatTheOssivar" ...
-    base::global::CStrId textKey;     // "01_ACHIEVEMENT_DEFEAT_THE_OSSIVAR" ...
-    uint8_t uFlag;                    // 1, except the last row's 0
+    int32_t iNumber;               // 1 to 23
+    base::global::CStrId id;       // "DefeatTheOssivar" ...
+    base::global::CStrId textKey;  // "01_ACHIEVEMENT_DEFEAT_THE_OSSIVAR" ...
+    uint8_t uFlag;                 // 1, except the last row's 0
 };
 
 constexpr int32_t kAchievementCount = 23;

@@ -482,9 +482,8 @@ void CMenuScoreBoard::RefreshLabels() {
             m_pCurrentScoreLabel->SetEnabled(false);
         } else {
             m_pCurrentScoreLabel->SetEnabled(true);
-            m_pCurrentScoreLabel->SetText(
-                ReplaceFirst(Localise(board.currentValueText.CStr()), board.valueToken.CStr(),
-                             pFormat->FormatScore(pInfo->m_iScore)));
+            m_pCurrentScoreLabel->SetText(ReplaceFirst(Localise(board.currentValueText.CStr()), board.valueToken.CStr(),
+                                                       pFormat->FormatScore(pInfo->m_iScore)));
         }
     }
     if (m_pTotalPlayersLabel != nullptr) {

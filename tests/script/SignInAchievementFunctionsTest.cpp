@@ -85,8 +85,7 @@ TEST_F(SignInAchievementFunctionsTest, PressStartAnswersTrueEvenWhenItsArguments
 }
 
 TEST_F(SignInAchievementFunctionsTest, UnlocksWaitForTheStartUpAndEachAchievementUnlocksOnce) {
-    for (const SAchievementRow& row : AchievementTable)
-        Service().AddAchievement(row.textKey.CStr(), false);
+    for (const SAchievementRow& row : AchievementTable) Service().AddAchievement(row.textKey.CStr(), false);
     ASSERT_TRUE(SteamStart());
     SteamEnableAchievements();
 

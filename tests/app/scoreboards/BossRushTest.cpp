@@ -283,9 +283,9 @@ TEST_F(BossRushes, ADifficultyOutsideTheTableTouchesNoRecord) {
                                   "StoredBossRushTimeHardcore"})
             EXPECT_EQ(GetProgress(szKey), -1) << szKey << " " << iDifficulty;
         for (int32_t i = 0; i < CBossRush::kNumDifficulties; ++i)
-            EXPECT_FALSE(
-                CAchievementManager::GetInstance()->Find(AchievementTable[kAchievementBossRushEasy + i].id.CStr())
-                    ->m_bUnlocked)
+            EXPECT_FALSE(CAchievementManager::GetInstance()
+                             ->Find(AchievementTable[kAchievementBossRushEasy + i].id.CStr())
+                             ->m_bUnlocked)
                 << iDifficulty;
     }
 }
