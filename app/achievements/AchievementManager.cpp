@@ -10,32 +10,6 @@
 #include "game/core/script/ScriptCall.h"
 #include "platform/win32/Clock.h"
 
-const CAchievementManager::SAchievementRow CAchievementManager::kAchievementTable[kAchievementCount] = {
-    {1, "01_ACHIEVEMENT_DEFEAT_THE_OSSIVAR", "DefeatTheOssivar"},
-    {2, "02_ACHIEVEMENT_DEFEAT_THE_NECROMANCER", "DefeatTheNecromancer"},
-    {3, "03_ACHIEVEMENT_DEFEAT_THE_SUCCUBUS", "DefeatTheSuccubus"},
-    {4, "04_ACHIEVEMENT_DEFEAT_THE_REAVER", "DefeatTheReaver"},
-    {5, "05_ACHIEVEMENT_DEFEAT_THE_CORVALETH", "DefeatTheCorvaleth"},
-    {6, "06_ACHIEVEMENT_DEFEAT_MORVANE", "DefeatMorvane"},
-    {7, "07_ACHIEVEMENT_DEFEAT_THE_QUILLANE", "DefeatTheQuillane"},
-    {8, "08_ACHIEVEMENT_DEFEAT_THE_EXECUTIONER_TWICE", "DefeatTheExecutionerTwice"},
-    {9, "09_ACHIEVEMENT_BE_DEFEATED_BY_MORVANE", "BeDefeatedByMorvane"},
-    {10, "10_ACHIEVEMENT_COMPLETE_VAREN", "CompleteVaren"},
-    {11, "11_ACHIEVEMENT_COMPLETE_ILVARO", "CompleteIlvaro"},
-    {12, "12_ACHIEVEMENT_COMPLETE_DORWIN", "CompleteDorwin"},
-    {13, "13_ACHIEVEMENT_OBTAIN_ALL_THE_SKILLS", "ObtainAllTheSkills"},
-    {14, "14_ACHIEVEMENT_FINISH_THE_GAME_QUICK", "FinishTheGameUnderTime"},
-    {15, "15_ACHIEVEMENT_FINISH_THE_GAME_IN_HARD", "FinishTheGameInHard"},
-    {16, "16_ACHIEVEMENT_FINISH_THE_GAME_IN_HARDCORE", "FinishTheGameInHardcore"},
-    {17, "17_ACHIEVEMENT_FINISH_THE_BOSS_RUSH_MODE_ON_EASY", "FinishTheBossRushModeOnEasy"},
-    {18, "18_ACHIEVEMENT_FINISH_THE_BOSS_RUSH_MODE_ON_NORMAL", "FinishTheBossRushModeOnNormal"},
-    {19, "19_ACHIEVEMENT_FINISH_THE_BOSS_RUSH_MODE_ON_HARD", "FinishTheBossRushModeOnHard"},
-    {20, "20_ACHIEVEMENT_FINISH_THE_BOSS_RUSH_MODE_ON_HARDCORE", "FinishTheBossRushModeOnHardcore"},
-    {21, "21_ACHIEVEMENT_SOLVE_THE_THEATRE_PUZZLE_WITHOUT_CLUES", "SolveTheTheatrePuzzleWithoutClues"},
-    {22, "22_ACHIEVEMENT_SOLVE_THE_CAROUSEL_PUZZLE_WITHOUT_CLUES", "SolveTheCarouselPuzzleWithoutClues"},
-    {23, "23_ACHIEVEMENT_KILL_1000_ENEMIES", "Kill1000Enemies"},
-};
-
 namespace {
 
 // The start-up thread; null while none exists.
@@ -60,10 +34,40 @@ void CAchievementManager::StopStartupThread() {
 CAchievementManager::SEntry* CAchievementManager::FindEntry(const char* szName) {
     if (szName == nullptr) return nullptr;  // scripts may name none
     for (int32_t i = 0; i < m_iCount; ++i) {
-        const SAchievementRow* pRow = m_aEntries[i].pRow;
-        if (std::strcmp(pRow->szName, szName) == 0 || std::strcmp(pRow->szShortId, szName) == 0) return &m_aEntries[i];
+        const SEntry& entry = m_aEntries[i];
+        if (std::strcmp(entry.textKey.CStr(), szName) == 0 || std::strcmp(entry.id.CStr(), szName) == 0)
+            return &m_aEntries[i];
     }
     return nullptr;
+}
+
+CAchievementManager::SEntry* CAchievementManager::FindEntry(const base::global::CStrId& name) {
+    if (name.IsEmpty()) return nullptr;
+    for (int32_t i = 0; i < m_iCount; ++i)
+        if (m_aEntries[i].id == name || m_aEntries[i].textKey == name) return &m_aEntries[i];
+    return nullptr;
+}
+
+uint8_t CAchievementManager::GetFlag(const char* szName) const {
+    const SEntry* pEntry = const_cast<CAchievementManager*>(this)->FindEntry(szName);
+    return pEntry != nullptr ? pEntry->uFlag : 0;
+}
+
+bool CAchievementManager::AddAchievement(int32_t iNumber, uint8_t uFlag, const base::global::CStrId& textKey,
+                                         const base::global::CStrId& id) {
+    for (int32_t i = 0; i < m_iCount; ++i)
+        if (m_aEntries[i].id == id) return false;
+    if (m_iCount >= kAchievementCount) return false;
+    SEntry& entry = m_aEntries[m_iCount++];
+    entry.id = id;
+    entry.textKey = textKey;
+    entry.uFlag = uFlag;
+    entry.achievement = CAchievement(iNumber);
+    return true;
+}
+
+void CAchievementManager::RegisterAchievementTable() {
+    for (const SAchievementRow& row : AchievementTable) AddAchievement(row.iNumber, row.uFlag, row.textKey, row.id);
 }
 
 const CAchievement* CAchievementManager::Find(const char* szName) const {
@@ -75,15 +79,7 @@ void CAchievementManager::Init(const char* szCallback) {
     if (m_eState != E_STATE_NOT_STARTED) return;
     m_eState = E_STATE_STARTING;
     m_sCallback = szCallback != nullptr ? szCallback : "";
-    for (const SAchievementRow& row : kAchievementTable) {
-        bool bKnown = false;
-        for (int32_t i = 0; i < m_iCount; ++i)
-            bKnown = bKnown || std::strcmp(m_aEntries[i].pRow->szName, row.szName) == 0;
-        if (bKnown || m_iCount >= kAchievementCount) continue;
-        m_aEntries[m_iCount].pRow = &row;
-        m_aEntries[m_iCount].achievement = CAchievement(row.iId);
-        ++m_iCount;
-    }
+    RegisterAchievementTable();
 
     StopStartupThread();
     s_pStartupThread = base::mem::New<SWorkerThread>(base::mem::E_ALLOC_SYS);
@@ -117,11 +113,11 @@ void CAchievementManager::Update() {
         SEntry& entry = m_aEntries[i];
         CAchievement& achievement = entry.achievement;
         if (achievement.m_iId > iSteamCount) {
-            LOG_DEBUG("achievements", "'%s' is not known to Steam: disabled", entry.pRow->szName);
+            LOG_DEBUG("achievements", "'%s' is not known to Steam: disabled", entry.textKey.CStr());
             continue;
         }
         achievement.m_bEnabled = true;
-        const int iIndex = entry.pRow->szName[0] != 0 ? SteamFindAchievement(entry.pRow->szName) : -1;
+        const int iIndex = !entry.textKey.IsEmpty() ? SteamFindAchievement(entry.textKey.CStr()) : -1;
         if (iIndex >= 0 && SteamIsAchievementUnlocked(iIndex)) achievement.m_bUnlocked = true;
     }
     FinishStartup();
@@ -129,13 +125,21 @@ void CAchievementManager::Update() {
 
 bool CAchievementManager::UnlockAchievement(const char* szName) {
     if (!m_bReady) return false;
-    SEntry* pEntry = FindEntry(szName);
-    if (pEntry == nullptr) {
-        LOG_DEBUG("achievements", "no achievement '%s'", szName != nullptr ? szName : "");
-        return false;
-    }
-    if (!pEntry->achievement.m_bEnabled || pEntry->achievement.m_bUnlocked) return false;
-    return UnlockById(pEntry->achievement.m_iId, pEntry->pRow->szName);
+    const SEntry* pEntry = FindEntry(szName);
+    if (pEntry == nullptr) LOG_DEBUG("achievements", "no achievement '%s'", szName != nullptr ? szName : "");
+    return UnlockEntry(pEntry);
+}
+
+bool CAchievementManager::UnlockAchievement(const base::global::CStrId& name) {
+    if (!m_bReady) return false;
+    const SEntry* pEntry = FindEntry(name);
+    if (pEntry == nullptr) LOG_DEBUG("achievements", "no achievement '%s'", name.CStr());
+    return UnlockEntry(pEntry);
+}
+
+bool CAchievementManager::UnlockEntry(const SEntry* pEntry) {
+    if (pEntry == nullptr || !pEntry->achievement.m_bEnabled || pEntry->achievement.m_bUnlocked) return false;
+    return UnlockById(pEntry->achievement.m_iId, pEntry->textKey.CStr());
 }
 
 bool CAchievementManager::UnlockById(int32_t iId, const char*) {
@@ -143,10 +147,10 @@ bool CAchievementManager::UnlockById(int32_t iId, const char*) {
     const SEntry* pFirst = nullptr;
     for (int32_t i = 0; i < m_iCount && pFirst == nullptr; ++i)
         if (m_aEntries[i].achievement.m_iId == iId) pFirst = &m_aEntries[i];
-    if (pFirst == nullptr || pFirst->pRow->szName[0] == 0) return false;
-    const int iIndex = SteamFindAchievement(pFirst->pRow->szName);
+    if (pFirst == nullptr || pFirst->textKey.IsEmpty()) return false;
+    const int iIndex = SteamFindAchievement(pFirst->textKey.CStr());
     if (iIndex < 0) {
-        LOG_DEBUG("achievements", "'%s' has no Steam index", pFirst->pRow->szName);
+        LOG_DEBUG("achievements", "'%s' has no Steam index", pFirst->textKey.CStr());
         return false;
     }
     SteamSetAchievement(iIndex, true);
@@ -158,7 +162,7 @@ bool CAchievementManager::UnlockById(int32_t iId, const char*) {
 void CAchievementManager::PrintAchievements() const {
     for (int32_t i = 0; i < m_iCount; ++i) {
         const CAchievement& achievement = m_aEntries[i].achievement;
-        LOG_DEBUG("achievements", "%d %s %s %s", achievement.m_iId, m_aEntries[i].pRow->szName,
+        LOG_DEBUG("achievements", "%d %s %s %s", achievement.m_iId, m_aEntries[i].textKey.CStr(),
                   achievement.m_bUnlocked ? "UNLOCKED" : "LOCKED", achievement.m_bEnabled ? "ENABLED" : "DISABLED");
     }
 }
@@ -166,6 +170,7 @@ void CAchievementManager::PrintAchievements() const {
 void CAchievementManager::Reset() {
     StopStartupThread();
     m_bReady = false;
+    for (int32_t i = 0; i < m_iCount; ++i) m_aEntries[i] = SEntry();
     m_iCount = 0;
     m_eState = E_STATE_NOT_STARTED;
     m_sCallback = "";

@@ -9,22 +9,16 @@
 #include <cstdint>
 
 #include "app/achievements/Achievement.h"
+#include "app/achievements/AchievementTable.h"
 #include "base/global/ISingleton.h"
 #include "base/global/RntString.h"
+#include "base/global/StrId.h"
 
 class CAchievementManager : public base::global::ISingleton<CAchievementManager> {
 public:
     enum EState : int32_t { E_STATE_NOT_STARTED = 0, E_STATE_STARTING = 1, E_STATE_READY = 2 };
 
-    // One row of the achievement table: its id, the API name Steam knows it
-    // by (the key), and the short id the game code also unlocks it by.
-    struct SAchievementRow {
-        int32_t iId;
-        const char* szName;
-        const char* szShortId;
-    };
-    static constexpr int32_t kAchievementCount = 23;
-    static const SAchievementRow kAchievementTable[kAchievementCount];
+    static constexpr int32_t kAchievementCount = ::kAchievementCount;
     // How long the start-up thread waits.
     static constexpr uint32_t kStartupDelayMs = 500;
     // Name of the start-up thread.
@@ -35,15 +29,24 @@ public:
     CAchievementManager(const CAchievementManager&) = delete;
     CAchievementManager& operator=(const CAchievementManager&) = delete;
 
-    // Registers the table and starts the start-up thread; szCallback (a
+    // Registers AchievementTable and starts the start-up thread; szCallback (a
     // dotted script function name, may be empty) runs once start-up ends.
     // Only when not started.
     void Init(const char* szCallback);
     // Finishes start-up once the start-up thread has ended; once a frame.
     void Update();
+    // Adds an achievement under its id, locked and not enabled, unless the id
+    // is already present; the text key is the name Steam knows it by. False
+    // when present or full.
+    bool AddAchievement(int32_t iNumber, uint8_t uFlag, const base::global::CStrId& textKey,
+                        const base::global::CStrId& id);
+    // Adds every row of AchievementTable, in order.
+    void RegisterAchievementTable();
     // Unlocks an achievement by its API name or its short id; false unless
     // ready, known, enabled and still locked.
     bool UnlockAchievement(const char* szName);
+    // The same, by id or text key, compared by identity.
+    bool UnlockAchievement(const base::global::CStrId& name);
     // Tells Steam to set the first achievement with the id achieved and marks
     // every achievement with the id unlocked; false unless ready and Steam knows it.
     bool UnlockById(int32_t iId, const char* szName);
@@ -58,18 +61,25 @@ public:
     int32_t GetCount() const { return m_iCount; }
     // The achievement of an API name or short id, or null.
     const CAchievement* Find(const char* szName) const;
+    // The flag the achievement was added with (0 when unknown).
+    uint8_t GetFlag(const char* szName) const;
     const char* GetCallback() const { return m_sCallback.CStr(); }
     // True while the start-up thread exists.
     static bool HasStartupThread();
 
 private:
     struct SEntry {
-        const SAchievementRow* pRow = nullptr;  // names: the API name is also the platform name
+        base::global::CStrId id;
+        base::global::CStrId textKey;  // the API name, also the platform name
+        uint8_t uFlag = 0;
         CAchievement achievement;
     };
 
     // The entry of an API name or short id, or null.
     SEntry* FindEntry(const char* szName);
+    SEntry* FindEntry(const base::global::CStrId& name);
+    // Unlocks a found entry (see UnlockAchievement).
+    bool UnlockEntry(const SEntry* pEntry);
     // Stops and frees the start-up thread, when there is one.
     static void StopStartupThread();
     // Start-up ends: the callback runs and unlocks are accepted.

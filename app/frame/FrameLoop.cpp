@@ -19,6 +19,7 @@
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
@@ -124,9 +125,10 @@ void ApplyDepthOfField() {
     float aValue[4];
     ComputeDepthOfField(input, aValue);
     CEngine& engine = Engine();
-    engine.SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("DOF_CFG"), aValue);
+    engine.SetSceneSlotOption(kLevelSceneSlot, engine::render::services::PostprocessParamNames.dofConfig, aValue);
     aValue[0] = (input.bCutscene && input.bCutsceneActive) ? 0.0f : 1.0f;
-    engine.SetSceneSlotOption(kLevelSceneSlot, base::global::CStrId("ENABLE_SCENE_POSTPROCESS"), aValue);
+    engine.SetSceneSlotOption(kLevelSceneSlot, engine::render::services::PostprocessParamNames.enableScenePostprocess,
+                              aValue);
 }
 
 void StepCollector(float fStep) {

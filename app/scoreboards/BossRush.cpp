@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "app/achievements/AchievementManager.h"
+#include "app/achievements/AchievementTable.h"
 #include "app/music/MusicManager.h"
 #include "app/scoreboards/IBossRushGame.h"
 #include "app/scoreboards/ScoreboardManager.h"
+#include "app/scoreboards/ScoreboardStatIds.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
 #include "app/window/FrameTimer.h"
@@ -26,13 +28,8 @@ namespace {
 constexpr const char* kProgressSection = "GAME_PROGRESS";
 constexpr const char* kInventorySection = "PLAYER_INVENTORY";
 
-const char* const kScoreboardKeys[CBossRush::kNumDifficulties] = {"BossRushTimeEasy", "BossRushTimeNormal",
-                                                                  "BossRushTimeHard", "BossRushTimeHardcore"};
 const char* const kRecordKeys[CBossRush::kNumDifficulties] = {"StoredBossRushTimeEasy", "StoredBossRushTimeNormal",
                                                               "StoredBossRushTimeHard", "StoredBossRushTimeHardcore"};
-const char* const kAchievements[CBossRush::kNumDifficulties] = {
-    "FinishTheBossRushModeOnEasy", "FinishTheBossRushModeOnNormal", "FinishTheBossRushModeOnHard",
-    "FinishTheBossRushModeOnHardcore"};
 const char* const kDifficultyNames[CBossRush::kNumDifficulties] = {"EASY", "NORMAL", "HARD", "HARDCORE"};
 
 // Items a run starts with, in order; the one false entry takes 0.
@@ -129,9 +126,13 @@ int32_t ReadRecord(int32_t iDifficulty) {
 
 }  // namespace
 
-const char* CBossRush::GetScoreboardKey(int32_t i) { return i >= 0 && i < kNumDifficulties ? kScoreboardKeys[i] : ""; }
+const char* CBossRush::GetScoreboardKey(int32_t i) {
+    return i >= 0 && i < kNumDifficulties ? ScoreboardStatIds[kScoreboardStatBossRushFirst + i].CStr() : "";
+}
 const char* CBossRush::GetRecordKey(int32_t i) { return i >= 0 && i < kNumDifficulties ? kRecordKeys[i] : ""; }
-const char* CBossRush::GetAchievement(int32_t i) { return i >= 0 && i < kNumDifficulties ? kAchievements[i] : ""; }
+const char* CBossRush::GetAchievement(int32_t i) {
+    return i >= 0 && i < kNumDifficulties ? AchievementTable[kAchievementBossRushEasy + i].id.CStr() : "";
+}
 
 bool CBossRush::ReadGameInt(const char* szSection, const char* szName, int32_t& iOut) {
     // No game is loaded, or its blackboard lacks the section: nothing read.
@@ -237,7 +238,7 @@ void CBossRush::End(int32_t iStatus, bool bSave) {
     if (iStatus == E_STATUS_COMPLETED) {
         if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr()) {
             for (int32_t i = m_iDifficulty < kNumDifficulties ? m_iDifficulty : -1; i >= 0; --i)
-                pAchievements->UnlockAchievement(kAchievements[i]);
+                pAchievements->UnlockAchievement(AchievementTable[kAchievementBossRushEasy + i].id);
         }
         const char* szKey = GetRecordKey(m_iDifficulty);
         if (pBlackboard != nullptr && szKey[0] != 0) {
@@ -309,7 +310,7 @@ void CBossRush::TryUpload() {
     if (pManager == nullptr || !pManager->IsIdle()) return;
     m_bUploadPending = false;
     CScoreboardManager::TKeyList keys;
-    for (const char* szKey : kScoreboardKeys) keys.PushBack(base::global::CStrId(szKey));
+    for (int32_t i = 0; i < kNumDifficulties; ++i) keys.PushBack(ScoreboardStatIds[kScoreboardStatBossRushFirst + i]);
     pManager->RequestRecordRankings(&OnRecordsReply, this, keys);
 }
 

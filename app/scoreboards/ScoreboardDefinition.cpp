@@ -5,6 +5,7 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "app/scoreboards/ScoreboardManager.h"
+#include "app/scoreboards/ScoreboardStatIds.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -54,8 +55,8 @@ int32_t ProvideLevel(int32_t) {
     return iLevel > 0 ? iLevel : -1;
 }
 
+// By ScoreboardStatIds' index.
 struct SDefinitionRow {
-    const char* szKey;
     const char* szTitle;
     bool bAscending;
     int32_t iDisplayKind;
@@ -63,28 +64,26 @@ struct SDefinitionRow {
     CScoreboardDefinition::TTextFormatter pfnFormatter;
 };
 
-const SDefinitionRow kDefinitions[] = {
-    {"EnemiesKilled", "#GUI_LEADERBOARDS_PLAYERKILLS", false, 0, &ProvideKills, &FormatScoreCount},
-    {"CompletionPercentaje", "#GUI_LEADERBOARDS_COMPLETIONPCTG", false, 0, &ProvideCompletion, &FormatScorePercentage},
-    {"TimePlayed", "#GUI_LEADERBOARDS_COMPLETIONTIME", true, 2, &ProvidePlayTime, &FormatScorePlayTime},
-    {"LevelReached", "#GUI_LEADERBOARDS_PLAYERLEVEL", false, 0, &ProvideLevel, &FormatScoreCount},
-    {"BossRushTimeEasy", "#GUI_LEADERBOARDS_BOSSRUSHTIME_EASY", true, 1, &ProvideRecordEasy, &FormatScoreRaceTime},
-    {"BossRushTimeNormal", "#GUI_LEADERBOARDS_BOSSRUSHTIME_NORMAL", true, 1, &ProvideRecordNormal,
-     &FormatScoreRaceTime},
-    {"BossRushTimeHard", "#GUI_LEADERBOARDS_BOSSRUSHTIME_HARD", true, 1, &ProvideRecordHard, &FormatScoreRaceTime},
-    {"BossRushTimeHardcore", "#GUI_LEADERBOARDS_BOSSRUSHTIME_HARDCORE", true, 1, &ProvideRecordHardcore,
-     &FormatScoreRaceTime},
+const SDefinitionRow kDefinitions[kScoreboardStatCount] = {
+    {"#GUI_LEADERBOARDS_PLAYERKILLS", false, 0, &ProvideKills, &FormatScoreCount},
+    {"#GUI_LEADERBOARDS_COMPLETIONPCTG", false, 0, &ProvideCompletion, &FormatScorePercentage},
+    {"#GUI_LEADERBOARDS_COMPLETIONTIME", true, 2, &ProvidePlayTime, &FormatScorePlayTime},
+    {"#GUI_LEADERBOARDS_PLAYERLEVEL", false, 0, &ProvideLevel, &FormatScoreCount},
+    {"#GUI_LEADERBOARDS_BOSSRUSHTIME_EASY", true, 1, &ProvideRecordEasy, &FormatScoreRaceTime},
+    {"#GUI_LEADERBOARDS_BOSSRUSHTIME_NORMAL", true, 1, &ProvideRecordNormal, &FormatScoreRaceTime},
+    {"#GUI_LEADERBOARDS_BOSSRUSHTIME_HARD", true, 1, &ProvideRecordHard, &FormatScoreRaceTime},
+    {"#GUI_LEADERBOARDS_BOSSRUSHTIME_HARDCORE", true, 1, &ProvideRecordHardcore, &FormatScoreRaceTime},
 };
 
 }  // namespace
 
 void RegisterScoreboardDefinitions(CScoreboardManager& manager) {
-    int32_t iId = 0;
-    for (const SDefinitionRow& row : kDefinitions) {
+    for (int32_t iId = 0; iId < kScoreboardStatCount; ++iId) {
+        const SDefinitionRow& row = kDefinitions[iId];
         CScoreboardDefinition definition;
-        definition.m_idKey = base::global::CStrId(row.szKey);
+        definition.m_idKey = ScoreboardStatIds[iId];
         definition.m_sTitle = row.szTitle;
-        definition.m_iId = iId++;
+        definition.m_iId = iId;
         definition.m_bAscending = row.bAscending;
         definition.m_iDisplayKind = row.iDisplayKind;
         definition.m_pfnValueProvider = row.pfnProvider;

@@ -13,6 +13,7 @@
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "engine/facade/Engine.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "platform/profile/ProfileFile.h"
 
 int32_t g_iScreenWidth = 0;
@@ -28,8 +29,6 @@ constexpr const char* kKeyboardSection = "KEYBOARD";
 constexpr const char* kUnboundKey = "empty";
 constexpr const char* kTrue = "true";
 constexpr const char* kFalse = "false";
-constexpr const char* kMotionBlurOption = "MOTION_BLUR_ENABLED";
-constexpr const char* kAntialiasingOption = "MLAA_ENABLED";
 
 IKeyboardBindings* g_pKeyboardBindings = nullptr;
 
@@ -102,9 +101,9 @@ private:
     uint32_t m_uNumbers = 0;
 };
 
-void SetSlotFlag(const char* szOption, bool bOn) {
+void SetSlotFlag(const base::global::CStrId& option, bool bOn) {
     const float aValue[4] = {bOn ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
-    CEngine::GetInstance()->SetSceneSlotOption(kGraphicsSceneSlot, base::global::CStrId(szOption), aValue);
+    CEngine::GetInstance()->SetSceneSlotOption(kGraphicsSceneSlot, option, aValue);
 }
 
 // Button number of a button-table name (exact), or -1.
@@ -187,8 +186,8 @@ void ApplyGraphicsSettings(const SGraphicsSettings& settings) {
     g_GraphicsSettings = settings;
     // A brightness of 0 or more goes to scene slot 0 through the game manager's
     // ApplySceneBrightness once that exists; a negative one is only stored.
-    SetSlotFlag(kMotionBlurOption, settings.bMotionBlur);
-    SetSlotFlag(kAntialiasingOption, settings.bAntialiasing);
+    SetSlotFlag(engine::render::services::PostprocessParamNames.motionBlurEnabled, settings.bMotionBlur);
+    SetSlotFlag(engine::render::services::PostprocessParamNames.mlaaEnabled, settings.bAntialiasing);
 }
 
 void LoadKeyboardSettings() {

@@ -30,6 +30,7 @@
 #include "graphics/particles/ParticleSystemResource.h"
 #include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
+#include "graphics/programs/ShaderProgramNames.h"
 #include "graphics/res/RenderRes.h"
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "graphics/shaders/ShaderInfo.h"
@@ -42,8 +43,10 @@ namespace windx9 = qvapi::windx9;
 using postprocess::CFilterTexture;
 using postprocess::CFilterTextureManager;
 
-const char* const CRenderSystem::kBuiltinProgramNames[kBuiltinProgramCount] = {
-    "shader_hud", "shader_zfill", "shader_zfill_alphatest", "shadow_pass", "shader_velocity"};
+const base::global::CStrId* const CRenderSystem::kBuiltinProgramNames[kBuiltinProgramCount] = {
+    &qvapi::program::ShaderProgramNames.hud, &qvapi::program::ShaderProgramNames.zfill,
+    &qvapi::program::ShaderProgramNames.zfillAlphaTest, &qvapi::program::ShaderProgramNames.shadowPass,
+    &qvapi::program::ShaderProgramNames.velocity};
 
 namespace {
 
@@ -318,9 +321,8 @@ void CRenderSystem::ClearFrameTargets() {
 }
 
 bool CRenderSystem::CanCopyToBackBuffer() const {
-    static const base::global::CStrId s_hudProgram(qvapi::draw::kHudProgramName);
     return m_pFinalCopySprite != nullptr &&
-           qvapi::core::CProgramManager::GetInstance()->FindProgram(s_hudProgram) != nullptr;
+           qvapi::core::CProgramManager::GetInstance()->FindProgram(qvapi::program::ShaderProgramNames.hud) != nullptr;
 }
 
 void CRenderSystem::CopyToBackBuffer() {
@@ -527,12 +529,11 @@ void CRenderSystem::LoadBuiltinPrograms() {
     qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstance();
     for (uint32_t uIndex : kBuiltinLoadOrder) {
         if (m_apBuiltinPrograms[uIndex] != nullptr) continue;
-        const char* szName = kBuiltinProgramNames[uIndex];
-        base::res::CRes* pPack = pResources->GetResource(qvapi::program::MakeShaderPackName(szName),
+        const base::global::CStrId& name = *kBuiltinProgramNames[uIndex];
+        base::res::CRes* pPack = pResources->GetResource(qvapi::program::MakeShaderPackName(name.CStr()),
                                                          base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_RES, nullptr);
         m_apBuiltinPrograms[uIndex] = pPack;
         if (pPack == nullptr) continue;
-        const base::global::CStrId name(szName);
         if (pPrograms->FindProgram(name) != nullptr) continue;
         if (qvapi::program::CProgram* pProgram =
                 qvapi::core::CreateProgram(qvapi::item::CGfxItemManager::GetInstance(), pPack))
@@ -549,7 +550,7 @@ void CRenderSystem::ReleaseBuiltinPrograms() {
         if (pResources != nullptr) pResources->ReleaseResource(m_apBuiltinPrograms[i]);
         m_apBuiltinPrograms[i] = nullptr;
         if (pPrograms != nullptr) {
-            const base::global::CStrId name(kBuiltinProgramNames[i]);
+            const base::global::CStrId& name = *kBuiltinProgramNames[i];
             if (pPrograms->GetCurrentProgram() == pPrograms->FindProgram(name)) pPrograms->SetCurrentProgram(nullptr);
             pPrograms->ReleaseProgram(name);
         }

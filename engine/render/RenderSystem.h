@@ -135,7 +135,7 @@ public:
     static constexpr uint32_t kPassKindCount = 10;
     // The built-in programs in the order their handles are kept.
     static constexpr uint32_t kBuiltinProgramCount = 5;
-    static const char* const kBuiltinProgramNames[kBuiltinProgramCount];
+    static const base::global::CStrId* const kBuiltinProgramNames[kBuiltinProgramCount];
     // The main colour targets (the auxiliary one comes on top).
     static constexpr uint32_t kMainTargetCount = 2;
     // Velocity variant flags of pass kind 9.

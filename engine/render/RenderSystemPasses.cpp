@@ -9,6 +9,7 @@
 #include "graphics/draw/PackConstants.h"
 #include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
+#include "graphics/programs/ShaderProgramNames.h"
 #include "graphics/res/ShaderPackResource.h"
 #include "graphics/shaders/ShaderInfo.h"
 
@@ -47,7 +48,7 @@ constexpr uint32_t kShadowParamsId = 1002;
 
 // One row of the state table; -1 leaves a state as it was.
 struct SPassState {
-    const char* szProgram;  // null: no program bound
+    const base::global::CStrId* pProgram;  // null: no program bound
     int8_t iColorWrite;
     int8_t iBlend;
     int8_t iDepthTest;
@@ -63,15 +64,15 @@ struct SPassState {
 
 constexpr SPassState kPassStates[CRenderSystem::kPassKindCount] = {
     {nullptr, 1, -1, -1, -1, -1, -1, -1, kCullClockwise, 0, 1, 1},
-    {"shader_zfill", 0, 0, 1, 1, kCompareLess, 0, 0, kCullClockwise, 1, 0, 0},
-    {"shader_zfill", 1, 0, 1, 1, kCompareLess, 0, 0, kCullCounterClockwise, 1, 0, 1},
-    {"shader_zfill", 1, 0, 1, 1, kCompareLess, 0, 0, kCullClockwise, 1, 0, 0},
-    {"shader_zfill_alphatest", 1, 0, 1, 1, -1, 1, 1, -1, 1, 0, 1},
-    {"shadow_pass", -1, 1, 1, 0, kCompareEqual, 0, -1, -1, 1, 0, 1},
+    {&qvapi::program::ShaderProgramNames.zfill, 0, 0, 1, 1, kCompareLess, 0, 0, kCullClockwise, 1, 0, 0},
+    {&qvapi::program::ShaderProgramNames.zfill, 1, 0, 1, 1, kCompareLess, 0, 0, kCullCounterClockwise, 1, 0, 1},
+    {&qvapi::program::ShaderProgramNames.zfill, 1, 0, 1, 1, kCompareLess, 0, 0, kCullClockwise, 1, 0, 0},
+    {&qvapi::program::ShaderProgramNames.zfillAlphaTest, 1, 0, 1, 1, -1, 1, 1, -1, 1, 0, 1},
+    {&qvapi::program::ShaderProgramNames.shadowPass, -1, 1, 1, 0, kCompareEqual, 0, -1, -1, 1, 0, 1},
     {nullptr, 0, 0, 1, 1, kCompareLess, 0, 0, kCullClockwise, 0, 1, 1},
-    {"shader_zfill_alphatest", 0, 0, 1, 1, -1, 1, 1, -1, 1, 0, 1},
-    {"shader_velocity", 1, 0, 1, 0, kCompareLessEqual, 0, 0, kCullClockwise, 1, 0, 0},
-    {"shader_velocity", 1, 0, 1, 0, kCompareLessEqual, 1, 1, kCullClockwise, 1, 0, 1},
+    {&qvapi::program::ShaderProgramNames.zfillAlphaTest, 0, 0, 1, 1, -1, 1, 1, -1, 1, 0, 1},
+    {&qvapi::program::ShaderProgramNames.velocity, 1, 0, 1, 0, kCompareLessEqual, 0, 0, kCullClockwise, 1, 0, 0},
+    {&qvapi::program::ShaderProgramNames.velocity, 1, 0, 1, 0, kCompareLessEqual, 1, 1, kCullClockwise, 1, 0, 1},
 };
 
 void ClearStages(bool bStageZeroOn) {
@@ -107,8 +108,8 @@ void CRenderSystem::ApplyPassKind(uint32_t uKind, qvapi::tex::windx9::TTextureIn
     qvapi::program::CProgram* pProgram = nullptr;
     if (uKind == 0) {
         pPrograms->SetCurrentProgram(nullptr);
-    } else if (state.szProgram != nullptr) {
-        pProgram = pPrograms->FindProgram(base::global::CStrId(state.szProgram));
+    } else if (state.pProgram != nullptr) {
+        pProgram = pPrograms->FindProgram(*state.pProgram);
         if (pProgram != nullptr) {
             if (uKind == 8 || uKind == 9) {
                 pProgram->SetFeatures(uKind == 9 ? kAlphaTestedVelocityFlags : 0u);
@@ -202,7 +203,7 @@ void CRenderSystem::SetHUDMode(bool bOn) {
     m_bHUDMode = bOn;
     qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstance();
     if (bOn) {
-        if (qvapi::program::CProgram* pHud = pPrograms->FindProgram(base::global::CStrId("shader_hud"))) {
+        if (qvapi::program::CProgram* pHud = pPrograms->FindProgram(qvapi::program::ShaderProgramNames.hud)) {
             pPrograms->SetCurrentProgram(pHud);
             windx9::SetProgram(pHud->GetProgramInfo());
             qvapi::draw::SetPackMatrix(qvapi::draw::kVertexConstants, kHudTransformId, base::math::CMatrix4x4());

@@ -14,6 +14,7 @@
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -55,12 +56,6 @@ sound::ISoundSystem* SoundSystem() {
 bool IsCutscenePlaying() {
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     return pPlayer != nullptr && pPlayer->IsPlaying();
-}
-
-// The scene option of the motion-blur level, built once.
-const CStrId& MotionBlurOption() {
-    static const CStrId s_id("MOTION_BLUR_LEVEL");
-    return s_id;
 }
 
 // "ingame_tab_selector.IsTravelBookOpened" answers "Open".
@@ -165,7 +160,8 @@ void CGameManager::UpdateMotionBlur(float fStep) {
     const float fDiff = m_fMotionBlurLevel - fTarget;
     if (fDiff < kMotionBlurSnap && fDiff > -kMotionBlurSnap) m_fMotionBlurLevel = fTarget;
     const float aValue[4] = {m_fMotionBlurLevel, 0.0f, 0.0f, 0.0f};
-    CEngine::GetInstance()->SetSceneSlotOption(0, MotionBlurOption(), aValue);
+    CEngine::GetInstance()->SetSceneSlotOption(0, engine::render::services::PostprocessParamNames.motionBlurLevel,
+                                               aValue);
 }
 
 bool CGameManager::GetCameraView(CVector3D& vPosition, CVector3D& vDirection) {

@@ -12,6 +12,7 @@
 #include "app/scoreboards/BossRush.h"
 #include "app/sound/SoundManager.h"
 #include "engine/facade/Engine.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -170,10 +171,10 @@ float CGameManager::BrightnessFactor(int32_t iStep) {
 }
 
 void CGameManager::ApplySceneBrightness(int32_t iSlot, int32_t iStep) {
-    static const base::global::CStrId s_idColorFactor("COLOR_FACTOR");
     const float fFactor = BrightnessFactor(iStep);
     const float afColor[4] = {fFactor, fFactor, fFactor, fFactor};
-    CEngine::GetInstance()->SetSceneSlotOption(iSlot, s_idColorFactor, afColor);
+    CEngine::GetInstance()->SetSceneSlotOption(iSlot, engine::render::services::PostprocessParamNames.colorFactor,
+                                               afColor);
 }
 
 void CGameManager::RestoreTotalPlayTime(int32_t iBlackboard) {

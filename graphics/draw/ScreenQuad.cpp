@@ -10,6 +10,7 @@
 #include "graphics/draw/PackConstants.h"
 #include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
+#include "graphics/programs/ShaderProgramNames.h"
 
 namespace qvapi::draw {
 
@@ -69,7 +70,7 @@ const SGlowTable& GetGlowTable() { return g_GlowTable; }
 void DrawScreenQuad(const SScreenQuad& quad, const SScreenQuadParams& params, bool bBlendOff) {
     // The program.
     core::CProgramManager* pPrograms = core::CProgramManager::GetInstance();
-    program::CProgram* pProgram = pPrograms->FindProgram(base::global::CStrId(kHudProgramName));
+    program::CProgram* pProgram = pPrograms->FindProgram(program::ShaderProgramNames.hud);
     PROJECT_GUARD(pProgram != nullptr, "graphics");
     const float* p = params.afValues;
     const float t = static_cast<float>(GetOutputHeight() - GetAreaHeight()) + p[3];

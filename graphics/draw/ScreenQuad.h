@@ -41,9 +41,6 @@ struct SGlowTable {
 // The process-wide table: (1, 2), (2, 2), (1, 1), (2, 1).
 const SGlowTable& GetGlowTable();
 
-// The program the quads are drawn with.
-constexpr const char* kHudProgramName = "shader_hud";
-
 // Draws the quad; without "shader_hud" nothing is drawn and no state
 // changes. With bBlendOff the quad is drawn without blending (and may then
 // filter linearly); blending is off afterwards in every case.

@@ -10,6 +10,7 @@
 #include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/res/RenderRes.h"
+#include "graphics/res/RenderResourceNames.h"
 #include "graphics/res/TextureResource.h"
 
 namespace qvapi {
@@ -35,7 +36,7 @@ void CMaterial::ResolveDefinition(res::CRenderRes* pResource, TMaterialDefinitio
         const char* szTexture = definition.ReadText(L::kTextureNames[i]);
         TMaterialTextureSlot& slot = definition.aSlots[i];
         if (szTexture[0] == 0 || slot.pMapping == nullptr) continue;
-        const std::string path = std::string(szTexture) + ".bctex";
+        const std::string path = std::string(szTexture) + res::RenderResourceNames.textureExtension.CStr();
         base::res::CRes* pLoaded = res::LoadTextureDependency(pResource, base::global::CStrId(path.c_str()));
         base::res::CRes* pRender = pLoaded != nullptr ? pLoaded->Query(base::res::E_RES_KIND_RENDER) : nullptr;
         auto* pTexture = dynamic_cast<res::CRenderRes*>(pRender);

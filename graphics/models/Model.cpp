@@ -13,6 +13,7 @@
 #include "graphics/animation/TextureMapperMaterialAnimation.h"
 #include "graphics/materials/Material.h"
 #include "graphics/models/GeometryDrawRecord.h"
+#include "graphics/models/MaterialColorName.h"
 #include "graphics/models/ModelResource.h"
 #include "graphics/res/RenderRes.h"
 
@@ -314,8 +315,7 @@ bool CModel::ReadValueBlock(const CStrId& name, float* pOut, uint32_t uCount) co
 }
 
 bool CModel::SetConstantColor(uint32_t uMaterial, const CStrId& name, const float afColour[4]) {
-    if (uMaterial >= m_uMaterialCount || m_ppMaterials[uMaterial] == nullptr ||
-        std::strstr(name.CStr(), "Constant0Color") == nullptr) {
+    if (uMaterial >= m_uMaterialCount || m_ppMaterials[uMaterial] == nullptr || !name.Contains(MaterialColorName)) {
         return false;
     }
     std::memcpy(m_afOverrideColor, afColour, sizeof(m_afOverrideColor));
@@ -327,8 +327,7 @@ bool CModel::SetConstantColor(uint32_t uMaterial, const CStrId& name, const floa
 }
 
 bool CModel::GetConstantColor(uint32_t uMaterial, const CStrId& name, float afColour[4]) const {
-    if (uMaterial >= m_uMaterialCount || m_ppMaterials[uMaterial] == nullptr ||
-        std::strstr(name.CStr(), "Constant0Color") == nullptr) {
+    if (uMaterial >= m_uMaterialCount || m_ppMaterials[uMaterial] == nullptr || !name.Contains(MaterialColorName)) {
         return false;
     }
     const uint8_t* pBlock = m_ppMaterials[uMaterial]->GetParameterBlock(kConstantColorBlock);

@@ -8,6 +8,7 @@
 #include "base/res/ResManager.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/res/RenderRes.h"
+#include "graphics/res/RenderResourceNames.h"
 #include "graphics/res/ShaderPackResource.h"
 
 namespace qvapi::program {
@@ -39,7 +40,8 @@ windx9::TProgramInfo* CProgram::GetProgramInfo() const {
 }
 
 base::global::CStrId MakeShaderPackName(const char* szProgramName) {
-    const std::string name = std::string(szProgramName != nullptr ? szProgramName : "") + "_windx9.bshdat";
+    const std::string name =
+        std::string(szProgramName != nullptr ? szProgramName : "") + res::RenderResourceNames.shaderPackSuffix.CStr();
     return base::global::CStrId(name.c_str());
 }
 

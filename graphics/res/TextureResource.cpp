@@ -6,6 +6,7 @@
 #include "base/mem/AllocTag.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
+#include "graphics/res/RenderResourceNames.h"
 #include "platform/d3d9/FormatTable.h"
 
 namespace qvapi::res {
@@ -101,7 +102,7 @@ base::res::CRes* LoadTextureDependency(base::res::CRes* pOwner, const base::glob
     base::res::CRes* pTexture =
         pOwner->LoadDependency(path, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_TEXTURE, nullptr);
     if (pTexture != nullptr) return pTexture;
-    return pOwner->LoadDependency(base::global::CStrId(kDebugTexturePath), base::res::E_RES_KIND_RENDER,
+    return pOwner->LoadDependency(RenderResourceNames.debugTexture, base::res::E_RES_KIND_RENDER,
                                   base::mem::E_ALLOC_TEXTURE, nullptr);
 }
 

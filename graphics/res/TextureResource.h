@@ -60,10 +60,8 @@ bool LoadTextureResource(CTextureResource* pRecord);
 // Frees the device texture, clears the header copy and the name.
 void UnloadTextureResource(CTextureResource* pRecord);
 
-// The texture loaded in place of one that cannot be had.
-constexpr const char* kDebugTexturePath = "system/engine/textures/debug.bctex";
 // Loads a texture file ("a/b.bctex") as a dependency of pOwner, or the debug
-// texture when that fails; the loaded resource, or null when neither loads.
+// texture (RenderResourceNames.debugTexture) when that fails; the loaded resource, or null when neither loads.
 base::res::CRes* LoadTextureDependency(base::res::CRes* pOwner, const base::global::CStrId& path);
 
 }  // namespace qvapi::res

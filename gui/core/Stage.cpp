@@ -6,6 +6,7 @@
 #include "base/math/Vector3D.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/camera/Camera.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "engine/scene/manager/SceneManager.h"
 
 using base::math::CVector3D;
@@ -57,11 +58,10 @@ void CStage::ApplyCamera() {
 }
 
 void CStage::ApplySceneBlend() {
-    static const base::global::CStrId s_sceneBlend("SCENE_BLEND");
     const float fBlend = GetEffectiveBlend();
     const float afValue[4] = {fBlend, 0.0f, 0.0f, 0.0f};
     CEngine* pEngine = CEngine::GetInstance();
-    pEngine->SetSceneSlotOption(m_iSceneSlot, s_sceneBlend, afValue);
+    pEngine->SetSceneSlotOption(m_iSceneSlot, engine::render::services::PostprocessParamNames.sceneBlend, afValue);
     const bool bActive = m_bEnabled && fBlend > 0.0f;
     pEngine->EnableSceneDraw(m_iSceneSlot, bActive);
     pEngine->EnableSceneUpdate(m_iSceneSlot, bActive);

@@ -24,6 +24,7 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
 #include "gui/core/ScriptMethodTable.h"
+#include "gui/menus/LeaderboardColumnTable.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/List.h"
 #include "gui/widgets/MenuEntryDataSet.h"
@@ -35,21 +36,7 @@ namespace GUI {
 
 DEFINE_TYPE(CMenuScoreBoard) {}
 
-const CMenuScoreBoard::SBoard CMenuScoreBoard::kBoards[kNumBoards] = {
-    {"EnemiesKilled", "#GUI_LEADERBOARDS_CURRENTPLAYERKILLS", "@[$KILLS]", "#GUI_LEADERBOARDS_PLAYERKILLS_SHORT"},
-    {"CompletionPercentaje", "#GUI_LEADERBOARDS_CURRENTCOMPLETIONPCTG", "@[$GAMEPCTG]",
-     "#GUI_LEADERBOARDS_COMPLETIONPCTG_SHORT"},
-    {"TimePlayed", "#GUI_LEADERBOARDS_CURRENTGAMETIME", "@[$TIME]", "#GUI_LEADERBOARDS_COMPLETIONTIME_SHORT"},
-    {"LevelReached", "#GUI_LEADERBOARDS_CURRENTPLAYERLEVEL", "@[$LVL]", "#GUI_LEADERBOARDS_PLAYERLEVEL_SHORT"},
-    {"BossRushTimeEasy", "#GUI_LEADERBOARDS_CURRENTBOSSRUSHTIME", "@[$BRTIME]",
-     "#GUI_LEADERBOARDS_COMPLETIONTIME_SHORT"},
-    {"BossRushTimeNormal", "#GUI_LEADERBOARDS_CURRENTBOSSRUSHTIME", "@[$BRTIME]",
-     "#GUI_LEADERBOARDS_COMPLETIONTIME_SHORT"},
-    {"BossRushTimeHard", "#GUI_LEADERBOARDS_CURRENTBOSSRUSHTIME", "@[$BRTIME]",
-     "#GUI_LEADERBOARDS_COMPLETIONTIME_SHORT"},
-    {"BossRushTimeHardcore", "#GUI_LEADERBOARDS_CURRENTBOSSRUSHTIME", "@[$BRTIME]",
-     "#GUI_LEADERBOARDS_COMPLETIONTIME_SHORT"},
-};
+static_assert(CMenuScoreBoard::kNumBoards == kLeaderboardColumnCount);
 
 const char* const CMenuScoreBoard::kViewTexts[kNumViews] = {"#GUI_LEADERBOARDS_OVERALL", "#GUI_LEADERBOARDS_FRIENDS",
                                                             "#GUI_LEADERBOARDS_MYSCORE"};
@@ -476,7 +463,7 @@ void CMenuScoreBoard::MergeOwnEntry() {
 // ---- Labels and list
 
 void CMenuScoreBoard::RefreshLabels() {
-    const SBoard& board = kBoards[m_iBoard];
+    const SLeaderboardColumn& board = LeaderboardColumnTable[m_iBoard];
     const CScoreboardDefinition* pFormat = GetBoardFormat();
     if (m_pEmptyListLabel != nullptr) {
         if (!m_entries.IsEmpty()) {
@@ -488,15 +475,15 @@ void CMenuScoreBoard::RefreshLabels() {
     }
     if (m_pViewLabel != nullptr) m_pViewLabel->SetText(CRntString(kViewTexts[m_iView]));
     if (m_pBoardNameLabel != nullptr && pFormat != nullptr) m_pBoardNameLabel->SetText(pFormat->m_sTitle);
-    if (m_pScoreHeaderLabel != nullptr) m_pScoreHeaderLabel->SetText(CRntString(board.szShortHeaderText));
+    if (m_pScoreHeaderLabel != nullptr) m_pScoreHeaderLabel->SetText(CRntString(board.shortText.CStr()));
     if (m_pCurrentScoreLabel != nullptr) {
         const CScoreboard* pInfo = GetBoardInformation();
         if (pInfo == nullptr || pInfo->m_iScore < 0 || pFormat == nullptr) {
             m_pCurrentScoreLabel->SetEnabled(false);
         } else {
             m_pCurrentScoreLabel->SetEnabled(true);
-            m_pCurrentScoreLabel->SetText(
-                ReplaceFirst(Localise(board.szCurrentScoreText), board.szToken, pFormat->FormatScore(pInfo->m_iScore)));
+            m_pCurrentScoreLabel->SetText(ReplaceFirst(Localise(board.currentValueText.CStr()), board.valueToken.CStr(),
+                                                       pFormat->FormatScore(pInfo->m_iScore)));
         }
     }
     if (m_pTotalPlayersLabel != nullptr) {
@@ -606,7 +593,7 @@ void CMenuScoreBoard::ShowError(int32_t iCode) {
 
 // ---- Boards
 
-CStrId CMenuScoreBoard::GetBoardKey() const { return CStrId(kBoards[m_iBoard].szName); }
+CStrId CMenuScoreBoard::GetBoardKey() const { return LeaderboardColumnTable[m_iBoard].statId; }
 
 const CScoreboardDefinition* CMenuScoreBoard::GetBoardFormat() const {
     return Scoreboards().GetDefinition(GetBoardKey());

@@ -34,7 +34,7 @@ public:
         E_PAGE_NONE_YET = 5
     };
     enum EView : int32_t { E_VIEW_OVERALL = 0, E_VIEW_FRIENDS = 1, E_VIEW_MY_SCORE = 2 };
-    static constexpr int32_t kNumBoards = 8;
+    static constexpr int32_t kNumBoards = 8;  // the rows of LeaderboardColumnTable
     static constexpr int32_t kNumViews = 3;
     static constexpr int32_t kRowsPerPage = 11;
     // The most entries held after a merge, and the ranks one fetch moves by.
@@ -44,14 +44,6 @@ public:
     static constexpr const char* kRefusedSound = "gui/boton_05.wav";
     static constexpr const char* kAcceptedSound = "gui/boton_06.wav";
 
-    // One row of the board table.
-    struct SBoard {
-        const char* szName;
-        const char* szCurrentScoreText;
-        const char* szToken;
-        const char* szShortHeaderText;
-    };
-    static const SBoard kBoards[kNumBoards];
     static const char* const kViewTexts[kNumViews];
     static const char* const kEmptyListTexts[kNumViews];
 

@@ -21,6 +21,7 @@
 #include "engine/scene/lights/SceneLight.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/IlvaroModelUpdater.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
@@ -529,7 +530,7 @@ void CModel3D::PlaceMainEntity(bool bShown) {
         if (pModel != nullptr) pModel->SetUniformScale(fScale);
     }
     float fFloor = m_fDefaultCenterToFloorDist;
-    if (pUpdater != nullptr && pUpdater->HasNode(CStrId("DC_Floor"))) fFloor = pUpdater->GetFloorOffset();
+    if (pUpdater != nullptr && pUpdater->HasNode(NodeNames.floor)) fFloor = pUpdater->GetFloorOffset();
     if (m_pCameraPath == nullptr) m_fHeightTarget = fFloor + fNodeHeight;
     const CVector3D vLocal(m_vPosOffset.x + m_vActionPosOffset.x, fFloor + m_vPosOffset.y + m_vActionPosOffset.y,
                            m_vPosOffset.z + m_vActionPosOffset.z);

@@ -92,8 +92,7 @@ protected:
     }
     // The achievements ready, Steam knowing all of them.
     static void ReadyAchievements() {
-        for (const CAchievementManager::SAchievementRow& row : CAchievementManager::kAchievementTable)
-            Service().AddAchievement(row.szName, false);
+        for (const SAchievementRow& row : AchievementTable) Service().AddAchievement(row.textKey.CStr(), false);
         ASSERT_TRUE(SteamStart());
         SteamEnableAchievements();
         CAchievementManager* pAchievements = CAchievementManager::GetInstance();

@@ -52,7 +52,7 @@ protected:
         }
         return p->IsReady();
     }
-    static const char* Name(int i) { return CAchievementManager::kAchievementTable[i].szName; }
+    static const char* Name(int i) { return AchievementTable[i].textKey.CStr(); }
 };
 
 }  // namespace
@@ -85,8 +85,7 @@ TEST_F(SignInAchievementFunctionsTest, PressStartAnswersTrueEvenWhenItsArguments
 }
 
 TEST_F(SignInAchievementFunctionsTest, UnlocksWaitForTheStartUpAndEachAchievementUnlocksOnce) {
-    for (const CAchievementManager::SAchievementRow& row : CAchievementManager::kAchievementTable)
-        Service().AddAchievement(row.szName, false);
+    for (const SAchievementRow& row : AchievementTable) Service().AddAchievement(row.textKey.CStr(), false);
     ASSERT_TRUE(SteamStart());
     SteamEnableAchievements();
 

@@ -3,7 +3,7 @@
 #include "base/log/Assert.h"
 
 #include "base/math/Matrix4x4.h"
-#include "engine/render/anim/AnimValueNames.h"
+#include "engine/render/anim/AnimTreeNames.h"
 #include "graphics/animation/SkeletalAnimPose.h"
 
 namespace engine::render::anim {
@@ -45,7 +45,7 @@ void CBlendAnimNode<TPose>::Evaluate(TPose& out) {
 
 template <class TPose>
 bool CBlendAnimNode<TPose>::GetFloat(const CStrId& name, float& fOut) {
-    if (name != BlendFactorName()) return false;
+    if (name != AnimTreeNames.blendFactor) return false;
     fOut = m_fFactor;
     return true;
 }
@@ -53,7 +53,7 @@ bool CBlendAnimNode<TPose>::GetFloat(const CStrId& name, float& fOut) {
 template <class TPose>
 bool CBlendAnimNode<TPose>::SetFloat(const CStrId& name, const float* pValue) {
     PROJECT_ASSERT(pValue != nullptr);
-    if (name != BlendFactorName()) return false;
+    if (name != AnimTreeNames.blendFactor) return false;
     m_fFactor = *pValue;
     return true;
 }

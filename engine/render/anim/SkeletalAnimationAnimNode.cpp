@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/math/Matrix4x4.h"
-#include "engine/render/anim/AnimValueNames.h"
+#include "engine/render/anim/AnimTreeNames.h"
 #include "graphics/animation/SkeletalAnimPose.h"
 #include "graphics/animation/SkeletalAnimation.h"
 
@@ -40,18 +40,18 @@ void CSkeletalAnimationAnimNode<TPose>::Evaluate(TPose& out) {
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::GetObject(const CStrId& name, void* pDestination) {
     PROJECT_ASSERT(pDestination != nullptr);
-    if (name != AnimName()) return false;
+    if (name != AnimTreeNames.anim) return false;
     *static_cast<CSkeletalAnimation**>(pDestination) = m_pAnimation;
     return true;
 }
 
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::GetFloat(const CStrId& name, float& fOut) {
-    if (name == FrameName()) {
+    if (name == AnimTreeNames.frame) {
         fOut = m_fFrame;
-    } else if (name == FrameStepName()) {
+    } else if (name == AnimTreeNames.frameStep) {
         fOut = m_fFrameStep;
-    } else if (name == FrameEpsilonName()) {
+    } else if (name == AnimTreeNames.frameEpsilon) {
         fOut = m_fFrameEpsilon;
     } else {
         return false;
@@ -61,14 +61,14 @@ bool CSkeletalAnimationAnimNode<TPose>::GetFloat(const CStrId& name, float& fOut
 
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::GetBool(const CStrId& name, bool& bOut) {
-    if (name != SamplingName()) return false;
+    if (name != AnimTreeNames.sampling) return false;
     bOut = m_bSampling;
     return true;
 }
 
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::SetObject(const CStrId& name, const void* pValue) {
-    if (name != AnimName()) return false;
+    if (name != AnimTreeNames.anim) return false;
     m_pAnimation = static_cast<CSkeletalAnimation*>(const_cast<void*>(pValue));
     m_fFrame = 0.0f;
     m_fLastSampledFrame = -1.0f;
@@ -78,11 +78,11 @@ bool CSkeletalAnimationAnimNode<TPose>::SetObject(const CStrId& name, const void
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::SetFloat(const CStrId& name, const float* pValue) {
     PROJECT_ASSERT(pValue != nullptr);
-    if (name == FrameName()) {
+    if (name == AnimTreeNames.frame) {
         if (m_pAnimation != nullptr) m_fFrame = m_pAnimation->WrapTime(*pValue);
-    } else if (name == FrameStepName()) {
+    } else if (name == AnimTreeNames.frameStep) {
         m_fFrameStep = *pValue;
-    } else if (name == FrameEpsilonName()) {
+    } else if (name == AnimTreeNames.frameEpsilon) {
         m_fFrameEpsilon = *pValue;
     } else {
         return false;
@@ -93,7 +93,7 @@ bool CSkeletalAnimationAnimNode<TPose>::SetFloat(const CStrId& name, const float
 template <class TPose>
 bool CSkeletalAnimationAnimNode<TPose>::SetBool(const CStrId& name, const bool* pValue) {
     PROJECT_ASSERT(pValue != nullptr);
-    if (name != SamplingName()) return false;
+    if (name != AnimTreeNames.sampling) return false;
     m_bSampling = *pValue;
     return true;
 }

@@ -3,7 +3,7 @@
 #include "base/log/Assert.h"
 
 #include "base/math/Matrix4x4.h"
-#include "engine/render/anim/AnimValueNames.h"
+#include "engine/render/anim/AnimTreeNames.h"
 #include "graphics/animation/SkeletalAnimPose.h"
 
 namespace engine::render::anim {
@@ -38,7 +38,7 @@ void CValueAnimNode<TPose>::Evaluate(TPose& out) {
 template <class TPose>
 bool CValueAnimNode<TPose>::GetObject(const CStrId& name, void* pDestination) {
     PROJECT_ASSERT(pDestination != nullptr);
-    if (name != ValueName()) return false;
+    if (name != AnimTreeNames.value) return false;
     static_cast<TPose*>(pDestination)->Assign(m_pose);
     return true;
 }
@@ -46,7 +46,7 @@ bool CValueAnimNode<TPose>::GetObject(const CStrId& name, void* pDestination) {
 template <class TPose>
 bool CValueAnimNode<TPose>::SetObject(const CStrId& name, const void* pValue) {
     PROJECT_ASSERT(pValue != nullptr);
-    if (name != ValueName()) return false;
+    if (name != AnimTreeNames.value) return false;
     m_pose.Assign(*static_cast<const TPose*>(pValue));
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "base/math/Angles.h"
 #include "base/mem/Memory.h"
+#include "engine/render/effects/EffectParamNames.h"
 #include "engine/render/model/ModelGfxFactory.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "graphics/items/GfxItemManager.h"
@@ -109,11 +110,10 @@ void CRenderEffectCurveModels::SetControlPoint(uint32_t uIndex, const CMatrix4x4
 void CRenderEffectCurveModels::SetMaterialColour(const base::global::CStrId& name,
                                                  const engine::spatial::CColor& colour) {
     if (m_pModel == nullptr) return;  // not loaded, or its load failed
-    static const base::global::CStrId s_colour("Constant0Color");
     uint32_t uIndex = 0;
     if (!m_pModel->FindMaterialIndex(name, uIndex)) return;
     const float afColour[4] = {colour.r, colour.g, colour.b, colour.a};
-    m_pModel->SetConstantColor(uIndex, s_colour, afColour);
+    m_pModel->SetConstantColor(uIndex, EffectParamNames.color, afColour);
 }
 
 void CRenderEffectCurveModels::ClearLinks() {

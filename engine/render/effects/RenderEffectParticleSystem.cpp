@@ -6,6 +6,7 @@
 #include "base/global/StrId.h"
 #include "base/math/Angles.h"
 #include "base/mem/Memory.h"
+#include "engine/render/effects/EffectParamNames.h"
 #include "engine/render/effects/ParticleSystemFactory.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "graphics/items/GfxItemManager.h"
@@ -78,7 +79,6 @@ void CRenderEffectParticleSystem::ReadParameters() {
     static const base::global::CStrId s_autoOrient("AutoOrient");
     static const base::global::CStrId s_blockRotate("BlockRotate");
     static const base::global::CStrId s_preload("Preload");
-    static const base::global::CStrId s_sphereRadius("BSphereRadius");
 
     // Ordered comparisons: a value that is not a number gives false, and blocks rotation.
     if (const float* p = m_pSystem->FindProperty(s_lerpPosition)) m_bLerpPosition = p[0] > 0.0f;
@@ -108,7 +108,7 @@ void CRenderEffectParticleSystem::ReadParameters() {
             Encompass(m_sphere, centre, fRadius);
         }
     }
-    if (const float* p = m_pSystem->FindProperty(s_sphereRadius)) m_sphere.SetRadius(p[0]);
+    if (const float* p = m_pSystem->FindProperty(EffectParamNames.bSphereRadius)) m_sphere.SetRadius(p[0]);
 }
 
 void CRenderEffectParticleSystem::Advance() {

@@ -6,6 +6,7 @@
 
 #include "base/res/Res.h"
 #include "engine/render/model/RenderModel.h"
+#include "engine/render/model/RootNodeName.h"
 #include "engine/render/model/SkeletalAnimationGfxFactory.h"
 #include "graphics/animation/Bone.h"
 #include "graphics/animation/SkeletalAnimation.h"
@@ -84,7 +85,6 @@ bool CRenderAnimationSkeletal::GetNodeMatrix(const CStrId& node, float fTime, CM
     qvapi::geom::CModel* pGfx = pModel != nullptr ? pModel->GetGfxModel() : nullptr;
     const qvapi::geom::CBone* pBone = pGfx != nullptr ? qvapi::geom::FindBone(pGfx->GetSkeleton(), node) : nullptr;
     if (pBone == nullptr) return false;  // no model yet, or no such node
-    static const CStrId s_rootMotion("DC_Root");
     const float fFrame = QuantizeFrame(GetFrameRate(), fTime);
     out.SetIdentity();
     for (const qvapi::geom::CBone* p = pBone; p != nullptr; p = p->m_pParent) {
@@ -103,7 +103,7 @@ bool CRenderAnimationSkeletal::GetNodeMatrix(const CStrId& node, float fTime, CM
         CMatrix4x4 product;
         CMatrix4x4::Multiply(product, local, out);
         out = product;
-        if (node == s_rootMotion) break;
+        if (node == RootNodeName) break;
     }
     if (bToWorld) {
         CMatrix4x4 world;

@@ -9,7 +9,7 @@
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/anim/AnimValueNames.h"
+#include "engine/render/anim/AnimTreeNames.h"
 #include "engine/render/anim/BlendAnimNode.h"
 #include "engine/render/anim/OverrideAnimNode.h"
 #include "engine/render/anim/SkeletalAnimationAnimNode.h"
@@ -50,16 +50,6 @@ CRenderModel::TCinematicSource s_pfnCinematic = nullptr;
 bool Within(const CVector3D& a, const CVector3D& b, float fTolerance) {
     return std::fabs(a.x - b.x) <= fTolerance && std::fabs(a.y - b.y) <= fTolerance &&
            std::fabs(a.z - b.z) <= fTolerance;
-}
-
-struct SNames {
-    CStrId override_{"override"}, overridePose{"overridepose"}, blend{"blend"}, blendPose{"blendpose"}, anim{"anim"},
-        secBlend{"secblend"}, secBlendPose{"secblendpose"}, secAnim{"secanim"};
-};
-
-const SNames& Names() {
-    static const SNames s_names;
-    return s_names;
 }
 
 // A text inside the image, or "" (no terminator before its end).
@@ -175,12 +165,12 @@ void CRenderModel::LoadResource(base::res::CRes* pResource) {
 }
 
 void CRenderModel::BuildTree() {
-    const SNames& n = Names();
+    const anim::SAnimTreeNames& n = anim::AnimTreeNames;
     m_tree.AddNode(base::mem::New<anim::COverrideAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.override_));
     m_tree.AddNode(base::mem::New<anim::CValueAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.overridePose));
     auto* pBlend = base::mem::New<anim::CBlendAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.blend);
     const float fOne = 1.0f;
-    if (pBlend != nullptr) pBlend->SetFloat(anim::BlendFactorName(), &fOne);
+    if (pBlend != nullptr) pBlend->SetFloat(anim::AnimTreeNames.blendFactor, &fOne);
     m_tree.AddNode(pBlend);
     m_tree.AddNode(base::mem::New<anim::CValueAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.blendPose));
     m_tree.AddNode(base::mem::New<anim::CSkeletalAnimationAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.anim));
@@ -189,7 +179,7 @@ void CRenderModel::BuildTree() {
     m_tree.Connect(n.blendPose, n.blend);
     m_tree.Connect(n.anim, n.blend);
     const bool bOff = false;
-    m_tree.SetBool(n.anim, anim::SamplingName(), &bOff);
+    m_tree.SetBool(n.anim, anim::AnimTreeNames.sampling, &bOff);
     m_tree.SetRoot(n.override_);
 }
 
@@ -246,7 +236,7 @@ void CRenderModel::FindOwnAnimation(base::res::CRes* pResource) {
     if (m_pOwnPlayer->GetAnimation() != nullptr) m_pModel->BindAnimation(*m_pOwnPlayer->GetAnimation());
     SetAnimation(m_pOwnPlayer);
     const bool bOn = true;
-    m_tree.SetBool(Names().anim, anim::SamplingName(), &bOn);
+    m_tree.SetBool(anim::AnimTreeNames.anim, anim::AnimTreeNames.sampling, &bOn);
     SetMeshCulling(false);
 }
 
@@ -556,7 +546,9 @@ const CStrId& CRenderModel::GetNodeName(int iIndex) {
     return pBone != nullptr ? pBone->m_name : s_empty;
 }
 
-void CRenderModel::HandOverridePose() { m_tree.SetObject(Names().overridePose, anim::ValueName(), &m_overridePose); }
+void CRenderModel::HandOverridePose() {
+    m_tree.SetObject(anim::AnimTreeNames.overridePose, anim::AnimTreeNames.value, &m_overridePose);
+}
 
 bool CRenderModel::GetNodeMatrix(const CStrId& node, CMatrix4x4& world) {
     const int iNode = FindNode(node);
@@ -583,7 +575,7 @@ bool CRenderModel::SetNodeMatrix(const CStrId& node, const CMatrix4x4& world) {
     } else if (!m_overridePose.AddMatrix(node, local)) {
         return false;
     }
-    return m_tree.SetObject(Names().overridePose, anim::ValueName(), &m_overridePose);
+    return m_tree.SetObject(anim::AnimTreeNames.overridePose, anim::AnimTreeNames.value, &m_overridePose);
 }
 
 bool CRenderModel::SetNodeAnimated(const CStrId& node, bool bAnimated) {
@@ -711,23 +703,24 @@ void CRenderModel::PointNodeAt(const CStrId& node, const CVector3D& target, int,
 
 void CRenderModel::SetAnimation(CRenderAnimationSkeletal* pPlayer) {
     m_pCurrentPlayer = pPlayer;
-    m_tree.SetObject(Names().anim, anim::AnimName(), pPlayer != nullptr ? pPlayer->GetAnimation() : nullptr);
+    m_tree.SetObject(anim::AnimTreeNames.anim, anim::AnimTreeNames.anim,
+                     pPlayer != nullptr ? pPlayer->GetAnimation() : nullptr);
 }
 
 void CRenderModel::StartBlend(float fSeconds) {
     m_fBlendTime = fSeconds;
     m_fBlendElapsed = 0.0f;
-    m_tree.SetObject(Names().blendPose, anim::ValueName(), &m_pose);
+    m_tree.SetObject(anim::AnimTreeNames.blendPose, anim::AnimTreeNames.value, &m_pose);
     const float fFactor = fSeconds > 0.0f ? 0.0f : 1.0f;
-    m_tree.SetFloat(Names().blend, anim::BlendFactorName(), &fFactor);
+    m_tree.SetFloat(anim::AnimTreeNames.blend, anim::AnimTreeNames.blendFactor, &fFactor);
 }
 
 void CRenderModel::SetSecondaryAnimation(CRenderAnimationSkeletalSecondary* pPlayer) {
-    const SNames& n = Names();
+    const anim::SAnimTreeNames& n = anim::AnimTreeNames;
     if (!m_bSecondaryActive) {
         auto* pBlend = base::mem::New<anim::CBlendAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.secBlend);
         const float fOne = 1.0f;
-        if (pBlend != nullptr) pBlend->SetFloat(anim::BlendFactorName(), &fOne);
+        if (pBlend != nullptr) pBlend->SetFloat(anim::AnimTreeNames.blendFactor, &fOne);
         m_tree.AddNode(pBlend);
         m_tree.AddNode(base::mem::New<anim::CValueAnimNode<TPose>>(base::mem::E_ALLOC_ANIMATION, n.secBlendPose));
         m_tree.AddNode(
@@ -738,33 +731,33 @@ void CRenderModel::SetSecondaryAnimation(CRenderAnimationSkeletalSecondary* pPla
         m_tree.Connect(n.secBlendPose, n.secBlend);
         m_tree.Connect(n.secAnim, n.secBlend);
         const bool bOff = false;
-        m_tree.SetBool(n.secAnim, anim::SamplingName(), &bOff);
+        m_tree.SetBool(n.secAnim, anim::AnimTreeNames.sampling, &bOff);
         m_bSecondaryActive = true;
     }
     m_pSecondaryPlayer = pPlayer;
-    m_tree.SetObject(n.secAnim, anim::AnimName(), pPlayer != nullptr ? pPlayer->GetAnimation() : nullptr);
+    m_tree.SetObject(n.secAnim, anim::AnimTreeNames.anim, pPlayer != nullptr ? pPlayer->GetAnimation() : nullptr);
 }
 
 void CRenderModel::StartSecondaryBlend() {
     m_fSecondaryBlendTime = kSecondaryBlendTime;
     m_fSecondaryBlendElapsed = 0.0f;
-    m_tree.SetObject(Names().secBlendPose, anim::ValueName(), &m_pose);
+    m_tree.SetObject(anim::AnimTreeNames.secBlendPose, anim::AnimTreeNames.value, &m_pose);
     const float fZero = 0.0f;
-    m_tree.SetFloat(Names().secBlend, anim::BlendFactorName(), &fZero);
+    m_tree.SetFloat(anim::AnimTreeNames.secBlend, anim::AnimTreeNames.blendFactor, &fZero);
 }
 
 void CRenderModel::UpdateBlends(float fDeltaTime) {
     if (m_fBlendElapsed != m_fBlendTime) {
         m_fBlendElapsed = m_fBlendElapsed + fDeltaTime < m_fBlendTime ? m_fBlendElapsed + fDeltaTime : m_fBlendTime;
         const float fFactor = m_fBlendElapsed / m_fBlendTime;
-        m_tree.SetFloat(Names().blend, anim::BlendFactorName(), &fFactor);
+        m_tree.SetFloat(anim::AnimTreeNames.blend, anim::AnimTreeNames.blendFactor, &fFactor);
     }
     if (m_bSecondaryActive && m_fSecondaryBlendElapsed != m_fSecondaryBlendTime) {
         m_fSecondaryBlendElapsed = m_fSecondaryBlendElapsed + fDeltaTime < m_fSecondaryBlendTime
                                        ? m_fSecondaryBlendElapsed + fDeltaTime
                                        : m_fSecondaryBlendTime;
         const float fFactor = m_fSecondaryBlendElapsed / m_fSecondaryBlendTime;
-        m_tree.SetFloat(Names().secBlend, anim::BlendFactorName(), &fFactor);
+        m_tree.SetFloat(anim::AnimTreeNames.secBlend, anim::AnimTreeNames.blendFactor, &fFactor);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/render/services/BasicRenderDrawService.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "engine/render/services/PostprocessQuad.h"
 #include "engine/render/services/PostprocessStep.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -74,12 +75,10 @@ void CPostprocessStd2DRenderDrawService::Shutdown() {
 }
 
 void CPostprocessStd2DRenderDrawService::SetOption(const base::global::CStrId& key, const float* pValues) {
-    static const base::global::CStrId s_sceneBlend("SCENE_BLEND");
-    static const base::global::CStrId s_colorFactor("COLOR_FACTOR");
     PROJECT_ASSERT(pValues != nullptr);
-    if (key == s_sceneBlend) {
+    if (key == PostprocessParamNames.sceneBlend) {
         m_fSceneBlend = std::clamp(pValues[0], 0.0f, 1.0f);
-    } else if (key == s_colorFactor) {
+    } else if (key == PostprocessParamNames.colorFactor) {
         for (int i = 0; i < 4; ++i) m_afColorFactor[i] = pValues[i];
     }
 }

@@ -25,6 +25,7 @@
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/renderables/RenderableLists.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "engine/render/services/PostprocessQuad.h"
 #include "engine/render/services/PostprocessStd2DRenderDrawService.h"
 #include "engine/render/services/PostprocessStep.h"
@@ -129,42 +130,32 @@ void CPostprocessStd3DRenderDrawService::Shutdown() {
 }
 
 void CPostprocessStd3DRenderDrawService::SetOption(const base::global::CStrId& key, const float* pValues) {
-    using base::global::CStrId;
-    static const CStrId s_motionBlurEnabled("MOTION_BLUR_ENABLED");
-    static const CStrId s_motionBlurLevel("MOTION_BLUR_LEVEL");
-    static const CStrId s_mlaaEnabled("MLAA_ENABLED");
-    static const CStrId s_dofConfig("DOF_CFG");
-    static const CStrId s_colorFactor("COLOR_FACTOR");
-    static const CStrId s_colorLevel("COLOR_LEVEL");
-    static const CStrId s_scenePostprocess("ENABLE_SCENE_POSTPROCESS");
-    static const CStrId s_blurLevel("BLUR_LEVEL");
-    static const CStrId s_bevelFactor("BEVEL_FACTOR");
-    static const CStrId s_saturateLevel("SATURATE_LEVEL");
+    const SPostprocessParamNames& names = PostprocessParamNames;
     PROJECT_ASSERT(pValues != nullptr);
-    if (key == s_motionBlurEnabled) {
+    if (key == names.motionBlurEnabled) {
         m_bMotionBlurOn = IsOn(pValues);
-    } else if (key == s_motionBlurLevel) {
+    } else if (key == names.motionBlurLevel) {
         m_fMotionBlurLevel = std::clamp(pValues[0], 0.0f, 1.0f);
-    } else if (key == s_mlaaEnabled) {
+    } else if (key == names.mlaaEnabled) {
         m_bMlaaOn = IsOn(pValues);
-    } else if (key == s_dofConfig) {
+    } else if (key == names.dofConfig) {
         m_fDofNear = pValues[0];
         m_fDofFar = pValues[1];
         m_fDofAmount = std::clamp(pValues[2], 0.0f, 1.0f);
-    } else if (key == s_colorFactor) {
+    } else if (key == names.colorFactor) {
         for (int i = 0; i < 4; ++i) m_afColorFactor[i] = pValues[i];
-    } else if (key == s_colorLevel) {
+    } else if (key == names.colorLevel) {
         for (int i = 0; i < 3; ++i) m_afColorLevel[i] = pValues[i];
-    } else if (key == s_scenePostprocess) {
+    } else if (key == names.enableScenePostprocess) {
         m_bScenePostprocess = pValues[0] > 0.0f;
-    } else if (key == s_blurLevel) {
+    } else if (key == names.blurLevel) {
         float fLevel = std::clamp(pValues[0], 0.0f, 1.0f);
         CRenderSystem* pSystem = CRenderSystem::GetInstancePtr();
         if (fLevel > kFreezeLevel && pSystem != nullptr && pSystem->IsSettling()) fLevel = kSettlingBlurLevel;
         m_fBlurLevel = fLevel;
-    } else if (key == s_bevelFactor) {
+    } else if (key == names.bevelFactor) {
         m_fBevelFactor = std::clamp(pValues[0], 0.0f, 1.0f);
-    } else if (key == s_saturateLevel) {
+    } else if (key == names.saturateLevel) {
         m_fSaturateLevel = std::clamp(pValues[0], 0.0f, 1.0f);
     }
 }

@@ -3,8 +3,8 @@
 
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/effects/EffectParamNames.h"
 #include "engine/render/effects/RenderEffectCurveModels.h"
-#include "engine/scene/effects/EffectKeys.h"
 #include "engine/spatial/Sphere.h"
 #include "graphics/models/Model.h"
 
@@ -57,7 +57,7 @@ void CSceneEffectCurveModels::SetCurveNodeMatrix(unsigned uIndex, const CMatrix4
 void CSceneEffectCurveModels::SetColor(const engine::spatial::CColor& colour) {
     if (m_pEffect == nullptr || m_pEffect->GetModel() == nullptr) return;
     const float afColour[4] = {colour.r, colour.g, colour.b, colour.a};
-    m_pEffect->GetModel()->SetConstantColor(0, GetConstantColorKey(), afColour);
+    m_pEffect->GetModel()->SetConstantColor(0, engine::render::EffectParamNames.color, afColour);
 }
 
 void CSceneEffectCurveModels::OnTransformUpdated(float fTime) {

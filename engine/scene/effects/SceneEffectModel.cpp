@@ -3,8 +3,8 @@
 
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/effects/EffectParamNames.h"
 #include "engine/render/model/RenderModel.h"
-#include "engine/scene/effects/EffectKeys.h"
 #include "engine/spatial/Sphere.h"
 
 using base::global::CStrId;
@@ -14,11 +14,6 @@ using engine::render::IRenderItem;
 using engine::spatial::CColor;
 
 namespace engine::scene::sceneItems {
-
-const CStrId& GetConstantColorKey() {
-    static const CStrId s_key("Constant0Color");
-    return s_key;
-}
 
 CSceneEffectModel::CSceneEffectModel() : CSceneEffectModel(engine::render::CRenderSystem::CreateRenderModel()) {}
 
@@ -36,7 +31,7 @@ CSceneEffectModel::~CSceneEffectModel() {
 
 CColor CSceneEffectModel::ReadColour() {
     CColor colour(1.0f, 1.0f, 1.0f, 1.0f);
-    if (m_pModel == nullptr || !m_pModel->GetMaterialColor(0, GetConstantColorKey(), colour)) {
+    if (m_pModel == nullptr || !m_pModel->GetMaterialColor(0, engine::render::EffectParamNames.color, colour)) {
         colour = CColor(1.0f, 1.0f, 1.0f, 1.0f);
     }
     return colour;
@@ -49,11 +44,9 @@ void CSceneEffectModel::OnResourceSet() {
     m_pModel->GetBoundingSphere(sphere);
     SetBoundingSphere(sphere);
     SetPosition(sphere.GetCenter());
-    static const CStrId s_lifeTime("LifeTime");
-    static const CStrId s_radius("BSphereRadius");
     float fValue = 0.0f;
-    if (m_pModel->GetMaterialParameters(s_lifeTime, 1, &fValue)) SetLife(fValue);
-    if (m_pModel->GetMaterialParameters(s_radius, 1, &fValue)) {
+    if (m_pModel->GetMaterialParameters(engine::render::EffectParamNames.lifeTime, 1, &fValue)) SetLife(fValue);
+    if (m_pModel->GetMaterialParameters(engine::render::EffectParamNames.bSphereRadius, 1, &fValue)) {
         m_sphere.SetRadius(fValue);
         WriteRecordSphere();
     }
@@ -67,7 +60,7 @@ void CSceneEffectModel::SetAlpha(float fAlpha) {
     if (m_pModel == nullptr) return;
     CColor colour = ReadColour();
     colour.a = fAlpha < 0.0f ? 0.0f : (fAlpha > 1.0f ? 1.0f : fAlpha);
-    m_pModel->SetMaterialColor(0, GetConstantColorKey(), colour);
+    m_pModel->SetMaterialColor(0, engine::render::EffectParamNames.color, colour);
 }
 
 void CSceneEffectModel::SetColorOverride(const CStrId& property, const CColor& colour) {

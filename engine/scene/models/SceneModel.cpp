@@ -2,6 +2,7 @@
 #include "engine/scene/models/SceneModel.h"
 
 #include "base/mem/Memory.h"
+#include "engine/render/effects/EffectParamNames.h"
 #include "engine/render/model/IRenderModel.h"
 #include "engine/render/renderItems/IRenderItem.h"
 #include "engine/spatial/Sphere.h"
@@ -56,9 +57,8 @@ void CSceneModel::OnResourceSet() {
     m_sphere.Set(sphere);
     m_pRenderItem->SetVisible(IsVisible());
     SetPosition(sphere.GetCenter());
-    static const CStrId s_radius("BSphereRadius");
     float fRadius = 0.0f;
-    if (GetNamedFloat(s_radius, fRadius)) m_sphere.SetRadius(fRadius);
+    if (GetNamedFloat(engine::render::EffectParamNames.bSphereRadius, fRadius)) m_sphere.SetRadius(fRadius);
     WriteRecordSphere();
 }
 

@@ -19,6 +19,7 @@
 #include "game/components/combat/chain/ChainComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -85,7 +86,7 @@ bool GetActionNodeTransform(CEntity* pEntity, const CRntString& sAction, const C
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
     if (pAnimation == nullptr) return false;  // an entity without animation
     const CRntString& sName = sAction.IsEmpty() ? pAnimation->GetCurrentActionName() : sAction;
-    const base::global::CStrId idNode(sNode.IsEmpty() ? "DC_Root" : sNode.CStr());
+    const base::global::CStrId idNode = sNode.IsEmpty() ? NodeNames.root : base::global::CStrId(sNode.CStr());
     CVector3D vPosition;
     return pAnimation->GetActionNodeTransform(sName, idNode, fTime, out, vPosition);
 }

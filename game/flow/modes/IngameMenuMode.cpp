@@ -10,6 +10,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "engine/facade/Engine.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "game/components/objects/sound/EntitySoundActors.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"
@@ -39,9 +40,8 @@ bool IsMode(const CRntString& sName, const char* szMode) { return CRntString::Co
 CGameManager& Manager() { return CGameManager::Get(); }
 
 void SetSlotBlur(float fLevel) {
-    static const CStrId s_blur("BLUR_LEVEL");
     const float aValue[4] = {fLevel, 0.0f, 0.0f, 0.0f};
-    CEngine::GetInstance()->SetSceneSlotOption(0, s_blur, aValue);
+    CEngine::GetInstance()->SetSceneSlotOption(0, engine::render::services::PostprocessParamNames.blurLevel, aValue);
 }
 
 // Mutes or unmutes the sound actors of every entity of both hashes.

@@ -16,6 +16,7 @@
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/hud/ScreenFade.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -242,9 +243,8 @@ void CIngameMode::UpdateBlur(float fDt) {
         m_fBlurLevel = t < 1.0f ? (1.0f - t) * m_fBlurLevel : 0.0f;
     }
     if (m_fBlurLevel < kBlurCutoff) m_fBlurLevel = 0.0f;
-    static const CStrId s_blur("BLUR_LEVEL");
     const float aValue[4] = {m_fBlurLevel, 0.0f, 0.0f, 0.0f};
-    CEngine::GetInstance()->SetSceneSlotOption(0, s_blur, aValue);
+    CEngine::GetInstance()->SetSceneSlotOption(0, engine::render::services::PostprocessParamNames.blurLevel, aValue);
 }
 
 void CIngameMode::Update(float fDt) {

@@ -3,18 +3,14 @@
 
 #include <cstring>
 
-namespace {
+#include "game/world/teams/WeaponUseNames.h"
 
-const char* const kActionNames[CEnemyWeaknesses::kNumActions] = {
-    "Axe",   "AxeHold",   "Bottle", "BottleHold", "Bats",         "BatsHold",
-    "Clock", "ClockHold", "Glaive", "GlaiveHold", "ElectricBomb", "ElectricBombHold"};
-
-}  // namespace
+static_assert(CEnemyWeaknesses::kNumActions == kWeaponUseCount);
 
 int32_t CEnemyWeaknesses::GetActionIndex(const char* szAction) {
     if (szAction == nullptr) return -1;  // no action named: no flags
     for (int32_t i = 0; i < kNumActions; ++i) {
-        if (std::strcmp(kActionNames[i], szAction) == 0) return i;
+        if (std::strcmp(WeaponUseNames[i].CStr(), szAction) == 0) return i;
     }
     return -1;
 }

@@ -10,7 +10,7 @@ public:
     static constexpr int32_t kNumActions = 12;
     static constexpr int32_t kNumFlags = 7;
 
-    // The block of an action name ("Axe" 0 ... "ElectricBombHold" 11), compared exactly; -1 for any other.
+    // The block of an action name (its index in WeaponUseNames), compared exactly; -1 for any other.
     static int32_t GetActionIndex(const char* szAction);
 
     // The seven flags of an action's block; null outside 0..11.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/achievements/AchievementManager.h"
+#include "app/achievements/AchievementTable.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
 #include "base/log/LogCapture.h"
@@ -24,7 +25,7 @@ steam::CLocalSteamService& Service() { return steam::CLocalSteamService::Get(); 
 
 void NoCrashFilter(CSteamManager::TCrashFilter) {}
 
-const char* ApiName(int iId) { return CAchievementManager::kAchievementTable[iId - 1].szName; }
+const char* ApiName(int iId) { return AchievementTable[iId - 1].textKey.CStr(); }
 
 class AchievementManager : public ::testing::Test {
 protected:
@@ -175,4 +176,36 @@ TEST_F(AchievementManager, SignOutForgetsEverythingUntilInitRunsAgain) {
 
     p = InitAndWait();
     EXPECT_TRUE(p->UnlockAchievement(ApiName(3)));
+}
+
+TEST_F(AchievementManager, TheTableRegisteredTwiceKeepsOneEntryPerIdAndItsFlags) {
+    CAchievementManager* p = CAchievementManager::GetInstance();
+    p->RegisterAchievementTable();
+    p->RegisterAchievementTable();
+    EXPECT_EQ(p->GetCount(), 23);
+    EXPECT_FALSE(p->AddAchievement(99, 1, base::global::CStrId("Other"), AchievementTable[4].id)) << "id present";
+    for (int32_t i = 0; i < kAchievementCount; ++i) {
+        const SAchievementRow& row = AchievementTable[i];
+        EXPECT_EQ(row.iNumber, i + 1);
+        EXPECT_EQ(p->Find(row.id.CStr()), p->Find(row.textKey.CStr())) << row.id.CStr();
+        EXPECT_EQ(p->Find(row.id.CStr())->m_iId, i + 1);
+        EXPECT_EQ(p->GetFlag(row.id.CStr()), i == 22 ? 0 : 1) << row.id.CStr();
+    }
+    EXPECT_STREQ(AchievementTable[kAchievementObtainAllTheSkills].id.CStr(), "ObtainAllTheSkills");
+    EXPECT_STREQ(AchievementTable[kAchievementKill1000Enemies].id.CStr(), "Kill1000Enemies");
+    EXPECT_STREQ(AchievementTable[kAchievementBossRushEasy + 3].textKey.CStr(),
+                 "20_ACHIEVEMENT_FINISH_THE_BOSS_RUSH_MODE_ON_HARDCORE");
+    EXPECT_EQ(AchievementTable[13].id, base::global::CStrId("FinishTheGameUnderTime"));
+    EXPECT_EQ(AchievementTable[13].textKey, base::global::CStrId("14_ACHIEVEMENT_FINISH_THE_GAME_QUICK"));
+}
+
+TEST_F(AchievementManager, UnlockingByIdComparesIdentity) {
+    StartSteam(23);
+    CAchievementManager* p = InitAndWait();
+    EXPECT_TRUE(p->UnlockAchievement(AchievementTable[kAchievementKill1000Enemies].id));
+    EXPECT_TRUE(Service().IsAchieved("23_ACHIEVEMENT_KILL_1000_ENEMIES"));
+    EXPECT_FALSE(p->UnlockAchievement(AchievementTable[kAchievementKill1000Enemies].textKey)) << "already unlocked";
+    EXPECT_TRUE(p->UnlockAchievement(AchievementTable[0].textKey));
+    EXPECT_FALSE(p->UnlockAchievement(base::global::CStrId("killl000enemies")));
+    EXPECT_FALSE(p->UnlockAchievement(base::global::CStrId()));
 }

@@ -9,6 +9,7 @@
 
 #include "ScoreboardFixture.h"
 #include "app/achievements/AchievementManager.h"
+#include "app/achievements/AchievementTable.h"
 #include "app/scoreboards/BossRush.h"
 #include "app/signin/SignInManager.h"
 #include "app/system/IGameFlowServices.h"
@@ -272,14 +273,21 @@ TEST_F(BossRushes, NoMainMenuModeMeansNoReturn) {
 
 TEST_F(BossRushes, ADifficultyOutsideTheTableTouchesNoRecord) {
     ReadyAchievements();
-    Rush().Reset(9);
-    Rush().Start(true);
-    Frame(100, 1.0f);
-    Rush().End(CBossRush::E_STATUS_COMPLETED, true);
-    for (const char* szKey :
-         {"StoredBossRushTimeEasy", "StoredBossRushTimeNormal", "StoredBossRushTimeHard", "StoredBossRushTimeHardcore"})
-        EXPECT_EQ(GetProgress(szKey), -1) << szKey;
-    EXPECT_FALSE(CAchievementManager::GetInstance()->Find("FinishTheBossRushModeOnEasy")->m_bUnlocked);
+    // Reset takes the script's difficulty, one above the run's: 8, 4 and -1.
+    for (int32_t iDifficulty : {9, 5, 0}) {
+        Rush().Reset(iDifficulty);
+        Rush().Start(true);
+        Frame(100, 1.0f);
+        Rush().End(CBossRush::E_STATUS_COMPLETED, true);
+        for (const char* szKey : {"StoredBossRushTimeEasy", "StoredBossRushTimeNormal", "StoredBossRushTimeHard",
+                                  "StoredBossRushTimeHardcore"})
+            EXPECT_EQ(GetProgress(szKey), -1) << szKey << " " << iDifficulty;
+        for (int32_t i = 0; i < CBossRush::kNumDifficulties; ++i)
+            EXPECT_FALSE(CAchievementManager::GetInstance()
+                             ->Find(AchievementTable[kAchievementBossRushEasy + i].id.CStr())
+                             ->m_bUnlocked)
+                << iDifficulty;
+    }
 }
 
 TEST_F(BossRushes, CutsceneListsIgnoreLetterCase) {

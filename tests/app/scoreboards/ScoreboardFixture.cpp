@@ -35,7 +35,7 @@ void ScoreboardFixture::SetUp() {
         service.AddLeaderboard(szBoard, true);
     for (const char* szBoard : {"EnemiesKilled", "CompletionPercentaje", "LevelReached"})
         service.AddLeaderboard(szBoard, false);
-    for (const auto& row : CAchievementManager::kAchievementTable) service.AddAchievement(row.szName);
+    for (const SAchievementRow& row : AchievementTable) service.AddAchievement(row.textKey.CStr());
     win32::SetTestClock(100000);
     CSteamManager::SetCrashFilterInstaller(&NoCrashFilter);
     ASSERT_TRUE(SteamStart());

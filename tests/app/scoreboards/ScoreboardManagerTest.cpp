@@ -9,6 +9,7 @@
 #include "app/scoreboards/Scoreboard.h"
 #include "app/scoreboards/ScoreboardDefinition.h"
 #include "app/scoreboards/ScoreboardManager.h"
+#include "app/scoreboards/ScoreboardStatIds.h"
 #include "app/signin/SignInManager.h"
 #include "base/global/StrId.h"
 #include "platform/steam/LocalSteamService.h"
@@ -66,6 +67,8 @@ TEST_F(Scoreboards, TheEightDefinitionsInOrderAndASecondRegistrationKeepsThem) {
     for (int32_t i = 0; i < 8; ++i) {
         const CScoreboardDefinition* pDefinition = Manager().GetDefinition(CStrId(kKeys[i]));
         ASSERT_NE(pDefinition, nullptr) << kKeys[i];
+        EXPECT_EQ(ScoreboardStatIds[i], CStrId(kKeys[i])) << kKeys[i];
+        EXPECT_EQ(pDefinition->m_idKey.GetData(), ScoreboardStatIds[i].GetData()) << "one entry: " << kKeys[i];
         EXPECT_EQ(pDefinition->m_iId, i) << kKeys[i];
         EXPECT_EQ(pDefinition->m_bAscending, kAscending[i]) << kKeys[i];
         EXPECT_EQ(pDefinition->m_iDisplayKind, kKinds[i]) << kKeys[i];

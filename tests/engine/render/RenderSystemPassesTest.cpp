@@ -150,10 +150,12 @@ TEST_F(RenderSystemPassesTest, InitStartsTheDeviceWithTargetsProgramsAndSizesAnd
     EXPECT_EQ(uW, kWidth);
 
     CProgramManager* pPrograms = CProgramManager::GetInstance();
-    for (const char* szName : CRenderSystem::kBuiltinProgramNames) {
-        SCOPED_TRACE(szName);
-        EXPECT_NE(pPrograms->FindProgram(CStrId(szName)), nullptr);
+    for (const CStrId* pName : CRenderSystem::kBuiltinProgramNames) {
+        SCOPED_TRACE(pName->CStr());
+        EXPECT_NE(pPrograms->FindProgram(*pName), nullptr);
     }
+    EXPECT_STREQ(CRenderSystem::kBuiltinProgramNames[0]->CStr(), "shader_hud");
+    EXPECT_STREQ(CRenderSystem::kBuiltinProgramNames[3]->CStr(), "shadow_pass");
     // The two main targets; the auxiliary one is made when first asked for.
     EXPECT_EQ(windx9::GetRenderTargetCount(), 2u);
     CFilterTexture* pAux = p->GetAuxTarget();

@@ -19,6 +19,7 @@
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/d3d9/Textures.h"
+#include "graphics/res/RenderResourceNames.h"
 #include "graphics/res/TextureResource.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/TestControls.h"
@@ -293,7 +294,7 @@ TEST_F(RenderResTest, DamagedTexturesAreRefused) {
 }
 
 TEST_F(RenderResTest, MissingTextureFallsBackToTheDebugTexture) {
-    PutFile(kDebugTexturePath, Build(kArgbSource));
+    PutFile(RenderResourceNames.debugTexture.CStr(), Build(kArgbSource));
     PutFile("RoomA/floor.bctex", Build(kDxtSource));
     PutFile("owner.bctex", Build(std::string(kArgbSource) + "nopixels\n"));
     CRenderRes* pOwner = Get("owner.bctex");
@@ -303,7 +304,7 @@ TEST_F(RenderResTest, MissingTextureFallsBackToTheDebugTexture) {
     EXPECT_STREQ(pFound->GetName().CStr(), "RoomA/floor.bctex");
     CRes* pMissing = LoadTextureDependency(pOwner, CStrId("RoomA/missing.bctex"));
     ASSERT_NE(pMissing, nullptr);
-    EXPECT_STREQ(pMissing->GetName().CStr(), kDebugTexturePath);
+    EXPECT_EQ(pMissing->GetName(), RenderResourceNames.debugTexture);
     EXPECT_NE(dynamic_cast<CRenderRes*>(pMissing)->GetTextureResource()->pTexture, nullptr);
     EXPECT_EQ(pOwner->GetDependencies().GetCount(), 2);
     // The owner's last release releases both.

@@ -11,6 +11,7 @@
 
 #include "app/scoreboards/ScoreboardDefinition.h"
 #include "app/scoreboards/ScoreboardManager.h"
+#include "app/scoreboards/ScoreboardStatIds.h"
 #include "app/signin/SignInManager.h"
 #include "app/steam/SteamFacade.h"
 #include "app/steam/SteamManager.h"
@@ -24,6 +25,7 @@
 #include "gui/core/GUIEvent.h"
 #include "gui/core/Message.h"
 #include "gui/core/MessageInfo.h"
+#include "gui/menus/LeaderboardColumnTable.h"
 #include "gui/menus/MenuScoreBoard.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/List.h"
@@ -38,6 +40,8 @@ using base::global::CStrId;
 using base::sys::win::steamworks::CSteamManager;
 using GUI::CLabel;
 using GUI::CMenuScoreBoard;
+using GUI::LeaderboardColumnTable;
+using GUI::SLeaderboardColumn;
 
 namespace {
 
@@ -65,10 +69,11 @@ protected:
         service.Reset();
         service.SetUserId(kOwnId);
         service.SetPersonaName(kOwnId, "Hero", false);
-        for (const CMenuScoreBoard::SBoard& board : CMenuScoreBoard::kBoards)
-            service.AddLeaderboard(board.szName, std::string(board.szName) != "EnemiesKilled" &&
-                                                     std::string(board.szName) != "CompletionPercentaje" &&
-                                                     std::string(board.szName) != "LevelReached");
+        for (const SLeaderboardColumn& board : LeaderboardColumnTable) {
+            const std::string name = board.statId.CStr();
+            service.AddLeaderboard(name.c_str(),
+                                   name != "EnemiesKilled" && name != "CompletionPercentaje" && name != "LevelReached");
+        }
         win32::SetTestClock(100000);
         CSteamManager::SetCrashFilterInstaller(&NoCrashFilter);
         ASSERT_TRUE(SteamStart());
@@ -317,6 +322,21 @@ TEST_F(MenuScoreBoardTest, TheShoulderButtonsWalkTheEightBoardsRound) {
     Settle();
     EXPECT_EQ(m_pMenu->GetBoard(), 0);
     EXPECT_EQ(m_pMenu->GetPreviousBoard(), 0) << "a delivered page makes the board the previous one";
+}
+
+TEST_F(MenuScoreBoardTest, EveryColumnMeetsItsDefinitionOnOneId) {
+    for (int32_t i = 0; i < GUI::kLeaderboardColumnCount; ++i) {
+        const CStrId& statId = LeaderboardColumnTable[i].statId;
+        EXPECT_EQ(statId.GetData(), ScoreboardStatIds[i].GetData()) << statId.CStr();
+        const CScoreboardDefinition* pDefinition = Manager().GetDefinition(statId);
+        ASSERT_NE(pDefinition, nullptr) << statId.CStr();
+        EXPECT_EQ(pDefinition->m_iId, i);
+    }
+    EXPECT_STREQ(LeaderboardColumnTable[1].statId.CStr(), "CompletionPercentaje");
+    for (int32_t i = 4; i < 8; ++i) {
+        EXPECT_EQ(LeaderboardColumnTable[i].valueToken, CStrId("@[$BRTIME]"));
+        EXPECT_EQ(LeaderboardColumnTable[i].shortText, LeaderboardColumnTable[2].shortText);
+    }
 }
 
 TEST_F(MenuScoreBoardTest, MyScoreWithoutARecordShowsAnEmptyBoardWithoutAsking) {

@@ -15,6 +15,7 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptCall.h"
@@ -355,7 +356,7 @@ void CAnimatedCameraCtrl::UpdateDesired() {
         if (m_sStartAction.IsEmpty()) m_sStartAction = sAction;
         if (!m_bNodeFollowingStopped && m_sStartAction == sAction) {
             CVector3D vNode;
-            if (pAnimation->QueryCurrentNodeAtTime(base::global::CStrId(kFloorNode), pAnimation->GetTime(), vNode))
+            if (pAnimation->QueryCurrentNodeAtTime(NodeNames.floor, pAnimation->GetTime(), vNode))
                 m_vNodeOffset = vNode;
         } else {
             m_bNodeFollowingStopped = true;

@@ -29,7 +29,6 @@ public:
 
     static constexpr float kFramesPerSecond = 30.0f;
     static constexpr float kDefaultEntryBlend = 0.5f;
-    static constexpr const char* kFloorNode = "DC_Floor";
 
     CAnimatedCameraCtrl();
     // Releases the owned animation.

@@ -7,6 +7,7 @@
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/MeshGroupNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/weapons/BoomerangMovement.h"
@@ -59,7 +60,6 @@ const SWeapon kWeapons[CDorwinAttackComponent::E_WEAPON_COUNT] = {
 
 const CRntString kAmmo("ITEM_SECONDARY_WEAPON_AMMUNITION");
 constexpr const char* kHandNode = "Bip_Dorwin_R_Hand";
-constexpr const char* kCrossMeshGroup = "CruzDorwin";
 const CVector3D kThrowAngles(0.0f, 1.57f, 0.0f);
 // The boomerang's hit and flight.
 constexpr float kBoomerangDamage = 60.0f;
@@ -210,7 +210,7 @@ void CDorwinAttackComponent::ShowProp(int32_t iWeapon) {
     if (!m_abPropShown[iWeapon]) {
         m_abPropShown[iWeapon] = true;
         SetComponentsVisible(*pProp, true);
-        SetOwnerMeshGroupVisible(*m_pOwner, kCrossMeshGroup, false);
+        SetOwnerMeshGroupVisible(*m_pOwner, MeshGroupNames.dorwinCross, false);
     }
     SetPropMovement(iWeapon, *pProp, sNode, true);
 }
@@ -221,7 +221,7 @@ void CDorwinAttackComponent::HideProp(int32_t iWeapon) {
     SetComponentsVisible(*pProp, false);
     m_abPropShown[iWeapon] = false;
     PROJECT_ASSERT(m_pOwner != nullptr);
-    SetOwnerMeshGroupVisible(*m_pOwner, kCrossMeshGroup, true);
+    SetOwnerMeshGroupVisible(*m_pOwner, MeshGroupNames.dorwinCross, true);
     SetPropMovement(iWeapon, *pProp, CRntString(), false);
 }
 

@@ -12,6 +12,7 @@
 #include "game/components/life/captions/TauntComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/weapons/BatsMovement.h"
@@ -73,7 +74,6 @@ const SWeapon kWeapons[CIlvaroAttackComponent::E_WEAPON_COUNT] = {
 const CRntString kAmmo("ITEM_SECONDARY_WEAPON_AMMUNITION");
 constexpr const char* kScreenName = "fsclock";
 constexpr const char* kScreenModel = "actors/weapons/clock/models/timescreen.bcmdl";
-constexpr const char* kScreenColour = "Constant0Color";
 constexpr float kScreenModelDistance = 550.0f;
 // The thrown clock's sideways speed along the facing, and its flight values.
 constexpr float kClockSideSpeed = 400.0f;
@@ -163,8 +163,7 @@ void CIlvaroAttackComponent::SetScreen(float fAlpha, bool bVisible) {
             pModelEntity != nullptr
                 ? CModelUpdaterComponent::GetModelOf(pModelEntity->GetComponentByName("MODELUPDATER"))
                 : nullptr) {
-        static const base::global::CStrId s_colour(kScreenColour);
-        pModel->SetColorOverride(s_colour, m_ScreenColour);
+        pModel->SetColorOverride(ModelMaterialNames.color, m_ScreenColour);
     }
     static const CRntString s_visible("Visible");
     pScreen->SetBoolProperty(s_visible, bVisible);

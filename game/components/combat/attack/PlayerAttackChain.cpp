@@ -20,6 +20,7 @@
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
@@ -40,7 +41,6 @@ const CRntString kDamageChain("Damage Chain");
 const CRntString kCheckEntities("Check Entities");
 const CRntString kDamageReduction("Damage Reduction");
 // The chain's nodes, from the hand to the tip.
-const char* const kWhipNodes[4] = {"DC_WHIP_01", "DC_WHIP_02", "DC_WHIP_03", "DC_WHIP_04b"};
 // The faction values whose lists the chain walks.
 constexpr int32_t kFirstList = 1;
 constexpr int32_t kLastList = 6;
@@ -110,7 +110,7 @@ void CPlayerAttackComponent::BuildAttackCache() {
             for (float t = float(c) / 30.0f; t <= fEnd; t += 1.0f / 60.0f) {
                 for (int32_t n = 0; n < 4; ++n) {
                     // A node the query misses keeps its last position.
-                    pAnim->QueryActionNode(sName, CStrId(kWhipNodes[n]), t, avNodes[n], false, false);
+                    pAnim->QueryActionNode(sName, NodeNames.whip[n], t, avNodes[n], false, false);
                     Widen(vMin, vMax, avNodes[n]);
                 }
                 if (bDirect) {
@@ -213,7 +213,7 @@ void CPlayerAttackComponent::ComputeChainHitPoint(const CEntity& target, CVector
                                                   CVector3D& vHitDirection) const {
     CVector3D vNode(0.0f, 0.0f, 0.0f);
     const CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || !pAnim->QueryCurrentNodeAtTime(CStrId(kWhipNodes[0]), pAnim->GetTime(), vNode))
+    if (pAnim == nullptr || !pAnim->QueryCurrentNodeAtTime(NodeNames.whip[0], pAnim->GetTime(), vNode))
         vNode = CVector3D(0.0f, 0.0f, 0.0f);
     const CVector3D& vTarget = target.GetPosition();
     const CVector3D vDirection = (vTarget - vNode).GetNormalized();

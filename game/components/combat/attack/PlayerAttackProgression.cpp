@@ -1,6 +1,7 @@
 // CPlayerAttackComponent: experience ("ITEM_PX"), the unlock table of the
 // progression items, the experience orbs and the kill count.
 #include "app/achievements/AchievementManager.h"
+#include "app/achievements/AchievementTable.h"
 #include "app/scoreboards/BossRush.h"
 #include "base/global/RntString.h"
 #include "base/log/Assert.h"
@@ -22,8 +23,6 @@ const CRntString kPX("ITEM_PX");
 constexpr const char* kOrbSound = "generic/energyarrive1.wav";
 constexpr float kOrbSoundMinDistance = 500.0f;
 constexpr float kOrbSoundMaxDistance = 50000.0f;
-constexpr const char* kAllSkillsAchievement = "13_ACHIEVEMENT_OBTAIN_ALL_THE_SKILLS";
-constexpr const char* kKillAchievement = "23_ACHIEVEMENT_KILL_1000_ENEMIES";
 
 // The game manager's definitions in order; none without a game manager.
 const base::global::CRntVector<CProgressionDefinition*>* Definitions() {
@@ -40,9 +39,9 @@ bool EqualsNoCase(const char* a, const char* b) {
     return *a == *b;
 }
 
-void Unlock(const char* szAchievement) {
+void Unlock(int32_t iRow) {
     if (CAchievementManager* pAchievements = CAchievementManager::GetInstancePtr())
-        pAchievements->UnlockAchievement(szAchievement);
+        pAchievements->UnlockAchievement(AchievementTable[iRow].id);
 }
 
 }  // namespace
@@ -139,7 +138,7 @@ void CPlayerAttackComponent::UnlockCombosByPX() {
     }
     if (GetNextProgressionItem() == nullptr) {
         m_iLevelIndex = iCount;
-        Unlock(kAllSkillsAchievement);
+        Unlock(kAchievementObtainAllTheSkills);
     }
     if (bAdded) CallLuaFunction("ProgressionDefs.ProcessLevelUp", "");
 }
@@ -181,5 +180,5 @@ void CPlayerAttackComponent::CountKill() {
     if (pSection == nullptr || !pSection->GetInt(sKills, iKills)) iKills = 0;
     ++iKills;
     blackboard.SetInt(sSection, sKills, iKills);
-    if (iKills >= kKillAchievementCount) Unlock(kKillAchievement);
+    if (iKills >= kKillAchievementCount) Unlock(kAchievementKill1000Enemies);
 }

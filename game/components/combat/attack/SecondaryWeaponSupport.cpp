@@ -88,11 +88,10 @@ void SetComponentsVisible(CEntity& entity, bool bVisible) {
     for (CComponent* pComponent : entity.GetComponents()) pComponent->SetVisible(bVisible);
 }
 
-void SetOwnerMeshGroupVisible(const CEntity& owner, const char* szGroup, bool bVisible) {
+void SetOwnerMeshGroupVisible(const CEntity& owner, const base::global::CStrId& group, bool bVisible) {
     const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(&owner);
     // A character drawn without a model has no mesh groups.
-    if (pModel != nullptr && pModel->GetModel() != nullptr)
-        pModel->GetModel()->SetMeshGroupVisible(base::global::CStrId(szGroup), bVisible);
+    if (pModel != nullptr && pModel->GetModel() != nullptr) pModel->GetModel()->SetMeshGroupVisible(group, bVisible);
 }
 
 void StartEffect(const CEntity& entity, const char* szEffect) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/global/RntString.h"
+#include "base/global/StrId.h"
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
 #include "game/components/life/LifeComponent.h"
@@ -50,7 +51,7 @@ void SetComponentsEnabled(CEntity& entity, bool bEnabled);
 // Every component of the entity shown, or hidden.
 void SetComponentsVisible(CEntity& entity, bool bVisible);
 // The owner's model's mesh group shown or hidden (nothing without a model).
-void SetOwnerMeshGroupVisible(const CEntity& owner, const char* szGroup, bool bVisible);
+void SetOwnerMeshGroupVisible(const CEntity& owner, const base::global::CStrId& group, bool bVisible);
 // Restarts the named effect of the entity's effect component (nothing without either).
 void StartEffect(const CEntity& entity, const char* szEffect);
 // The "Node" text of the running action's track key at the current frame; false without one.

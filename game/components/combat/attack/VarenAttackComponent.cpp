@@ -14,6 +14,7 @@
 #include "game/components/combat/attack/SecondaryWeaponSupport.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/MeshGroupNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/weapons/AxeMovement.h"
@@ -73,7 +74,6 @@ const SWeapon kWeapons[CVarenAttackComponent::E_WEAPON_COUNT] = {
 
 const CRntString kAmmo("ITEM_SECONDARY_WEAPON_AMMUNITION");
 const CRntString kChainItem("ITEM_VAREN_CHAIN");
-constexpr const char* kWhipMeshGroup = "OB_Varen_whip";
 // The thrown axe's first direction angles, before it turns to the owner's yaw.
 const CVector3D kThrowAngles(0.0f, 0.79f, 0.0f);
 // Above the axe node and the bottle node: where the weapon leaves the hand.
@@ -220,7 +220,7 @@ void CVarenAttackComponent::ShowProp(int32_t iWeapon) {
     if (!m_abPropShown[iWeapon]) {
         m_abPropShown[iWeapon] = true;
         SetComponentsVisible(*pProp, true);
-        SetOwnerMeshGroupVisible(*m_pOwner, kWhipMeshGroup, false);
+        SetOwnerMeshGroupVisible(*m_pOwner, MeshGroupNames.varenWhip, false);
     }
     if (CAxeMovement* pAxe = CAxeMovement::From(pMovement)) pAxe->m_sNodeName = sNode;
     if (CBottleMovement* pBottle = CBottleMovement::From(pMovement)) pBottle->m_sNodeName = sNode;
@@ -233,7 +233,7 @@ void CVarenAttackComponent::HideProp(int32_t iWeapon) {
     SetComponentsVisible(*pProp, false);
     m_abPropShown[iWeapon] = false;
     PROJECT_ASSERT(m_pOwner != nullptr);
-    SetOwnerMeshGroupVisible(*m_pOwner, kWhipMeshGroup, true);
+    SetOwnerMeshGroupVisible(*m_pOwner, MeshGroupNames.varenWhip, true);
     CThrowingWeaponMovement* pMovement = CThrowingWeaponMovement::Of(pProp);
     if (CAxeMovement* pAxe = CAxeMovement::From(pMovement)) pAxe->m_sNodeName = CRntString();
     if (CBottleMovement* pBottle = CBottleMovement::From(pMovement)) pBottle->m_sNodeName = CRntString();

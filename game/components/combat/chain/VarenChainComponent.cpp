@@ -9,6 +9,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/combat/attack/VarenAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/MeshGroupNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr const char* kChainItem = "ITEM_VAREN_CHAIN";
 constexpr const char* kInventorySection = "PLAYER_INVENTORY";
 constexpr const char* kHideWhipTrack = "Hide Varen Whip";
-constexpr const char* kWhipTipGroup = "OB_Varen_whipxx01";
 
 // "ITEM_VAREN_CHAIN" of the game blackboard's "PLAYER_INVENTORY"; 0 when either is missing.
 float StoredChainItem() {
@@ -96,8 +96,8 @@ void CVarenChainComponent::Update(float fElapsed) {
     CModelUpdaterComponent* pUpdater = GetModelUpdater();
     if (pAnim == nullptr || pUpdater == nullptr || pUpdater->GetModel() == nullptr) return;
     static const CRntString s_sHideWhip(kHideWhipTrack);
-    static const CStrId s_tip(kWhipTipGroup);
-    pUpdater->GetModel()->SetMeshGroupVisible(s_tip, !pAnim->HasEventAt(s_sHideWhip, pAnim->GetCurrentFrame()));
+    pUpdater->GetModel()->SetMeshGroupVisible(MeshGroupNames.varenWhipTip,
+                                              !pAnim->HasEventAt(s_sHideWhip, pAnim->GetCurrentFrame()));
 }
 
 void CVarenChainComponent::SetEnabled(bool bEnabled) {
@@ -133,9 +133,10 @@ void CVarenChainComponent::ShowNodes() {
     CModelUpdaterComponent* pUpdater = GetModelUpdater();
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
     if (pModel == nullptr) return;
-    static const CStrId s_aStandard[] = {CStrId("OB_Varen_whip"), CStrId("OB_Varen_whipfinal"), CStrId(kWhipTipGroup)};
+    const CStrId* const s_aStandard[] = {&MeshGroupNames.varenWhip, &MeshGroupNames.varenWhipFinal,
+                                         &MeshGroupNames.varenWhipTip};
     static const CStrId s_aUpgrade[] = {CStrId("OB_Dorwin_whip"), CStrId("OB_Dorwin_whipfinal")};
-    for (const CStrId& group : s_aStandard) pModel->SetMeshGroupVisible(group, m_bStandardWhip);
+    for (const CStrId* pGroup : s_aStandard) pModel->SetMeshGroupVisible(*pGroup, m_bStandardWhip);
     for (const CStrId& group : s_aUpgrade) pModel->SetMeshGroupVisible(group, !m_bStandardWhip);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/components/objects/traps/ThrowerTrapWeapon.h"
@@ -78,11 +79,9 @@ void CDefensiveSpiritComponent::WriteAlpha(float fAlpha) {
     CModelUpdaterComponent* pModel = GetModelUpdater();
     // A spirit class without a model has nothing to fade.
     if (pModel == nullptr || pModel->GetModel() == nullptr) return;
-    static const CStrId s_body("CH_DefensiveSpiritB");
-    static const CStrId s_ghost("CH_DefensiveSpiritGhost");
-    static const CStrId s_colour("Constant0Color");
-    pModel->GetModel()->SetMaterialProperty(s_body, s_colour, m_BodyColor);
-    pModel->GetModel()->SetMaterialProperty(s_ghost, s_colour, m_GhostColor);
+    const SModelMaterialNames& names = ModelMaterialNames;
+    pModel->GetModel()->SetMaterialProperty(names.defensiveSpiritBody, names.color, m_BodyColor);
+    pModel->GetModel()->SetMaterialProperty(names.defensiveSpiritGhost, names.color, m_GhostColor);
 }
 
 void CDefensiveSpiritComponent::ShowComponents(bool bVisible) {

@@ -10,6 +10,7 @@
 #include "game/components/combat/chain/ChainComponent.h"
 #include "game/components/combat/magic/MagicFx.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/fx/FXComponent.h"
@@ -98,7 +99,7 @@ void CDorwinMagicComponent::TintWeaponModels(float fR, float fG, float fB) {
         engine::items::effect::IEffect* pEffect = static_cast<CFXComponent*>(pEffects)->FindEffect(pName);
         if (pEffect == nullptr || pEffect->GetKind() != engine::items::effect::CModelEffect::kKind) continue;
         static_cast<engine::items::effect::CModelEffect*>(pEffect)->SetColorOverride(
-            "Constant0Color", engine::spatial::CColor(fR, fG, fB, Clamp01(pEffect->GetAlpha())));
+            ModelMaterialNames.color.CStr(), engine::spatial::CColor(fR, fG, fB, Clamp01(pEffect->GetAlpha())));
     }
 }
 

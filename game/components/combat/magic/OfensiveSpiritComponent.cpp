@@ -12,6 +12,7 @@
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/weapons/ProyectileMovement.h"
@@ -98,9 +99,7 @@ void COfensiveSpiritComponent::WriteAlpha(float fAlpha) {
     CModelUpdaterComponent* pModel = GetModelUpdater();
     // A spirit class without a model has nothing to fade.
     if (pModel == nullptr || pModel->GetModel() == nullptr) return;
-    static const CStrId s_material("CH_OfensiveSpirit");
-    static const CStrId s_colour("Constant0Color");
-    pModel->GetModel()->SetMaterialProperty(s_material, s_colour, m_Color);
+    pModel->GetModel()->SetMaterialProperty(ModelMaterialNames.ofensiveSpirit, ModelMaterialNames.color, m_Color);
 }
 
 void COfensiveSpiritComponent::SetPriorityTarget(CEntity* pEntity, bool bFlag) {

@@ -25,6 +25,7 @@
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
@@ -146,7 +147,7 @@ void PlaceTargetNode(CModelUpdaterComponent* pUpdater, const CVector3D& vPositio
 
 void SetBookColour(CModelUpdaterComponent* pUpdater, const SColour& colour) {
     if (pUpdater == nullptr || pUpdater->GetModel() == nullptr) return;
-    pUpdater->GetModel()->SetMaterialProperty(CStrId(kBookMaterial), CStrId(kColourProperty),
+    pUpdater->GetModel()->SetMaterialProperty(ModelMaterialNames.flyingBook, ModelMaterialNames.color,
                                               engine::spatial::CColor(colour.r, colour.g, colour.b, colour.a));
 }
 

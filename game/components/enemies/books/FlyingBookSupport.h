@@ -20,9 +20,6 @@ class IEffect;
 
 namespace flying_book {
 
-// The material and colour property the book's colour is written to.
-inline constexpr const char* kBookMaterial = "OB_FlyingBook";
-inline constexpr const char* kColourProperty = "Constant0Color";
 // The dummy node the beams run to.
 inline constexpr const char* kTargetNode = "DC_Target";
 // Where an invoked enemy is made, from the book.

@@ -9,6 +9,7 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -129,7 +130,7 @@ void CCorvalethResurrectedAIComponent::StartPlasmaRays(float fValue) {
     if (pTarget == nullptr || pModel == nullptr) return;
     const bool bSweep = static_cast<int32_t>(fValue) == 0;
     CVector3D vNode = m_pOwner->GetPosition();
-    pModel->GetNodePosition(vNode, base::global::CStrId(kRayNode));
+    pModel->GetNodePosition(vNode, NodeNames.plasmaRay);
     bool bTutorialDone = true;
     if (CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString(kStageSection)))
         pSection->GetBool(CRntString("tutorial_completed"), bTutorialDone);

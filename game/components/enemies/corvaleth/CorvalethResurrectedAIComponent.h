@@ -25,7 +25,6 @@ public:
     static constexpr const char* kStageKey = "stage";
     static constexpr const char* kRayClass = "corvalethplasmaray";
     static constexpr const char* kRayEntity = "plasmaray";
-    static constexpr const char* kRayNode = "DC_Plasmaray";
     // Where the first sweep starts while the tutorial is not completed.
     static constexpr float kTutorialRayTime = 0.2333f;
 

@@ -14,6 +14,7 @@
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -353,7 +354,7 @@ void CNecromancerSealRingComponent::Update(float fElapsed) {
     if (CModelUpdaterComponent* pModel = GetModelUpdater()) {
         CVector3D vCentre;
         // A model without the node leaves the centre where it was.
-        if (pModel->GetNodePosition(vCentre, CStrId(kCentreNode))) m_vCentre = vCentre;
+        if (pModel->GetNodePosition(vCentre, NodeNames.root)) m_vCentre = vCentre;
     }
     TurnRings(fElapsed);
     if (!bNear && !bFailed && pTarget != nullptr) StrikeTarget(pTarget);

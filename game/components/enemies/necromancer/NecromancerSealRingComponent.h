@@ -37,7 +37,6 @@ public:
     static constexpr const char* kSection = "SEALRING";
     static constexpr const char* kModelFolder = "actors/characters/necromancer/models/";
     static constexpr const char* kTextureFolder = "actors/characters/necromancer/models/textures/";
-    static constexpr const char* kCentreNode = "DC_Root";
     // The ring models stand this far in front of the centre.
     static constexpr float kModelDepthOffset = 200.0f;
 

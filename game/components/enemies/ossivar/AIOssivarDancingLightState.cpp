@@ -12,6 +12,7 @@
 #include "game/components/enemies/ossivar/OssivarStateSupport.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -136,7 +137,7 @@ void CAIOssivarDancingLightState::EndDance() {
     // Without the model or its root node he stays where he is.
     CVector3D vRoot;
     const CModelUpdaterComponent* pModel = GetModelUpdater();
-    if (pModel != nullptr && pModel->GetNodePosition(vRoot, base::global::CStrId("Bip_Ossivar"))) {
+    if (pModel != nullptr && pModel->GetNodePosition(vRoot, NodeNames.ossivarBone)) {
         vRoot.y = m_pOwner->GetPosition().y;
         m_pOwner->SetPosition(false, vRoot);
     }

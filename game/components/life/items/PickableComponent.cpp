@@ -13,6 +13,7 @@
 #include "engine/spatial/Color.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
@@ -130,9 +131,7 @@ void CPickableComponent::SetFade(float fAlpha) {
     const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(m_pOwner);
     // A pick-up without a model has nothing to fade.
     if (pModel == nullptr || pModel->GetModel() == nullptr) return;
-    static const base::global::CStrId s_material("Material");
-    static const base::global::CStrId s_colour("Constant0Color");
-    pModel->GetModel()->SetMaterialProperty(s_material, s_colour,
+    pModel->GetModel()->SetMaterialProperty(ModelMaterialNames.material, ModelMaterialNames.color,
                                             engine::spatial::CColor(1.0f, 1.0f, 1.0f, Clamp01(fAlpha)));
 }
 

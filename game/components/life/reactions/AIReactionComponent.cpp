@@ -19,6 +19,7 @@
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
@@ -396,7 +397,7 @@ bool CAIReactionComponent::PassesDodgePathTest() {
     float fDistance = m_fSpecificDodgeDistance;
     if (!(fDistance > 0.0f)) {
         CVector3D vRoot = m_pOwner->GetPosition();
-        pAnimation->QueryActionNode(m_sDodgeAnimation, base::global::CStrId("DC_Root"), -1.0f, vRoot, false, true);
+        pAnimation->QueryActionNode(m_sDodgeAnimation, NodeNames.root, -1.0f, vRoot, false, true);
         fDistance = std::fabs(vRoot.x - m_pOwner->GetPosition().x) + m_pOwner->GetRadius();
     }
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(m_pOwner->GetComponentByName("AINAVIGATION"));

@@ -9,6 +9,7 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/expression/Condition.h"
@@ -50,7 +51,6 @@ const CRntString kRootWithCondition("DC_Root with Condition");
 const CRntString kRootControlled("DC_Root Controlled");
 const CRntString kCondition("Condition");
 const CRntString kAnimControl("Anim Control");
-const char* const kRootNode = "DC_Root";
 
 // A bool of the block, or the default when it has none.
 bool BoolOr(CProps& props, const CRntString& sName, bool bDefault) {
@@ -345,7 +345,7 @@ void CAnimationComponent::GetRootDisplacement(CVector3D& vOut, float fStep) cons
     if (pDef != nullptr) pDef->GetTrackFloat(kTweakDisplacement, iFrame, kFactor, fFactor);
     const float fT = m_fTime + m_fSpeedFactor * m_fSpeed * fStep;
     const float fDuration = GetActionDuration(m_pCurrentAction);
-    const CStrId idRoot(kRootNode);
+    const CStrId& idRoot = NodeNames.root;
     auto node = [&](const CAction* pAction, float fTime) {
         CVector3D v(0.0f, 0.0f, 0.0f);
         if (pAction != nullptr) pAction->QueryNodeAtTime(idRoot, fTime, v, false, true);

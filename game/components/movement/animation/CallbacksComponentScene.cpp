@@ -8,6 +8,7 @@
 #include "game/components/combat/chain/ChainComponent.h"
 #include "game/components/movement/animation/CallbackParams.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/expression/Condition.h"
@@ -165,11 +166,10 @@ bool CCallbacksComponent::RunSceneBehaviour(int32_t iId, CProps& params) {
             auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_REF_MODEL_UPDATER));
             engine::items::model::CSkeletalModel* pItem = pModel != nullptr ? pModel->GetModel() : nullptr;
             if (pItem == nullptr) return true;
-            static const base::global::CStrId s_colour("Constant0Color");
             if (fTime > 0.0f) {
-                pItem->SetColorOverrideTransitionFromCurrent(s_colour, colour, fTime);
+                pItem->SetColorOverrideTransitionFromCurrent(ModelMaterialNames.color, colour, fTime);
             } else {
-                pItem->SetColorOverride(s_colour, colour);
+                pItem->SetColorOverride(ModelMaterialNames.color, colour);
             }
             return true;
         }

@@ -13,6 +13,7 @@
 #include "engine/scene/models/SceneModelSkeletal.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/IlvaroAnimationComponent.h"
+#include "game/components/movement/model/MeshGroupNames.h"
 #include "game/components/movement/player/IlvaroMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -62,7 +63,6 @@ const CStrId kClaws("CH_Ilvaro_Garras");
 const CStrId kHands("CH_Ilvaro_Manos");
 const CStrId kTail("Bip_Ilvaro_Tail_Master");
 const CStrId kPelvis("Bip_Ilvaro_Pelvis");
-const CStrId kWingMeshes[3] = {CStrId("OB_Ilvaro_Alas"), CStrId("OB_Ilvaro_Alas_Wolf"), CStrId("OB_Ilvaro_Alas_Fog")};
 
 }  // namespace
 
@@ -286,9 +286,17 @@ void CIlvaroModelUpdater::ShowWings() {
     }
 
     CModelUpdaterComponent* pWingsModel = CModelUpdaterComponent::Of(pWings);
-    if (pWingsModel == nullptr || m_iCurrentModel < 0 || m_iCurrentModel > 2) return;
-    // Mesh order: normal, wolf, mist.
-    for (int32_t i = 0; i < 3; ++i) pWingsModel->SetMeshVisible(kWingMeshes[i], i == m_iCurrentModel);
+    if (pWingsModel == nullptr) return;
+    ShowWingGroup(*pWingsModel, m_iCurrentModel);
+}
+
+static_assert(CIlvaroModelUpdater::kNormalForm == 0 && CIlvaroModelUpdater::kWolfForm == 1 &&
+              CIlvaroModelUpdater::kMistForm == 2);
+
+void CIlvaroModelUpdater::ShowWingGroup(CModelUpdaterComponent& wings, int32_t iForm) {
+    if (iForm < 0 || iForm >= SMeshGroupNames::kWingFormCount) return;
+    for (int32_t i = 0; i < SMeshGroupNames::kWingFormCount; ++i)
+        wings.SetMeshVisible(MeshGroupNames.ilvaroWings[i], i == iForm);
 }
 
 void CIlvaroModelUpdater::HideWings() {

@@ -71,6 +71,9 @@ public:
     // The live wings entity, or null.
     CEntity* GetWingsEntity() const { return m_Wings.Get(); }
     engine::items::animation::CSkeletalModelSecondaryAnimation* GetWolfAnimation() const { return m_pWolfAnimation; }
+    // Shows the wing group of a form (normal, wolf, mist) on the wings' model
+    // and hides the other two; any other form changes nothing.
+    static void ShowWingGroup(CModelUpdaterComponent& wings, int32_t iForm);
 
 protected:
     // The wolf form takes the entity's rotation instead of the interpolation's.

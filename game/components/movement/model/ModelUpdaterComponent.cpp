@@ -16,6 +16,7 @@
 #include "engine/spatial/Sphere.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -193,7 +194,7 @@ bool CModelUpdaterComponent::LoadModel(const CRntString& sModelPath, const CRntS
 
 void CModelUpdaterComponent::TakeFloorOffset(CSkeletalModel* pModel) {
     PROJECT_ASSERT(pModel != nullptr);
-    const CStrId floorNode(kFloorNode);
+    const CStrId& floorNode = NodeNames.floor;
     CMatrix4x4 m;
     if (pModel->GetNodeMatrix(floorNode, m) && pModel->GetNodeRestMatrix(floorNode, m))
         m_fFloorOffset = -m.GetTranslation().y;

@@ -36,8 +36,6 @@ class CModelUpdaterComponent : public CComponent {
 public:
     // Seconds between two shake steps.
     static constexpr float kShakeStepTime = 0.05f;
-    // The node whose rest height stands the model on the floor.
-    static constexpr const char* kFloorNode = "DC_Floor";
 
     CModelUpdaterComponent() = default;
     // Destroys the model through the engine, then releases the lists and references.

@@ -12,6 +12,7 @@
 #include "engine/items/effects/CurveModelsEffect.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/objects/platforms/CounterWeightMovement.h"
@@ -73,14 +74,8 @@ void ReadText(CRntFile& params, CRntString& sOut) {
 
 float Clamp(float f, float fMin, float fMax) { return f < fMin ? fMin : (f > fMax ? fMax : f); }
 
-const CStrId& FaceMaterial() {
-    static const CStrId s_id("Lift_face");
-    return s_id;
-}
-const CStrId& FaceColourProperty() {
-    static const CStrId s_id("Constant0Color");
-    return s_id;
-}
+const CStrId& FaceMaterial() { return ModelMaterialNames.liftFace; }
+const CStrId& FaceColourProperty() { return ModelMaterialNames.color; }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -45,7 +46,7 @@ void CSpiritMovement::Update(float fStep) {
         const CVector3D vTarget = pFollowed->GetVisualPosition();
         fTargetX = vTarget.x;
         fTargetZ = vTarget.z;
-        static const base::global::CStrId s_idNode("Bip_Varen");
+        const base::global::CStrId& s_idNode = NodeNames.varenBone;
         const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pFollowed);
         CVector3D vNode;
         if (pModel != nullptr && pModel->GetNodePosition(vNode, s_idNode)) {

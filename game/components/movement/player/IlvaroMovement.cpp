@@ -14,6 +14,7 @@
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/IlvaroAnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -203,8 +204,8 @@ void CIlvaroMovement::TryHangFromEdge() {
     // The root node where the action puts it; an action without the node places no offset.
     CVector3D vNode = m_vPreviousPosition;
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || !pAnim->QueryActionNode(CRntString("hangfromedgewolf"), CStrId("DC_Root"),
-                                                    kDarkHangNodeTime, vNode, false, true)) {
+    if (pAnim == nullptr || !pAnim->QueryActionNode(CRntString("hangfromedgewolf"), NodeNames.root, kDarkHangNodeTime,
+                                                    vNode, false, true)) {
         vNode = m_vPreviousPosition;
     }
     const CVector3D vPlace = m_vPreviousPosition + (vHangPoint - vNode);
@@ -229,7 +230,7 @@ void CIlvaroMovement::HangFromEdgeAsWolf() {
     // A class without the wolf hang is not placed.
     if (pAction == nullptr) return;
     CVector3D vNode;
-    pAction->QueryNodeAtTime(CStrId("DC_Root"), kDarkHangNodeTime, vNode, false, false);
+    pAction->QueryNodeAtTime(NodeNames.root, kDarkHangNodeTime, vNode, false, false);
     const CVector3D vPlace(m_vDarkHangPoint.x - vNode.x + m_vPreviousPosition.x,
                            m_vDarkHangPoint.y - vNode.y + m_vPreviousPosition.y, m_vPreviousPosition.z);
     m_pOwner->SetPosition(false, vPlace);

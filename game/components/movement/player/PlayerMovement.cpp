@@ -10,6 +10,7 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
@@ -37,7 +38,6 @@ constexpr SSiblingKey kPlayerSiblingKeys[CPlayerMovement::E_PLAYER_SIBLING_COUNT
 };
 
 // The whip nodes the code places while the override is on.
-constexpr const char* kWhipNodes[] = {"DC_WHIP_02", "DC_WHIP_03", "DC_WHIP_04b"};
 
 constexpr EInputAction kBlockedActions[] = {E_INPUT_ALTERNATIVE_ATTACK, E_INPUT_JUMP, E_INPUT_WIDE_ATTACK,
                                             E_INPUT_DIRECT_ATTACK,      E_INPUT_USE,  E_INPUT_BLOCK};
@@ -321,7 +321,7 @@ void CPlayerMovement::SetWhipOverride(bool bOn, bool bForce) {
     // No model updater: no whip nodes to switch.
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     if (pModel == nullptr) return;
-    for (const char* pNode : kWhipNodes) pModel->SetNodeAnimated(CStrId(pNode), !bOn);
+    for (int32_t i = 1; i < SNodeNames::kWhipNodeCount; ++i) pModel->SetNodeAnimated(NodeNames.whip[i], !bOn);
 }
 
 // ---- State queries

@@ -9,6 +9,7 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/smartobjects/SmartObjectComponent.h"
@@ -38,11 +39,11 @@ void CPlayerMovement::PlaceChainNodes(const CVector3D& vHand, const CVector3D& v
     const CVector3D vScale(1.0f, 1.0f, 1.0f);
     base::math::CMatrix4x4 m;
     m.Compose(Bezier(vHand, vControl, vTip, kChainFirstNode), vAngles, vScale);
-    pModel->SetNodeWorldMatrix(CStrId("DC_WHIP_02"), m);
+    pModel->SetNodeWorldMatrix(NodeNames.whip[1], m);
     m.Compose(Bezier(vHand, vControl, vTip, kChainSecondNode), vAngles, vScale);
-    pModel->SetNodeWorldMatrix(CStrId("DC_WHIP_03"), m);
+    pModel->SetNodeWorldMatrix(NodeNames.whip[2], m);
     m.Compose(vTip, vAngles, vScale);
-    pModel->SetNodeWorldMatrix(CStrId("DC_WHIP_04b"), m);
+    pModel->SetNodeWorldMatrix(NodeNames.whip[3], m);
 }
 
 namespace {
@@ -50,7 +51,7 @@ namespace {
 // The hand end of the whip, or the entity position when the model lacks it.
 CVector3D HandOf(const CModelUpdaterComponent* pModel, const CEntity& entity) {
     CVector3D vHand = entity.GetPosition();
-    if (pModel != nullptr) pModel->GetNodePosition(vHand, CStrId("DC_WHIP_01"));
+    if (pModel != nullptr) pModel->GetNodePosition(vHand, NodeNames.whip[0]);
     return vHand;
 }
 
@@ -65,7 +66,7 @@ void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
     if (pObject == nullptr || pSmart == nullptr) return;
     CVector3D vGrab = pObject->GetPosition();
     if (const auto* pObjectModel = pObject->GetComponent<CModelUpdaterComponent>(CRntString("MODELUPDATER"))) {
-        pObjectModel->GetNodePosition(vGrab, CStrId("DC_Grabbed"));
+        pObjectModel->GetNodePosition(vGrab, NodeNames.grabbed);
     }
     const bool bDraws = pSmart->UsesProceduralChain();
     const int32_t iState = pSmart->GetUseStage();

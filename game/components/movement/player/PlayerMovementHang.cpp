@@ -11,6 +11,7 @@
 #include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
@@ -25,7 +26,6 @@ namespace {
 
 const CRntString kEnsureQuickHangPosition("Ensure Quick Hang Position");
 const CRntString kQuickRecover("Quick Recover");
-const char* const kRootNode = "DC_Root";
 
 // Stick limits of the hang steps.
 constexpr float kStickUp = 0.5f;
@@ -200,7 +200,7 @@ bool CPlayerMovement::CanPlayClimbAction(const char* pAction) const {
     if (CAnimationComponent* pAnimation = GetAnimation()) {
         const CRntString sAction(pAction);
         const float fLength = GetActionDuration(pAnimation->GetAction(sAction));
-        const base::global::CStrId idRoot(kRootNode);
+        const base::global::CStrId& idRoot = NodeNames.root;
         CVector3D v;
         if (pAnimation->QueryActionNode(sAction, idRoot, fLength, v, false, true)) vEnd = v;
         if (pAnimation->QueryActionNode(sAction, idRoot, 0.5f * fLength, v, false, true)) vMiddle = v;

@@ -9,6 +9,7 @@
 #include "base/math/Angles.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/script/ScriptComponent.h"
@@ -156,7 +157,7 @@ CVector3D CPlayerMovement::UpdateSwing(const CVector3D& vPosition, float fStep) 
         const float fBlend = kAnchorRate * fStep;
         m_vWhipAnchor = fBlend >= 1.0f ? vGrip : vGrip * fBlend + m_vWhipAnchor * (1.0f - fBlend);
         CVector3D vHand = entity.GetPosition();
-        if (pAnimation != nullptr) pAnimation->QueryCurrentNode(CStrId("DC_WHIP_01"), vHand);
+        if (pAnimation != nullptr) pAnimation->QueryCurrentNode(NodeNames.whip[0], vHand);
         vHand += vNew - entity.GetPosition();
         CVector3D vWave;
         if (m_iSwingPhase == 1) {
@@ -204,7 +205,7 @@ CVector3D CPlayerMovement::UpdateSwingApproach(const CVector3D& /*vPosition*/, f
 
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     CVector3D vHand = m_pOwner->GetPosition();
-    if (pModel != nullptr) pModel->GetNodePosition(vHand, CStrId("DC_WHIP_01"));
+    if (pModel != nullptr) pModel->GetNodePosition(vHand, NodeNames.whip[0]);
     const CVector3D vAnchor =
         m_fSwingingTime >= 1.0f ? vGrip : vGrip * m_fSwingingTime + vHand * (1.0f - m_fSwingingTime);
     m_vWhipAnchor = vAnchor;
@@ -478,7 +479,7 @@ void CPlayerMovement::UpdateWhipAfterSwing(float fStep) {
     SetWhipOverride(true, false);
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     CVector3D vHand = m_pOwner->GetPosition();
-    if (pModel != nullptr) pModel->GetNodePosition(vHand, CStrId("DC_WHIP_01"));
+    if (pModel != nullptr) pModel->GetNodePosition(vHand, NodeNames.whip[0]);
     const float fDuration = GetActionDuration(pAnimation->GetCurrentAction());
     const float t = fDuration > 0.0f ? std::min(1.0f, 2.0f * pAnimation->GetTime() / fDuration) : 1.0f;
     const CVector3D vTip = vHand * t + pLast->GetPosition() * (1.0f - t);

@@ -9,6 +9,7 @@
 #include "base/math/Matrix4x4.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
@@ -29,12 +30,9 @@ constexpr const char* kGrabbedTrack = "Grabbed Track";
 constexpr const char* kInvertViewDir = "Invert Grab View Dir";
 constexpr const char* kGrabCollision = "Enable Collision In Grab";
 constexpr const char* kDrawChain = "Draw Chain";
-constexpr const char* kRootNode = "DC_Root";
-constexpr const char* kGrabbedNode = "DC_Grabbed";
-constexpr const char* kGrabberDummy = "DC_Grabber";
-constexpr const char* kHandNode = "DC_WHIP_01";
 // The whip nodes that the chain places, from the tip's side.
-constexpr const char* kWhipNodes[] = {"DC_WHIP_04b", "DC_WHIP_03", "DC_WHIP_02"};
+// The whip's nodes from the tip back to the hand's neighbour.
+const CStrId* const kWhipNodes[] = {&NodeNames.whip[3], &NodeNames.whip[2], &NodeNames.whip[1]};
 // The player's grab actions that draw the chain (stored names), and those named without prefix.
 constexpr const char* kChainActions[] = {"airgrab", "grab", "grabfar", "airgrabfar"};
 constexpr const char* kShieldChainActions[] = {"grabvarensuccubusshield", "airgrabvarensuccubusshield"};
@@ -74,11 +72,13 @@ CProps* CurrentTrackRange(const CEntity& entity, const char* pTrack) {
 }
 
 // The world position of a node of the entity's model; false without model or node.
-bool NodePosition(const CEntity& entity, const CRntString& sNode, CVector3D& vOut) {
+bool NodePosition(const CEntity& entity, const CStrId& id, CVector3D& vOut) {
     const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(&entity);
-    if (pModel == nullptr || sNode.IsEmpty()) return false;
-    const CStrId id(sNode.CStr());
+    if (pModel == nullptr || id.IsEmpty()) return false;
     return pModel->HasNode(id) && pModel->GetNodePosition(vOut, id);
+}
+bool NodePosition(const CEntity& entity, const CRntString& sNode, CVector3D& vOut) {
+    return NodePosition(entity, CStrId(sNode.CStr()), vOut);
 }
 
 // The partner's animation decides whether the model's rotation is inverted.
@@ -172,7 +172,7 @@ bool CGrabComponent::PlaceGrabber(float fStep, CVector3D& vOut) {
                          vGrabbedNode)) {
             CVector3D vOwnNode, vRoot;
             NodePosition(*m_pOwner, ReadText(pRange, "Grabber Node"), vOwnNode);
-            NodePosition(*m_pOwner, CRntString(kRootNode), vRoot);
+            NodePosition(*m_pOwner, NodeNames.root, vRoot);
             vPosition = vGrabbedNode - (vOwnNode - vRoot);
         } else {
             vPosition = m_vPreviousPosition;
@@ -223,14 +223,14 @@ bool CGrabComponent::PlaceGrabbed(float fStep, CVector3D& vOut) {
             sPair += "grab";
             if (pGrabberClass != nullptr) sPair += *pGrabberClass;
             CVector3D vTheirs, vOwn;
-            pGrabberAnimation->QueryActionNode(sPair, CStrId(kGrabbedNode), kImmediateStep, vTheirs, false, true);
-            pAnimation->QueryActionNode(sPair, CStrId(kGrabbedNode), kImmediateStep, vOwn, false, true);
+            pGrabberAnimation->QueryActionNode(sPair, NodeNames.grabbed, kImmediateStep, vTheirs, false, true);
+            pAnimation->QueryActionNode(sPair, NodeNames.grabbed, kImmediateStep, vOwn, false, true);
             vPosition = vTheirs - (vOwn - vTheirs);
         } else if (NodePosition(*pGrabber, ReadText(CurrentTrackRange(*pGrabber, kGrabberTrack), "Grabber Node"),
                                 vGrabberNode)) {
             CVector3D vOwnNode, vRoot;
             NodePosition(*m_pOwner, ReadText(pRange, "Grabbed Node"), vOwnNode);
-            NodePosition(*m_pOwner, CRntString(kRootNode), vRoot);
+            NodePosition(*m_pOwner, NodeNames.root, vRoot);
             vPosition = vGrabberNode - (vOwnNode - vRoot);
         } else {
             vPosition = m_vPreviousPosition;
@@ -320,7 +320,7 @@ void CGrabComponent::SetChainDrawn(bool bDrawn, bool bForce) {
     }
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     if (pModel == nullptr) return;
-    for (const char* pNode : kWhipNodes) pModel->SetNodeAnimated(CStrId(pNode), !bDrawn);
+    for (const CStrId* pNode : kWhipNodes) pModel->SetNodeAnimated(*pNode, !bDrawn);
 }
 
 void CGrabComponent::DrawGrabChain(float fStep) {
@@ -331,13 +331,13 @@ void CGrabComponent::DrawGrabChain(float fStep) {
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     CVector3D vTarget;
     if (m_pOwner != CGameManager::Get().GetPlayer() || pGrabbedAnimation == nullptr || pAnimation == nullptr ||
-        pModel == nullptr || !NodePosition(*pGrabbed, CRntString(kGrabberDummy), vTarget)) {
+        pModel == nullptr || !NodePosition(*pGrabbed, NodeNames.grabber, vTarget)) {
         SetChainDrawn(false, false);
         return;
     }
-    pGrabbedAnimation->QueryCurrentNodeAtTime(CStrId(kGrabberDummy), TimeAhead(*pGrabbedAnimation, fStep), vTarget);
+    pGrabbedAnimation->QueryCurrentNodeAtTime(NodeNames.grabber, TimeAhead(*pGrabbedAnimation, fStep), vTarget);
     CVector3D vHand;
-    pAnimation->QueryCurrentNodeAtTime(CStrId(kHandNode), TimeAhead(*pAnimation, fStep), vHand);
+    pAnimation->QueryCurrentNodeAtTime(NodeNames.whip[0], TimeAhead(*pAnimation, fStep), vHand);
 
     float fReach = m_fChainTime * 2.0f;
     if (fReach > 1.0f) fReach = 1.0f;
@@ -355,7 +355,7 @@ void CGrabComponent::DrawGrabChain(float fStep) {
     for (int i = 0; i < 3; ++i) {
         base::math::CMatrix4x4 matrix;
         matrix.Compose(avPoints[i], vAngles, vOne);
-        pModel->SetNodeWorldMatrix(CStrId(kWhipNodes[i]), matrix);
+        pModel->SetNodeWorldMatrix(*kWhipNodes[i], matrix);
     }
     s_fChainPhase += fStep * 20.0f;
     m_fChainTime += fStep;

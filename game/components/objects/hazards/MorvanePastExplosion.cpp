@@ -6,6 +6,7 @@
 #include "base/log/Assert.h"
 #include "engine/items/effects/ModelEffect.h"
 #include "game/components/combat/magic/MagicComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/objects/hazards/HazardSupport.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -47,7 +48,8 @@ void CMorvanePastExplosion::Start(int32_t iMagicMode) {
     const engine::spatial::CColor colour = iMagicMode == E_MAGIC_POWER_LIGHT
                                                ? engine::spatial::CColor(0.2f, 0.4f, 1.0f, 1.0f)
                                                : engine::spatial::CColor(1.0f, 0.4f, 0.2f, 1.0f);
-    static_cast<engine::items::effect::CModelEffect*>(pEffect)->SetColorOverride("Constant0Color", colour);
+    static_cast<engine::items::effect::CModelEffect*>(pEffect)->SetColorOverride(ModelMaterialNames.color.CStr(),
+                                                                                 colour);
 }
 
 void CMorvanePastExplosion::Update(float fStep) {

@@ -7,6 +7,7 @@
 #include "base/math/Intersection.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/movers/AwkwardMorvanePastMovement.h"
 #include "game/core/entity/Entity.h"
@@ -93,7 +94,7 @@ void CMorvaneTurdMovement::Update(float fStep) {
     m_vPreviousDirection = base::math::WrapAngles(entity.GetDirection());
     if (const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(&entity)) {
         CVector3D vNode;
-        if (pModel->GetNodePosition(vNode, CStrId("Bone10"))) m_vNodePosition = vNode;
+        if (pModel->GetNodePosition(vNode, NodeNames.bone10)) m_vNodePosition = vNode;
     }
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
     if (pPlayer == nullptr) return;

@@ -8,6 +8,7 @@
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/spatial/Color.h"
 #include "game/components/combat/enemy/ShockwaveInfo.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -20,10 +21,7 @@ DEFINE_TYPE(CReaverLarveMovement) {}
 
 namespace {
 
-const base::global::CStrId& ColourProperty() {
-    static const base::global::CStrId s_colour("Constant0Color");
-    return s_colour;
-}
+const base::global::CStrId& ColourProperty() { return ModelMaterialNames.color; }
 
 engine::items::model::CSkeletalModel* ModelOf(CEntity* pEntity) {
     const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pEntity);

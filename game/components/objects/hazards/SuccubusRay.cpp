@@ -10,6 +10,7 @@
 #include "engine/items/effects/IEffect.h"
 #include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/objects/hazards/HazardSupport.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -61,11 +62,11 @@ void CSuccubusRay::BeginPlay() {
     m_fLastDamageTime = 0.0f;
 }
 
-CVector3D CSuccubusRay::HandOnFloor(CEntity& succubus, const char* szNode) const {
+CVector3D CSuccubusRay::HandOnFloor(CEntity& succubus, const base::global::CStrId& node) const {
     CVector3D vHand = succubus.GetPosition();
     if (const CAnimationComponent* pAnimation = CAnimationComponent::Of(&succubus)) {
         CVector3D vNode;
-        if (pAnimation->QueryCurrentNode(base::global::CStrId(szNode), vNode)) vHand = vNode;
+        if (pAnimation->QueryCurrentNode(node, vNode)) vHand = vNode;
     }
     const CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) pScenario = CGameManager::Get().GetScenario();
@@ -89,8 +90,8 @@ void CSuccubusRay::Update(float fStep) {
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
     if (pSuccubus == nullptr || pPlayer == nullptr) return;
     if (m_fElapsed == 0.0f) {
-        m_vRayA = HandOnFloor(*pSuccubus, "Bip01_Succubus_R_Hand") + CVector3D(kHandOffset, 0.0f, 0.0f);
-        m_vRayB = HandOnFloor(*pSuccubus, "Bip01_Succubus_L_Hand") - CVector3D(kHandOffset, 0.0f, 0.0f);
+        m_vRayA = HandOnFloor(*pSuccubus, NodeNames.succubusRightHand) + CVector3D(kHandOffset, 0.0f, 0.0f);
+        m_vRayB = HandOnFloor(*pSuccubus, NodeNames.succubusLeftHand) - CVector3D(kHandOffset, 0.0f, 0.0f);
         m_vRayA.z = m_vRayB.z = pPlayer->GetPosition().z;
         for (engine::items::effect::IEffect* pEffect : {m_pEffectA, m_pEffectB}) {
             if (pEffect == nullptr) continue;

@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include "base/global/StrId.h"
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
 #include "game/components/life/LifeComponent.h"
@@ -60,7 +61,7 @@ public:
 
 private:
     // The hand's node dropped onto the floor.
-    base::math::CVector3D HandOnFloor(CEntity& succubus, const char* szNode) const;
+    base::math::CVector3D HandOnFloor(CEntity& succubus, const base::global::CStrId& node) const;
     bool IsInRay(const CEntity& player, const base::math::CVector3D& vRay) const;
     void Hurt(CEntity& player);
 };

@@ -4,6 +4,7 @@
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
@@ -43,7 +44,7 @@ void CSuccubusShieldMovement::Update(float fStep) {
     CVector3D vAt = pHostMovement->GetPreviousPosition();
     CVector3D vNode;
     const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pHost);
-    if (pModel != nullptr && pModel->GetNodePosition(vNode, base::global::CStrId("Bip01_Succubus_Pelvis"))) vAt = vNode;
+    if (pModel != nullptr && pModel->GetNodePosition(vNode, NodeNames.succubusPelvis)) vAt = vNode;
     if (bMultiply) {
         entity.SetPosition(false, vAt);
         entity.SetDirection(pHost->GetDirection());

@@ -18,6 +18,7 @@
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -169,9 +170,8 @@ void CPuzzleBoxComponent::PreBeginPlay() {
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
     if (pModel == nullptr) return;
     const engine::spatial::CColor colour = TintOf(m_iKind);
-    const CStrId property("Constant0Color");
-    pModel->SetMaterialProperty(CStrId("madera"), property, colour);
-    pModel->SetMaterialProperty(CStrId("metal"), property, colour);
+    pModel->SetMaterialProperty(ModelMaterialNames.wood, ModelMaterialNames.color, colour);
+    pModel->SetMaterialProperty(ModelMaterialNames.metal, ModelMaterialNames.color, colour);
 }
 
 void CPuzzleBoxComponent::Update(float fElapsed) {

@@ -18,6 +18,7 @@
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/FactionRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/blackboard/Blackboard.h"
@@ -178,7 +179,7 @@ void CAxeMovement::AttachedStep(float fScaled) {
     }
     m_vReleaseImpulse = vImpulse;
     CMatrix4x4 m;
-    if (pModel == nullptr || !pModel->GetNodeMatrix(CStrId("DC_Grabber"), m)) {
+    if (pModel == nullptr || !pModel->GetNodeMatrix(NodeNames.grabber, m)) {
         entity.Destroy();
         return;
     }

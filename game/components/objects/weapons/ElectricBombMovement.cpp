@@ -17,6 +17,7 @@
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelMaterialNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
@@ -221,8 +222,7 @@ bool CElectricBombMovement::Stop() {
 }
 
 void CElectricBombMovement::TintField(float fAlpha) {
-    static const CStrId s_colour("Constant0Color");
-    m_pFieldModel->SetColorOverride(s_colour, engine::spatial::CColor(1.0f, 1.0f, 1.0f, fAlpha));
+    m_pFieldModel->SetColorOverride(ModelMaterialNames.color, engine::spatial::CColor(1.0f, 1.0f, 1.0f, fAlpha));
 }
 
 // ---- The field

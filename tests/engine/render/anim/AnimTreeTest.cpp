@@ -4,7 +4,7 @@
 
 #include "base/mem/Memory.h"
 #include "engine/render/anim/AnimTree.h"
-#include "engine/render/anim/AnimValueNames.h"
+#include "engine/render/anim/AnimTreeNames.h"
 #include "engine/render/anim/BlendAnimNode.h"
 #include "engine/render/anim/OverrideAnimNode.h"
 #include "engine/render/anim/SkeletalAnimationAnimNode.h"
@@ -112,11 +112,11 @@ TEST(AnimTreeTest, ValuesAreAnsweredOnlyByTheNodesThatKnowThem) {
         char cKind;  // f float, b bool, o object
         bool bAnswer;
     } aCases[] = {
-        {"blend", anim::BlendFactorName(), 'f', true}, {"blend", anim::FrameName(), 'f', false},
-        {"pose", anim::ValueName(), 'o', true},        {"pose", anim::BlendFactorName(), 'f', false},
-        {"anim", anim::FrameStepName(), 'f', true},    {"anim", anim::FrameEpsilonName(), 'f', true},
-        {"anim", anim::SamplingName(), 'b', true},     {"anim", anim::ValueName(), 'o', false},
-        {"blend", anim::SamplingName(), 'b', false},   {"missing", anim::BlendFactorName(), 'f', false},
+        {"blend", anim::AnimTreeNames.blendFactor, 'f', true}, {"blend", anim::AnimTreeNames.frame, 'f', false},
+        {"pose", anim::AnimTreeNames.value, 'o', true},        {"pose", anim::AnimTreeNames.blendFactor, 'f', false},
+        {"anim", anim::AnimTreeNames.frameStep, 'f', true},    {"anim", anim::AnimTreeNames.frameEpsilon, 'f', true},
+        {"anim", anim::AnimTreeNames.sampling, 'b', true},     {"anim", anim::AnimTreeNames.value, 'o', false},
+        {"blend", anim::AnimTreeNames.sampling, 'b', false},   {"missing", anim::AnimTreeNames.blendFactor, 'f', false},
     };
     for (const auto& c : aCases) {
         const CStrId node(c.szNode);
@@ -126,15 +126,15 @@ TEST(AnimTreeTest, ValuesAreAnsweredOnlyByTheNodesThatKnowThem) {
         EXPECT_EQ(bAnswer, c.bAnswer) << c.szNode << " " << c.value.CStr();
     }
     float fOut = 0.0f;
-    tree.FindNode(CStrId("blend"))->GetFloat(anim::BlendFactorName(), fOut);
+    tree.FindNode(CStrId("blend"))->GetFloat(anim::AnimTreeNames.blendFactor, fOut);
     EXPECT_FLOAT_EQ(fOut, 0.25f);
     // "frame" without an animation stores nothing.
     const float fFrame = 12.0f;
-    EXPECT_TRUE(tree.SetFloat(CStrId("anim"), anim::FrameName(), &fFrame));
-    tree.FindNode(CStrId("anim"))->GetFloat(anim::FrameName(), fOut);
+    EXPECT_TRUE(tree.SetFloat(CStrId("anim"), anim::AnimTreeNames.frame, &fFrame));
+    tree.FindNode(CStrId("anim"))->GetFloat(anim::AnimTreeNames.frame, fOut);
     EXPECT_FLOAT_EQ(fOut, 0.0f);
     CSkeletalAnimPose copy(0);
-    EXPECT_TRUE(tree.FindNode(CStrId("pose"))->GetObject(anim::ValueName(), &copy));
+    EXPECT_TRUE(tree.FindNode(CStrId("pose"))->GetObject(anim::AnimTreeNames.value, &copy));
     EXPECT_EQ(copy.GetCount(), 2u);
 }
 
@@ -153,7 +153,7 @@ TEST(AnimTreeTest, ValuePoseRotationOnlyEntryKeepsTheTranslation) {
         anim::CValueAnimNode<CSkeletalAnimPose> node(CStrId("pose"));
         CSkeletalAnimPose stored(1);
         stored.AddMatrix(CStrId("Arm"), c.stored);
-        node.SetObject(anim::ValueName(), &stored);
+        node.SetObject(anim::AnimTreeNames.value, &stored);
         CSkeletalAnimPose out = ArmPose(Translation(1.0f, 2.0f, 3.0f));
         node.Evaluate(out);
         const CMatrix4x4& arm = *out.Find(CStrId("Arm"));
@@ -182,7 +182,7 @@ TEST(AnimTreeTest, BlendMixesTwoChildrenAndSkipsTheFirstAtOne) {
     } aCases[] = {{0.0f, 2.0f, 1}, {0.25f, 3.0f, 1}, {1.0f, 6.0f, 0}};
     for (const auto& c : aCases) {
         first.m_iEvaluations = 0;
-        blend.SetFloat(anim::BlendFactorName(), &c.fFactor);
+        blend.SetFloat(anim::AnimTreeNames.blendFactor, &c.fFactor);
         blend.Evaluate(out);
         EXPECT_NEAR(out.Find(CStrId("Arm"))->GetTranslation().x, c.fX, 1e-5f) << c.fFactor;
         EXPECT_EQ(first.m_iEvaluations, c.iFirstEvaluations);

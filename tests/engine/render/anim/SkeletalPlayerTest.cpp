@@ -6,7 +6,7 @@
 
 #include "../model/RenderModelFixture.h"
 #include "base/mem/Memory.h"
-#include "engine/render/anim/AnimValueNames.h"
+#include "engine/render/anim/AnimTreeNames.h"
 #include "engine/render/model/RenderAnimationFactories.h"
 #include "engine/render/model/RenderAnimationSkeletal.h"
 #include "engine/render/model/RenderAnimationSkeletalSecondary.h"
@@ -35,7 +35,7 @@ protected:
     void LoadWalk(engine::render::CRenderAnimation& player) { player.LoadResource(m_files.Get("RoomA/walk.bcskla")); }
     float BlendFactor() {
         float f = -1.0f;
-        m_model.GetBlendTree().FindNode(CStrId("blend"))->GetFloat(engine::render::anim::BlendFactorName(), f);
+        m_model.GetBlendTree().FindNode(CStrId("blend"))->GetFloat(engine::render::anim::AnimTreeNames.blendFactor, f);
         return f;
     }
 
@@ -108,7 +108,9 @@ TEST_F(SkeletalPlayerTest, ASecondaryPlayerNeverChangesTheMainAnimation) {
     EXPECT_EQ(m_model.GetSecondaryAnimation(), &secondary);
     auto secBlend = [this] {
         float f = -1.0f;
-        m_model.GetBlendTree().FindNode(CStrId("secblend"))->GetFloat(engine::render::anim::BlendFactorName(), f);
+        m_model.GetBlendTree()
+            .FindNode(CStrId("secblend"))
+            ->GetFloat(engine::render::anim::AnimTreeNames.blendFactor, f);
         return f;
     };
     // The branch is made after the fade was asked for: the first secondary shows at once.

@@ -5,7 +5,7 @@
 #include "RenderModelFixture.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/anim/AnimNodeBase.h"
-#include "engine/render/anim/AnimValueNames.h"
+#include "engine/render/anim/AnimTreeNames.h"
 #include "engine/render/model/RenderAnimationSkeletal.h"
 #include "engine/render/model/RenderAnimationSkeletalSecondary.h"
 #include "engine/render/model/RenderModel.h"
@@ -40,7 +40,7 @@ protected:
         float f = -1.0f;
         auto* pNode = model.GetBlendTree().FindNode(CStrId(szNode));
         EXPECT_NE(pNode, nullptr);
-        if (pNode != nullptr) pNode->GetFloat(engine::render::anim::BlendFactorName(), f);
+        if (pNode != nullptr) pNode->GetFloat(engine::render::anim::AnimTreeNames.blendFactor, f);
         return f;
     }
     CVector3D PoseTranslation(const CRenderModel& model, const char* szNode) {
@@ -156,7 +156,7 @@ TEST_F(RenderModelTest, OwnAnimationIsTheSiblingBcsklaFile) {
         EXPECT_TRUE(model.NeedsUpdate());
         EXPECT_FALSE(model.GetMeshCulling());
         bool bSampling = false;
-        model.GetBlendTree().FindNode(CStrId("anim"))->GetBool(engine::render::anim::SamplingName(), bSampling);
+        model.GetBlendTree().FindNode(CStrId("anim"))->GetBool(engine::render::anim::AnimTreeNames.sampling, bSampling);
         EXPECT_TRUE(bSampling);
         // The tree plays it: one second is frame 30, Spine at y = 2 + 3.
         model.Update(1.0f);

@@ -14,6 +14,7 @@
 #include "engine/render/postprocess/FilterMLAA.h"
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
+#include "engine/render/services/PostprocessParamNames.h"
 #include "engine/render/services/PostprocessStd2DRenderDrawService.h"
 #include "engine/render/services/PostprocessStd3DRenderDrawService.h"
 #include "engine/render/services/PostprocessStep.h"
@@ -96,6 +97,48 @@ TEST(PostprocessChainOptionsTest, OptionsAreStoredWithTheirClamps) {
     EXPECT_EQ(service.GetBevelFactor(), 0.0f);
     Set(service, "SATURATE_LEVEL", 1.5f);
     EXPECT_EQ(service.GetSaturateLevel(), 1.0f);
+}
+
+TEST(PostprocessChainOptionsTest, TheNameTableSelectsEachOptionAtItsLimits) {
+    using engine::render::services::PostprocessParamNames;
+    CPostprocessStd3DRenderDrawService service(0, true);
+    const float aTenth[4] = {0.1f, 0.0f, 0.0f, 0.0f};
+    const float aOn[4] = {0.11f, 0.0f, 0.0f, 0.0f};
+    service.SetOption(PostprocessParamNames.motionBlurEnabled, aOn);
+    EXPECT_TRUE(service.IsMotionBlurOn());
+    service.SetOption(PostprocessParamNames.motionBlurEnabled, aTenth);
+    EXPECT_FALSE(service.IsMotionBlurOn()) << "0.1 is not above 0.1";
+    service.SetOption(PostprocessParamNames.motionBlurEnabled, aOn);
+    EXPECT_TRUE(service.IsMotionBlurOn());
+
+    struct SCase {
+        float fValue;
+        float fStored;
+    };
+    for (const SCase& c : {SCase{1.5f, 1.0f}, SCase{-0.5f, 0.0f}, SCase{0.25f, 0.25f}}) {
+        const float aValue[4] = {c.fValue, 0.0f, 0.0f, 0.0f};
+        service.SetOption(PostprocessParamNames.bevelFactor, aValue);
+        EXPECT_EQ(service.GetBevelFactor(), c.fStored) << c.fValue;
+    }
+    const float aDof[4] = {-3.0f, 250.0f, 2.0f, 0.0f};
+    service.SetOption(PostprocessParamNames.dofConfig, aDof);
+    EXPECT_EQ(service.GetDofNear(), -3.0f);
+    EXPECT_EQ(service.GetDofFar(), 250.0f);
+    EXPECT_EQ(service.GetDofAmount(), 1.0f);
+
+    // One text, two services, each into its own colour; the 2D service takes nothing else of the 3D's.
+    engine::render::services::CPostprocessStd2DRenderDrawService hud(0);
+    const float aColour[4] = {0.5f, 0.25f, 2.0f, 1.0f};
+    hud.SetOption(CStrId("COLOR_FACTOR"), aColour);
+    EXPECT_EQ(hud.GetColorFactor()[2], 2.0f);
+    EXPECT_NE(service.GetColorFactor()[2], 2.0f);
+    hud.SetOption(PostprocessParamNames.sceneBlend, aDof);
+    EXPECT_EQ(hud.GetSceneBlend(), 0.0f) << "clamped";
+    EXPECT_EQ(PostprocessParamNames.colorFactor, CStrId("COLOR_FACTOR"));
+    const float aUnknown[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    service.SetOption(CStrId("MOTION_BLUR"), aUnknown);
+    service.SetOption(CStrId("motion_blur_enabled"), aUnknown);
+    EXPECT_TRUE(service.IsMotionBlurOn()) << "other names change nothing";
 }
 
 #if PROJECT_ASSERTS_ENABLED

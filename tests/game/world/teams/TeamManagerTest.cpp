@@ -29,6 +29,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
+#include "game/world/teams/WeaponUseNames.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
@@ -360,6 +361,24 @@ TEST_F(TeamManagerTest, EnemyDefinitionsByClass) {
     EXPECT_FALSE(m_pTeams->GetEnemyDefinition(CRntString("NoSuchDef"), CRntString("Ghost")));
     EXPECT_FALSE(m_pTeams->GetEnemyDefinition(CRntString("OtherDef"), CRntString("Ghost")));
     EXPECT_EQ(m_pTeams->FindEnemyDefinition(CRntString("Ghost")), nullptr);
+}
+
+TEST_F(TeamManagerTest, AWeaknessChangesTheSlotOfItsWeaponUseOnly) {
+    const uint8_t aFlags[7] = {1, 1, 0, 1, 0, 0, 1};
+    m_pTeams->LoadEnemyWeaknesses(CStrId("Grunt"), "AxeHold", aFlags);
+    const uint8_t aZero[7] = {};
+    for (int32_t i = 0; i < kWeaponUseCount; ++i) {
+        EXPECT_EQ(CEnemyWeaknesses::GetActionIndex(WeaponUseNames[i].CStr()), i);
+        const uint8_t* pSlot = m_pTeams->GetWeaknesses(CStrId("Grunt"), WeaponUseNames[i].CStr());
+        ASSERT_NE(pSlot, nullptr) << WeaponUseNames[i].CStr();
+        EXPECT_EQ(std::memcmp(pSlot, i == 1 ? aFlags : aZero, 7), 0) << WeaponUseNames[i].CStr();
+    }
+    EXPECT_EQ(CEnemyWeaknesses::GetActionIndex("Bats"), 4);
+    for (const char* szOther : {"axehold", "Axe Hold", "", "Boomerang"}) {
+        EXPECT_EQ(CEnemyWeaknesses::GetActionIndex(szOther), -1) << szOther;
+        m_pTeams->LoadEnemyWeaknesses(CStrId("Grunt"), szOther, aFlags);
+    }
+    EXPECT_EQ(std::memcmp(m_pTeams->GetWeaknesses(CStrId("Grunt"), "Axe"), aZero, 7), 0) << "no slot: nothing stored";
 }
 
 TEST_F(TeamManagerTest, WeaknessesAndMusicWeight) {

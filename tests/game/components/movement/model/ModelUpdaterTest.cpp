@@ -19,6 +19,8 @@
 #include "engine/spatial/Color.h"
 #include "engine/spatial/Sphere.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/IlvaroModelUpdater.h"
+#include "game/components/movement/model/MeshGroupNames.h"
 #include "game/components/movement/model/ModelUpdaterStartup.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -169,6 +171,36 @@ TEST_F(ModelUpdaterTest, ShowRandomNodeShowsExactlyOneGroup) {
     for (const char* szGroup : {"Gem1", "Gem2", "Gem3"}) m_pUpdater->ShowNode(CStrId(szGroup));
     EXPECT_EQ(Send("ShowRandomNode", "sii", "Gem", 3, 1), E_MESSAGE_HANDLED);
     for (const char* szGroup : {"Gem1", "Gem2", "Gem3"}) EXPECT_TRUE(GroupVisible(pModel, szGroup)) << szGroup;
+}
+
+TEST_F(ModelUpdaterTest, AWingFormShowsItsOwnGroupOnlyAndAnyOtherFormNothing) {
+    // The gem box with its three groups named as the wings' groups.
+    std::string sWings = BoxSource();
+    const char* const kGroups[3] = {"OB_Ilvaro_Alas", "OB_Ilvaro_Alas_Wolf", "OB_Ilvaro_Alas_Fog"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string sGem = "group Gem" + std::to_string(i + 1);
+        sWings.replace(sWings.find(sGem), sGem.size(), std::string("group ") + kGroups[i]);
+    }
+    m_Files.Put("RoomA/wings.bcmdl", BuildDrawableModel(sWings));
+    MakeHeroWithUpdater(kPlainClass);
+    ASSERT_EQ(Send("LoadModel", "ss", "RoomA/wings.bcmdl", ""), E_MESSAGE_HANDLED);
+    CSkeletalModel* pModel = m_pUpdater->GetModel();
+    ASSERT_NE(pModel, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(MeshGroupNames.ilvaroWings[i], CStrId(kGroups[i]));
+
+    CIlvaroModelUpdater::ShowWingGroup(*m_pUpdater, CIlvaroModelUpdater::kWolfForm);
+    EXPECT_FALSE(GroupVisible(pModel, "OB_Ilvaro_Alas"));
+    EXPECT_TRUE(GroupVisible(pModel, "OB_Ilvaro_Alas_Wolf"));
+    EXPECT_FALSE(GroupVisible(pModel, "OB_Ilvaro_Alas_Fog"));
+    for (int32_t iForm : {3, -1}) {
+        CIlvaroModelUpdater::ShowWingGroup(*m_pUpdater, iForm);
+        EXPECT_FALSE(GroupVisible(pModel, "OB_Ilvaro_Alas")) << iForm;
+        EXPECT_TRUE(GroupVisible(pModel, "OB_Ilvaro_Alas_Wolf")) << iForm;
+        EXPECT_FALSE(GroupVisible(pModel, "OB_Ilvaro_Alas_Fog")) << iForm;
+    }
+    CIlvaroModelUpdater::ShowWingGroup(*m_pUpdater, CIlvaroModelUpdater::kMistForm);
+    EXPECT_FALSE(GroupVisible(pModel, "OB_Ilvaro_Alas_Wolf"));
+    EXPECT_TRUE(GroupVisible(pModel, "OB_Ilvaro_Alas_Fog"));
 }
 
 TEST_F(ModelUpdaterTest, MessagesNeedAModelWhereTheyActOnIt) {
