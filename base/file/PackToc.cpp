@@ -81,17 +81,17 @@ void CPackToc::BuildIndex() {
     // In insertion order, so the first entry of a key wins, as in the dictionary.
     for (auto* pElement = m_entries.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         uint32_t i = IndexSlot(pElement->GetKey(), m_uIndexMask);
-        for (; m_pIndex[i].pEntry != nullptr; i = (i + 1) & m_uIndexMask) {
+        for (; m_pIndex[i].uUsed != 0; i = (i + 1) & m_uIndexMask) {
             if (m_pIndex[i].uKey == pElement->GetKey()) break;
         }
-        if (m_pIndex[i].pEntry == nullptr) m_pIndex[i] = SIndexSlot{pElement->GetValue(), pElement->GetKey()};
+        if (m_pIndex[i].uUsed == 0) m_pIndex[i] = SIndexSlot{pElement->GetKey(), 1, *pElement->GetValue()};
     }
 }
 
-CPackToc::SEntry* CPackToc::Find(uint32_t uKey) const {
+const CPackToc::SEntry* CPackToc::Find(uint32_t uKey) const {
     if (m_pIndex != nullptr) {
-        for (uint32_t i = IndexSlot(uKey, m_uIndexMask); m_pIndex[i].pEntry != nullptr; i = (i + 1) & m_uIndexMask) {
-            if (m_pIndex[i].uKey == uKey) return m_pIndex[i].pEntry;
+        for (uint32_t i = IndexSlot(uKey, m_uIndexMask); m_pIndex[i].uUsed != 0; i = (i + 1) & m_uIndexMask) {
+            if (m_pIndex[i].uKey == uKey) return &m_pIndex[i].entry;
         }
         return nullptr;
     }

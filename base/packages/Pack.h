@@ -1,8 +1,9 @@
 // CPack: one mounted package, read whole into one 128-aligned block; its
 // entries are served as views into that block. Counted by mounts; the open
-// entries are kept in the order they were opened (a view's record points at
-// the view, whose name it shares), and given to the unload callback as a list
-// of names. Changed only under the owning device's lock.
+// entries are kept in a list in the order they were opened (a view is its own
+// record, so opening and closing through a view allocate nothing more), and
+// given to the unload callback as a list of names. Changed only under the
+// owning device's lock.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,16 @@ class CPackedFileBuffer;
 
 class CPack : public base::res::CRefCnt {
 public:
+    // One open entry in the opening order: a view's own record, or one made
+    // for an entry opened without a view.
+    struct SOpen {
+        SOpen* pPrev = nullptr;
+        SOpen* pNext = nullptr;
+        base::global::CStrId name;
+        bool bLinked = false;  // in its package's list
+        bool bOwned = false;   // made by the package (no view), freed when closed
+    };
+
     // Takes the buffer and parses the table from it; a bad table leaves it empty.
     CPack(CPackManagerDevice* pOwner, const base::global::CStrId& name, base::file::IBuffer* pData, uint64_t uSerial);
     // Frees the table, the data and the open names.
@@ -74,21 +85,16 @@ public:
                         base::file::IBuffer** ppOut);
 
 private:
-    // The position of the first open entry whose name equals file ignoring case, or -1.
-    int64_t FindOpen(const base::global::CStrId& file) const;
+    // The first open entry whose name equals file ignoring case, or null.
+    SOpen* FindOpen(const base::global::CStrId& file) const;
+    // Appends a record at the end of the list.
+    void LinkOpen(SOpen* pOpen);
+    // Takes a record out of the list (freeing it when the package made it).
+    void RemoveOpen(SOpen* pOpen);
 
-    // One open entry: the view that holds it, or its own name when opened without a view.
-    struct SOpen {
-        const CPackedFileBuffer* pView = nullptr;
-        base::global::CStrId name;
-    };
-    // The name of an open entry.
-    static const base::global::CStrId& NameOf(const SOpen& open);
-    // Removes the open record at a place, moving later ones down.
-    void RemoveOpen(uint32_t uAt);
-
-    base::global::CRntVector<SOpen> m_opens;
-    mutable base::global::CRntList<base::global::CRntString> m_openNames;  // made from m_opens on demand
+    SOpen* m_pFirstOpen = nullptr;
+    SOpen* m_pLastOpen = nullptr;
+    mutable base::global::CRntList<base::global::CRntString> m_openNames;  // made from the list on demand
     CPackManagerDevice* m_pOwner;
     base::global::CStrId m_name;
     base::file::IBuffer* m_pData;
