@@ -54,6 +54,8 @@ public:
     int32_t WriteFile(const base::global::CStrId& file, const void* pData, uint32_t uSize) override;
     // The first member answer other than 1.
     int32_t DeleteFile(const base::global::CStrId& file) override;
+    // The members: the file manager hands reads to them itself.
+    const base::global::CRntList<base::file::IDevice*>* GetReadMembers() const override { return &m_members; }
 
 private:
     // Asks each member in turn until one answers other than iPass.
