@@ -75,28 +75,7 @@ void CPack::LinkOpen(SOpen* pOpen) {
     pOpen->bLinked = true;
 }
 
-void CPack::RemoveOpen(SOpen* pOpen) {
-    // The others keep their order.
-    if (pOpen->pPrev != nullptr) pOpen->pPrev->pNext = pOpen->pNext;
-    else m_pFirstOpen = pOpen->pNext;
-    if (pOpen->pNext != nullptr) pOpen->pNext->pPrev = pOpen->pPrev;
-    else m_pLastOpen = pOpen->pPrev;
-    pOpen->pPrev = nullptr;
-    pOpen->pNext = nullptr;
-    pOpen->bLinked = false;
-    if (m_iOpenCount > 0) --m_iOpenCount;
-    if (pOpen->bOwned) base::mem::Delete(pOpen);
-}
-
-bool CPack::CloseViewEntry(const CPackedFileBuffer* pView) {
-    SOpen& open = const_cast<CPackedFileBuffer*>(pView)->GetOpenRecord();
-    if (open.bLinked) {
-        RemoveOpen(&open);
-        return true;
-    }
-    // Its record was closed by name before: one open entry of its name goes instead.
-    return CloseOpenEntry(pView->GetName());
-}
+void CPack::FreeOwnedOpen(SOpen* pOpen) { base::mem::Delete(pOpen); }
 
 CPack::SOpen* CPack::FindOpen(const CStrId& file) const {
     for (SOpen* pOpen = m_pFirstOpen; pOpen != nullptr; pOpen = pOpen->pNext) {

@@ -48,9 +48,13 @@ public:
     bool CloseEntry(const base::global::CStrId& file);
     // CloseEntry of an entry known to be in this package.
     bool CloseOpenEntry(const base::global::CStrId& file);
-    // Closes a view's own entry: its record, or else (its record closed by name
-    // before) one open entry of its name.
-    bool CloseViewEntry(const CPackedFileBuffer* pView);
+    // Closes a view's own entry (the view's record): the record, or else (the
+    // record closed by name before) one open entry of its name.
+    bool CloseViewEntry(SOpen& view) {
+        if (!view.bLinked) return CloseOpenEntry(view.name);
+        RemoveOpen(&view);
+        return true;
+    }
     // Whether the table holds the file.
     bool Holds(const base::global::CStrId& file) const { return m_toc.Find(file.GetCrc()) != nullptr; }
     // The file's table entry, or null.
@@ -90,7 +94,20 @@ private:
     // Appends a record at the end of the list.
     void LinkOpen(SOpen* pOpen);
     // Takes a record out of the list (freeing it when the package made it).
-    void RemoveOpen(SOpen* pOpen);
+    void RemoveOpen(SOpen* pOpen) {
+        // The others keep their order.
+        if (pOpen->pPrev != nullptr) pOpen->pPrev->pNext = pOpen->pNext;
+        else m_pFirstOpen = pOpen->pNext;
+        if (pOpen->pNext != nullptr) pOpen->pNext->pPrev = pOpen->pPrev;
+        else m_pLastOpen = pOpen->pPrev;
+        pOpen->pPrev = nullptr;
+        pOpen->pNext = nullptr;
+        pOpen->bLinked = false;
+        if (m_iOpenCount > 0) --m_iOpenCount;
+        if (pOpen->bOwned) FreeOwnedOpen(pOpen);
+    }
+    // Frees a record made for an entry opened without a view.
+    static void FreeOwnedOpen(SOpen* pOpen);
 
     SOpen* m_pFirstOpen = nullptr;
     SOpen* m_pLastOpen = nullptr;
