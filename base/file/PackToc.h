@@ -43,7 +43,13 @@ struct CPackToc {
     // Parses a table whose entries lie inside the same buffer (a whole package).
     bool Load(const IBuffer& buffer);
     // The first entry of a key, or null; valid until the table is cleared or loaded again.
-    const SEntry* Find(uint32_t uKey) const;
+    const SEntry* Find(uint32_t uKey) const {
+        if (m_pIndex == nullptr) return FindInDictionary(uKey);
+        for (uint32_t i = IndexSlot(uKey, m_uIndexMask); m_pIndex[i].uUsed != 0; i = (i + 1) & m_uIndexMask) {
+            if (m_pIndex[i].uKey == uKey) return &m_pIndex[i].entry;
+        }
+        return nullptr;
+    }
     // Frees every entry; not loaded afterwards.
     void Clear();
 
@@ -58,6 +64,10 @@ private:
     };
     // Builds the index from the dictionary; without memory the dictionary alone answers.
     void BuildIndex();
+    // Find without the index.
+    const SEntry* FindInDictionary(uint32_t uKey) const;
+    // The home slot of a key.
+    static uint32_t IndexSlot(uint32_t uKey, uint32_t uMask) { return (uKey * 0x9E3779B1u) >> 7 & uMask; }
 
     SIndexSlot* m_pIndex = nullptr;
     uint32_t m_uIndexMask = 0;
