@@ -11,7 +11,6 @@
 #include "base/file/PackToc.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
-#include "base/global/RntVector.h"
 #include "base/global/StrId.h"
 #include "base/res/RefCnt.h"
 
@@ -22,7 +21,6 @@ class IBuffer;
 namespace base::packages {
 
 class CPackManagerDevice;
-class CPackedFileBuffer;
 
 class CPack : public base::res::CRefCnt {
 public:
