@@ -1,7 +1,8 @@
 // CDeviceQueue: an ordered list of devices answering each request from the
 // first member that has something to say. The members are not owned (the
 // file manager owns them) and the list is fixed after set-up. No lock: each
-// member guards itself.
+// member guards itself. Final: the file manager hands reads to the members
+// itself (GetReadMembers), so ReadFile stays this class's own.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace base::packages {
 
-class CDeviceQueue : public base::file::IDevice {
+class CDeviceQueue final : public base::file::IDevice {
 public:
     // An empty queue of the name.
     explicit CDeviceQueue(const base::global::CStrId& name) : m_name(name) {}
