@@ -56,7 +56,15 @@ bool CFileManager::ReadFile(const CPath& path, IBuffer** ppOut, bool bBinary, ba
     IDevice* pDevice = ReadDevice(path);
     if (pDevice == nullptr) return false;  // no device for the path
     // Devices fill the out pointer only on success, so a failure leaves the caller's value.
-    return Answer(pDevice->ReadFile(path.GetFile(), ppOut, bBinary, pAllocator, uAlignment, uTag), pDevice);
+    if (pDevice != m_pDefaultReadDevice || m_pDefaultReadMembers == nullptr)
+        return Answer(pDevice->ReadFile(path.GetFile(), ppOut, bBinary, pAllocator, uAlignment, uTag), pDevice);
+    // The default queue's members in its place; answers are still the queue's.
+    int32_t iCode = E_DEVICE_NOT_FOUND;
+    for (auto* pNode = m_pDefaultReadMembers->GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+        iCode = pNode->m_value->ReadFile(path.GetFile(), ppOut, bBinary, pAllocator, uAlignment, uTag);
+        if (iCode != E_DEVICE_NOT_FOUND) break;
+    }
+    return Answer(iCode, pDevice);
 }
 
 bool CFileManager::ReleaseFile(const CPath& path, bool bForce) {
@@ -122,6 +130,7 @@ void CFileManager::SetDefaultReadDevice(const CStrId& name) {
         return;
     }
     m_pDefaultReadDevice = pDevice;
+    m_pDefaultReadMembers = pDevice->GetReadMembers();
 }
 
 void CFileManager::SetDefaultWriteDevice(const CStrId& name) {
@@ -152,7 +161,10 @@ void CFileManager::RemoveDevice(const CStrId& name) {
     m_devices.RemoveElement(pElement);
     // A default must not outlive its registration: the owner may destroy the device now.
     if (GetDevice(name) != pDevice) {
-        if (m_pDefaultReadDevice == pDevice) m_pDefaultReadDevice = nullptr;
+        if (m_pDefaultReadDevice == pDevice) {
+            m_pDefaultReadDevice = nullptr;
+            m_pDefaultReadMembers = nullptr;
+        }
         if (m_pDefaultWriteDevice == pDevice) m_pDefaultWriteDevice = nullptr;
     }
 }
@@ -166,6 +178,7 @@ void CFileManager::RemoveAllDevices() {
     }
     m_devices.Clear();
     m_pDefaultReadDevice = nullptr;
+    m_pDefaultReadMembers = nullptr;
     m_pDefaultWriteDevice = nullptr;
 }
 

@@ -107,6 +107,8 @@ private:
     base::global::CRntDictionary<base::global::CStrId, IDevice*> m_devices;
     IDevice* m_pDefaultWriteDevice;
     IDevice* m_pDefaultReadDevice;
+    // The default read device's members, asked in turn in its place (null: the device itself).
+    const base::global::CRntList<IDevice*>* m_pDefaultReadMembers = nullptr;
     uint32_t m_uErrorUserValue;
     TFileErrorCallback m_pErrorCallback;
 };

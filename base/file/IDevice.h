@@ -65,6 +65,10 @@ public:
     virtual int32_t DeleteFile(const base::global::CStrId& file);
     // Gives a file a new name on the same device, replacing a file of that name.
     virtual int32_t RenameFile(const base::global::CStrId& from, const base::global::CStrId& to);
+    // The devices a read is handed to in turn until one answers other than 1
+    // (a queue's members, fixed after set-up), so that the file manager asks
+    // them itself, one layer fewer per read; null when the device reads itself.
+    virtual const base::global::CRntList<IDevice*>* GetReadMembers() const { return nullptr; }
 };
 
 }  // namespace base::file

@@ -65,12 +65,6 @@ bool CPackToc::Load(const IBuffer& buffer, uint32_t uFileSize) {
     return true;
 }
 
-namespace {
-
-uint32_t IndexSlot(uint32_t uKey, uint32_t uMask) { return (uKey * 0x9E3779B1u) >> 7 & uMask; }
-
-}  // namespace
-
 void CPackToc::BuildIndex() {
     uint32_t slots = 16;
     while (slots < uint32_t(m_entries.GetCount()) * 2) slots *= 2;
@@ -81,20 +75,14 @@ void CPackToc::BuildIndex() {
     // In insertion order, so the first entry of a key wins, as in the dictionary.
     for (auto* pElement = m_entries.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         uint32_t i = IndexSlot(pElement->GetKey(), m_uIndexMask);
-        for (; m_pIndex[i].pEntry != nullptr; i = (i + 1) & m_uIndexMask) {
+        for (; m_pIndex[i].uUsed != 0; i = (i + 1) & m_uIndexMask) {
             if (m_pIndex[i].uKey == pElement->GetKey()) break;
         }
-        if (m_pIndex[i].pEntry == nullptr) m_pIndex[i] = SIndexSlot{pElement->GetValue(), pElement->GetKey()};
+        if (m_pIndex[i].uUsed == 0) m_pIndex[i] = SIndexSlot{pElement->GetKey(), 1, *pElement->GetValue()};
     }
 }
 
-CPackToc::SEntry* CPackToc::Find(uint32_t uKey) const {
-    if (m_pIndex != nullptr) {
-        for (uint32_t i = IndexSlot(uKey, m_uIndexMask); m_pIndex[i].pEntry != nullptr; i = (i + 1) & m_uIndexMask) {
-            if (m_pIndex[i].uKey == uKey) return m_pIndex[i].pEntry;
-        }
-        return nullptr;
-    }
+const CPackToc::SEntry* CPackToc::FindInDictionary(uint32_t uKey) const {
     auto* pElement = m_entries.FindByStrId(uKey);
     return pElement != nullptr ? pElement->GetValue() : nullptr;
 }

@@ -4,7 +4,8 @@
 // a second word the reader ignores, the count, then per entry a 1,024-byte name
 // ended by a NUL, the start and the end offset of its bytes in the file.
 // Beside the dictionary, a loaded table keeps an open-addressed index of the
-// first entry of every key, so that a look-up is one or two probes.
+// first entry of every key, a copy of the entry in its slot, so that a look-up
+// is one or two probes and reads nothing else.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +42,14 @@ struct CPackToc {
     bool Load(const IBuffer& buffer, uint32_t uFileSize);
     // Parses a table whose entries lie inside the same buffer (a whole package).
     bool Load(const IBuffer& buffer);
-    // The first entry of a key, or null.
-    SEntry* Find(uint32_t uKey) const;
+    // The first entry of a key, or null; valid until the table is cleared or loaded again.
+    const SEntry* Find(uint32_t uKey) const {
+        if (m_pIndex == nullptr) return FindInDictionary(uKey);
+        for (uint32_t i = IndexSlot(uKey, m_uIndexMask); m_pIndex[i].uUsed != 0; i = (i + 1) & m_uIndexMask) {
+            if (m_pIndex[i].uKey == uKey) return &m_pIndex[i].entry;
+        }
+        return nullptr;
+    }
     // Frees every entry; not loaded afterwards.
     void Clear();
 
@@ -51,11 +58,16 @@ struct CPackToc {
 
 private:
     struct SIndexSlot {
-        SEntry* pEntry;
         uint32_t uKey;
+        uint32_t uUsed;  // 0 for a free slot
+        SEntry entry;
     };
     // Builds the index from the dictionary; without memory the dictionary alone answers.
     void BuildIndex();
+    // Find without the index.
+    const SEntry* FindInDictionary(uint32_t uKey) const;
+    // The home slot of a key.
+    static uint32_t IndexSlot(uint32_t uKey, uint32_t uMask) { return (uKey * 0x9E3779B1u) >> 7 & uMask; }
 
     SIndexSlot* m_pIndex = nullptr;
     uint32_t m_uIndexMask = 0;

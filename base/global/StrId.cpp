@@ -18,43 +18,13 @@ CStrId::CStrId(const char* pText, int32_t iLength) : m_pData(&g_StrIdEmptyEntry)
     if (TStrData* entry = table->Intern(pText, iLength)) m_pData = entry;
 }
 
-namespace {
-
-// One more id of an entry; at exit, with the table gone, counts no longer matter.
-void AddReference(TStrData* pData) {
-    if (pData == &g_StrIdEmptyEntry) return;
+// At exit, with the table gone, counts no longer matter.
+void CStrId::AddReference(TStrData* pData) noexcept {
     if (CStrIdTable* table = CStrIdTable::GetIfAlive()) table->AddReference(pData);
 }
 
-}  // namespace
-
-CStrId::CStrId(const CStrId& other) noexcept : m_pData(other.m_pData) { AddReference(m_pData); }
-
-CStrId& CStrId::operator=(const CStrId& other) noexcept {
-    if (other.m_pData != m_pData) {
-        AddReference(other.m_pData);
-        Release();
-        m_pData = other.m_pData;
-    }
-    return *this;
-}
-
-CStrId& CStrId::operator=(CStrId&& other) noexcept {
-    if (this != &other) {
-        Release();
-        m_pData = other.m_pData;
-        other.m_pData = &g_StrIdEmptyEntry;
-    }
-    return *this;
-}
-
-CStrId::~CStrId() { Release(); }
-
-void CStrId::Release() {
-    if (IsEmpty()) return;
-    CStrIdTable* table = CStrIdTable::GetIfAlive();
-    if (table == nullptr) return;  // the table is gone at exit: nothing to give back
-    table->Release(m_pData);
+void CStrId::Release(TStrData* pData) noexcept {
+    if (CStrIdTable* table = CStrIdTable::GetIfAlive()) table->Release(pData);
 }
 
 bool CStrId::Contains(const CStrId& other) const {

@@ -20,15 +20,33 @@ public:
     // Interns the first iLength bytes of pText (no zero needed after them).
     CStrId(const char* pText, int32_t iLength);
     // Shares the other's entry.
-    CStrId(const CStrId& other) noexcept;
+    CStrId(const CStrId& other) noexcept : m_pData(other.m_pData) {
+        if (m_pData != &g_StrIdEmptyEntry) AddReference(m_pData);
+    }
     // Takes the other's reference; the other becomes the empty id.
     CStrId(CStrId&& other) noexcept : m_pData(other.m_pData) { other.m_pData = &g_StrIdEmptyEntry; }
     // Shares the other's entry and releases the old one.
-    CStrId& operator=(const CStrId& other) noexcept;
+    CStrId& operator=(const CStrId& other) noexcept {
+        if (other.m_pData != m_pData) {
+            if (other.m_pData != &g_StrIdEmptyEntry) AddReference(other.m_pData);
+            if (m_pData != &g_StrIdEmptyEntry) Release(m_pData);
+            m_pData = other.m_pData;
+        }
+        return *this;
+    }
     // Takes the other's reference and releases the old one; the other becomes the empty id.
-    CStrId& operator=(CStrId&& other) noexcept;
+    CStrId& operator=(CStrId&& other) noexcept {
+        if (this != &other) {
+            if (m_pData != &g_StrIdEmptyEntry) Release(m_pData);
+            m_pData = other.m_pData;
+            other.m_pData = &g_StrIdEmptyEntry;
+        }
+        return *this;
+    }
     // Releases the entry; its last id frees it.
-    ~CStrId();
+    ~CStrId() {
+        if (m_pData != &g_StrIdEmptyEntry) Release(m_pData);
+    }
 
     // Same entry.
     bool operator==(const CStrId& other) const { return m_pData == other.m_pData; }
@@ -53,7 +71,10 @@ public:
     bool Contains(const CStrId& other) const;
 
 private:
-    void Release();
+    // One id more or fewer of an entry other than the empty one (the copy or
+    // drop itself checks for the empty id, without a call).
+    static void AddReference(TStrData* pData) noexcept;
+    static void Release(TStrData* pData) noexcept;
 
     TStrData* m_pData;
 };

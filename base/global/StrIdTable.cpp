@@ -31,46 +31,50 @@ mem::CFrameAllocator& GetArena() {
     return s_arena;
 }
 
-// A fast 64-bit hash of a text, eight bytes at a time (the side index's only).
+inline uint64_t Load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline uint64_t Load4(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// The 128-bit product of two words, its halves folded together.
+[[gnu::always_inline]] inline uint64_t MulFold(uint64_t a, uint64_t b) {
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+// A fast 64-bit hash of a text, sixteen bytes per multiply (the side index's
+// only): one multiply up to 16 bytes, one more per 16 after, the last 16
+// bytes read overlapping the ones before. The length is mixed in, so the
+// overlapping reads of two lengths never meet.
 [[gnu::always_inline]] inline uint64_t FastTextHash(const char* p, size_t n) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t h = n * kMul;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-    }
-    if (i < n) {
-        // The last bytes by fixed-size loads (no call): overlapping the last
-        // whole word when there is one, else in pieces of four, two and one.
-        const size_t rest = n - i;
-        uint64_t w = 0;
+    constexpr uint64_t kSeed = 0x9E3779B97F4A7C15ull;
+    constexpr uint64_t kMix = 0xD6E8FEB86659FD93ull;
+    uint64_t h = kSeed ^ (n * kMix);
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (n <= 16) {
         if (n >= 8) {
-            std::memcpy(&w, p + n - 8, 8);
-            w >>= 8 * (8 - rest);
-        } else {
-            const char* q = p + i;
-            size_t at = 0;
-            if (rest & 4) {
-                uint32_t u;
-                std::memcpy(&u, q, 4);
-                w = u;
-                at = 4;
-            }
-            if (rest & 2) {
-                uint16_t u;
-                std::memcpy(&u, q + at, 2);
-                w |= uint64_t(u) << (8 * at);
-                at += 2;
-            }
-            if (rest & 1) w |= uint64_t(static_cast<unsigned char>(q[at])) << (8 * at);
+            a = Load8(p);
+            b = Load8(p + n - 8);
+        } else if (n >= 4) {
+            a = Load4(p);
+            b = Load4(p + n - 4);
+        } else if (n > 0) {
+            a = uint64_t(static_cast<unsigned char>(p[0])) << 16 |
+                uint64_t(static_cast<unsigned char>(p[n >> 1])) << 8 | static_cast<unsigned char>(p[n - 1]);
         }
-        h = (h ^ w) * kMul;
+    } else {
+        for (size_t i = 0; i + 16 < n; i += 16) h = MulFold(Load8(p + i) ^ kMix, Load8(p + i + 8) ^ h);
+        a = Load8(p + n - 16);
+        b = Load8(p + n - 8);
     }
-    h ^= h >> 32;
-    return h * kMul;
+    return MulFold(a ^ kMix, b ^ h);
 }
 
 // The index keeps the upper half of the hash; its upper 24 bits give the home slot.

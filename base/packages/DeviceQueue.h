@@ -1,7 +1,8 @@
 // CDeviceQueue: an ordered list of devices answering each request from the
 // first member that has something to say. The members are not owned (the
 // file manager owns them) and the list is fixed after set-up. No lock: each
-// member guards itself.
+// member guards itself. Final: the file manager hands reads to the members
+// itself (GetReadMembers), so ReadFile stays this class's own.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace base::packages {
 
-class CDeviceQueue : public base::file::IDevice {
+class CDeviceQueue final : public base::file::IDevice {
 public:
     // An empty queue of the name.
     explicit CDeviceQueue(const base::global::CStrId& name) : m_name(name) {}
@@ -54,6 +55,8 @@ public:
     int32_t WriteFile(const base::global::CStrId& file, const void* pData, uint32_t uSize) override;
     // The first member answer other than 1.
     int32_t DeleteFile(const base::global::CStrId& file) override;
+    // The members: the file manager hands reads to them itself.
+    const base::global::CRntList<base::file::IDevice*>* GetReadMembers() const override { return &m_members; }
 
 private:
     // Asks each member in turn until one answers other than iPass.

@@ -1,8 +1,6 @@
 // A mounted package: its table, its open entries and the views into its block.
 #include "base/packages/Pack.h"
 
-#include <utility>
-
 #include "base/file/IBuffer.h"
 #include "base/global/TextHash.h"
 #include "base/log/Log.h"
@@ -26,6 +24,9 @@ CPack::CPack(CPackManagerDevice* pOwner, const CStrId& name, base::file::IBuffer
 }
 
 CPack::~CPack() {
+    // Views still open outlive the package: their records leave the list, which
+    // they never touch again (their package is gone).
+    while (m_pFirstOpen != nullptr) RemoveOpen(m_pFirstOpen);
     m_toc.Clear();
     base::mem::Delete(m_pData);
     m_pData = nullptr;
@@ -46,64 +47,54 @@ bool CPack::OpenFoundEntry(const CStrId& file, const base::file::CPackToc::SEntr
         LOG_WARN("packages", "package '%s': entry '%s' lies outside the package", m_name.CStr(), file.CStr());
         return false;
     }
-    const uint32_t uAt = m_opens.GetCount();
-    if (m_opens.GrowToIndex(uAt) == nullptr) return false;
-    SOpen& open = m_opens[uAt];
+    SOpen* pOpen;
     if (ppOut != nullptr) {
         auto* pView = base::mem::New<CPackedFileBuffer>(base::mem::E_ALLOC_APP, m_pOwner, file, this, m_uSerial,
                                                         m_pBytes != nullptr ? m_pBytes + pEntry->m_uOffset : nullptr,
                                                         pEntry->m_uSize);
         *ppOut = pView;
-        if (pView == nullptr) {
-            // Nobody could close an entry whose view was not made.
-            m_opens.Resize(uAt);
-            return false;
-        }
-        open.pView = pView;
+        if (pView == nullptr) return false;  // nobody could close an entry whose view was not made
+        pOpen = &pView->GetOpenRecord();
     } else {
-        open.name = file;
+        pOpen = base::mem::New<SOpen>(base::mem::E_ALLOC_APP);
+        if (pOpen == nullptr) return false;
+        pOpen->name = file;
+        pOpen->bOwned = true;
     }
+    LinkOpen(pOpen);
     ++m_iOpenCount;
     return true;
 }
 
-const CStrId& CPack::NameOf(const SOpen& open) { return open.pView != nullptr ? open.pView->GetName() : open.name; }
-
-void CPack::RemoveOpen(uint32_t uAt) {
-    // Later entries move down one place, so the opening order stays.
-    for (uint32_t i = uAt + 1; i < m_opens.GetCount(); ++i) m_opens[i - 1] = std::move(m_opens[i]);
-    m_opens.Resize(m_opens.GetCount() - 1);
-    if (m_iOpenCount > 0) --m_iOpenCount;
+void CPack::LinkOpen(SOpen* pOpen) {
+    pOpen->pPrev = m_pLastOpen;
+    pOpen->pNext = nullptr;
+    if (m_pLastOpen != nullptr) m_pLastOpen->pNext = pOpen;
+    else m_pFirstOpen = pOpen;
+    m_pLastOpen = pOpen;
+    pOpen->bLinked = true;
 }
 
-bool CPack::CloseViewEntry(const CPackedFileBuffer* pView) {
-    // Views are mostly closed last opened first.
-    for (uint32_t i = m_opens.GetCount(); i-- > 0;) {
-        if (m_opens[i].pView == pView) {
-            RemoveOpen(i);
-            return true;
-        }
-    }
-    return CloseOpenEntry(pView->GetName());
-}
+void CPack::FreeOwnedOpen(SOpen* pOpen) { base::mem::Delete(pOpen); }
 
-int64_t CPack::FindOpen(const CStrId& file) const {
-    for (uint32_t i = 0; i < m_opens.GetCount(); ++i) {
-        const CStrId& open = NameOf(m_opens[i]);
+CPack::SOpen* CPack::FindOpen(const CStrId& file) const {
+    for (SOpen* pOpen = m_pFirstOpen; pOpen != nullptr; pOpen = pOpen->pNext) {
+        const CStrId& open = pOpen->name;
         // The same id, or the same text in another letter case.
         if (open == file || (open.GetLength() == file.GetLength() &&
                              base::global::detail::EqualsFolded(open.CStr(), file.CStr(), size_t(file.GetLength())))) {
-            return i;
+            return pOpen;
         }
     }
-    return -1;
+    return nullptr;
 }
 
-bool CPack::IsOpen(const CStrId& file) const { return FindOpen(file) >= 0; }
+bool CPack::IsOpen(const CStrId& file) const { return FindOpen(file) != nullptr; }
 
 const base::global::CRntList<CRntString>& CPack::GetOpenNames() const {
     m_openNames.Clear();
-    for (uint32_t i = 0; i < m_opens.GetCount(); ++i) m_openNames.PushBack(CRntString(NameOf(m_opens[i]).CStr()));
+    for (const SOpen* pOpen = m_pFirstOpen; pOpen != nullptr; pOpen = pOpen->pNext)
+        m_openNames.PushBack(CRntString(pOpen->name.CStr()));
     return m_openNames;
 }
 
@@ -113,9 +104,8 @@ bool CPack::CloseEntry(const CStrId& file) {
 }
 
 bool CPack::CloseOpenEntry(const CStrId& file) {
-    int64_t at = FindOpen(file);
-    if (at >= 0) {
-        RemoveOpen(uint32_t(at));
+    if (SOpen* pOpen = FindOpen(file)) {
+        RemoveOpen(pOpen);
         return true;
     }
     // Closing an entry that is not open would drive the open count below zero.

@@ -1,8 +1,9 @@
 // CPack: one mounted package, read whole into one 128-aligned block; its
 // entries are served as views into that block. Counted by mounts; the open
-// entries are kept in the order they were opened (a view's record points at
-// the view, whose name it shares), and given to the unload callback as a list
-// of names. Changed only under the owning device's lock.
+// entries are kept in a list in the order they were opened (a view is its own
+// record, so opening and closing through a view allocate nothing more), and
+// given to the unload callback as a list of names. Changed only under the
+// owning device's lock.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include "base/file/PackToc.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
-#include "base/global/RntVector.h"
 #include "base/global/StrId.h"
 #include "base/res/RefCnt.h"
 
@@ -21,10 +21,19 @@ class IBuffer;
 namespace base::packages {
 
 class CPackManagerDevice;
-class CPackedFileBuffer;
 
 class CPack : public base::res::CRefCnt {
 public:
+    // One open entry in the opening order: a view's own record, or one made
+    // for an entry opened without a view.
+    struct SOpen {
+        SOpen* pPrev = nullptr;
+        SOpen* pNext = nullptr;
+        base::global::CStrId name;
+        bool bLinked = false;  // in its package's list
+        bool bOwned = false;   // made by the package (no view), freed when closed
+    };
+
     // Takes the buffer and parses the table from it; a bad table leaves it empty.
     CPack(CPackManagerDevice* pOwner, const base::global::CStrId& name, base::file::IBuffer* pData, uint64_t uSerial);
     // Frees the table, the data and the open names.
@@ -37,9 +46,13 @@ public:
     bool CloseEntry(const base::global::CStrId& file);
     // CloseEntry of an entry known to be in this package.
     bool CloseOpenEntry(const base::global::CStrId& file);
-    // Closes a view's own entry: its record, or else (its record closed by name
-    // before) one open entry of its name.
-    bool CloseViewEntry(const CPackedFileBuffer* pView);
+    // Closes a view's own entry (the view's record): the record, or else (the
+    // record closed by name before) one open entry of its name.
+    bool CloseViewEntry(SOpen& view) {
+        if (!view.bLinked) return CloseOpenEntry(view.name);
+        RemoveOpen(&view);
+        return true;
+    }
     // Whether the table holds the file.
     bool Holds(const base::global::CStrId& file) const { return m_toc.Find(file.GetCrc()) != nullptr; }
     // The file's table entry, or null.
@@ -74,21 +87,29 @@ public:
                         base::file::IBuffer** ppOut);
 
 private:
-    // The position of the first open entry whose name equals file ignoring case, or -1.
-    int64_t FindOpen(const base::global::CStrId& file) const;
+    // The first open entry whose name equals file ignoring case, or null.
+    SOpen* FindOpen(const base::global::CStrId& file) const;
+    // Appends a record at the end of the list.
+    void LinkOpen(SOpen* pOpen);
+    // Takes a record out of the list (freeing it when the package made it).
+    void RemoveOpen(SOpen* pOpen) {
+        // The others keep their order.
+        if (pOpen->pPrev != nullptr) pOpen->pPrev->pNext = pOpen->pNext;
+        else m_pFirstOpen = pOpen->pNext;
+        if (pOpen->pNext != nullptr) pOpen->pNext->pPrev = pOpen->pPrev;
+        else m_pLastOpen = pOpen->pPrev;
+        pOpen->pPrev = nullptr;
+        pOpen->pNext = nullptr;
+        pOpen->bLinked = false;
+        if (m_iOpenCount > 0) --m_iOpenCount;
+        if (pOpen->bOwned) FreeOwnedOpen(pOpen);
+    }
+    // Frees a record made for an entry opened without a view.
+    static void FreeOwnedOpen(SOpen* pOpen);
 
-    // One open entry: the view that holds it, or its own name when opened without a view.
-    struct SOpen {
-        const CPackedFileBuffer* pView = nullptr;
-        base::global::CStrId name;
-    };
-    // The name of an open entry.
-    static const base::global::CStrId& NameOf(const SOpen& open);
-    // Removes the open record at a place, moving later ones down.
-    void RemoveOpen(uint32_t uAt);
-
-    base::global::CRntVector<SOpen> m_opens;
-    mutable base::global::CRntList<base::global::CRntString> m_openNames;  // made from m_opens on demand
+    SOpen* m_pFirstOpen = nullptr;
+    SOpen* m_pLastOpen = nullptr;
+    mutable base::global::CRntList<base::global::CRntString> m_openNames;  // made from the list on demand
     CPackManagerDevice* m_pOwner;
     base::global::CStrId m_name;
     base::file::IBuffer* m_pData;

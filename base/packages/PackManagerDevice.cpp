@@ -222,12 +222,12 @@ CPack* CPackManagerDevice::GetPackAt(int32_t iIndex) {
     return m_packs[static_cast<uint32_t>(iIndex)];
 }
 
-void CPackManagerDevice::CloseView(CPack* pPack, uint64_t uSerial, const CPackedFileBuffer* pView) {
+void CPackManagerDevice::CloseView(CPack* pPack, uint64_t uSerial, CPackedFileBuffer* pView) {
     TGuard guard(m_lock);
     // A view whose package was destroyed by a forced unmount has nothing left to close.
     for (uint32_t i = 0; i < m_packs.GetCount(); ++i) {
         if (m_packs[i] == pPack && pPack->GetSerial() == uSerial) {
-            pPack->CloseViewEntry(pView);
+            pPack->CloseViewEntry(pView->GetOpenRecord());
             return;
         }
     }

@@ -89,7 +89,7 @@ public:
     std::recursive_mutex& GetLock() { return m_lock; }
 
     // Closes a view's entry when its package is still mounted (views call it under the lock).
-    void CloseView(CPack* pPack, uint64_t uSerial, const CPackedFileBuffer* pView);
+    void CloseView(CPack* pPack, uint64_t uSerial, CPackedFileBuffer* pView);
 
 private:
     // Removes a package from both tables and deletes it.

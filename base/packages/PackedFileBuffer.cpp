@@ -5,10 +5,6 @@
 
 namespace base::packages {
 
-CPackedFileBuffer::CPackedFileBuffer(CPackManagerDevice* pOwner, const base::global::CStrId& name, CPack* pPack,
-                                     uint64_t uSerial, void* pData, uint32_t uSize)
-    : m_pOwner(pOwner), m_name(name), m_pPack(pPack), m_uSerial(uSerial), m_pData(pData), m_uSize(uSize) {}
-
 CPackedFileBuffer::~CPackedFileBuffer() {
     if (m_pData != nullptr) Release();
 }

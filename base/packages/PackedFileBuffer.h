@@ -1,23 +1,27 @@
 // CPackedFileBuffer: a view of one package entry, handed out by the package
-// device instead of a copy. Releasing it (or destroying it unreleased) closes
-// the entry in the package that opened it, under the device's lock.
+// device instead of a copy; it is its own record among the package's open
+// entries. Releasing it (or destroying it unreleased) closes the entry in the
+// package that opened it, under the device's lock.
 #pragma once
 
 #include <cstdint>
 
 #include "base/file/IBuffer.h"
 #include "base/global/StrId.h"
+#include "base/packages/Pack.h"
 
 namespace base::packages {
 
-class CPack;
 class CPackManagerDevice;
 
 class CPackedFileBuffer : public base::file::IBuffer {
 public:
     // A view of uSize bytes at pData inside the package.
     CPackedFileBuffer(CPackManagerDevice* pOwner, const base::global::CStrId& name, CPack* pPack, uint64_t uSerial,
-                      void* pData, uint32_t uSize);
+                      void* pData, uint32_t uSize)
+        : m_pOwner(pOwner), m_pPack(pPack), m_uSerial(uSerial), m_pData(pData), m_uSize(uSize) {
+        m_open.name = name;
+    }
     // Closes the entry when not released before.
     ~CPackedFileBuffer() override;
 
@@ -39,11 +43,13 @@ public:
     // The package the view lies in.
     CPack* GetPack() const { return m_pPack; }
     // The entry's name as asked for.
-    const base::global::CStrId& GetName() const { return m_name; }
+    const base::global::CStrId& GetName() const { return m_open.name; }
+    // Its record among its package's open entries (the package's, under the device's lock).
+    CPack::SOpen& GetOpenRecord() { return m_open; }
 
 private:
     CPackManagerDevice* m_pOwner;
-    base::global::CStrId m_name;
+    CPack::SOpen m_open;
     CPack* m_pPack;
     uint64_t m_uSerial;
     void* m_pData;

@@ -66,3 +66,34 @@ TEST(StrIdIndex, ManyTextsStayUniqueThroughGrowthAndReleases) {
     ids.clear();
     for (const std::string& t : texts) EXPECT_EQ(ByCrc(t), nullptr) << t;
 }
+
+TEST(StrIdIndex, TextsOfEveryLengthDifferingInOneByteAreTheirOwnIds) {
+    // Every length the fast hash reads in its own way (none, three bytes, four
+    // and eight overlapping, sixteen a step and the overlapping last sixteen),
+    // each text beside the ones that differ from it in one place only.
+    std::vector<std::string> texts;
+    for (size_t n = 0; n <= 50; ++n) {
+        std::string base(n, 'a');
+        for (size_t i = 0; i < n; ++i) base[i] = char('a' + (i * 7) % 26);
+        texts.push_back(base);
+        for (size_t at = 0; at < n; ++at) {
+            std::string other = base;
+            other[at] = char(other[at] ^ 0x20);
+            texts.push_back(other);
+        }
+    }
+    std::vector<std::unique_ptr<CStrId>> ids;
+    for (const std::string& t : texts) ids.push_back(std::make_unique<CStrId>(t.c_str(), int32_t(t.size())));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(ids[i]->GetLength(), int32_t(texts[i].size()));
+        if (texts[i].empty()) {
+            EXPECT_TRUE(ids[i]->IsEmpty());
+            continue;
+        }
+        ASSERT_STREQ(ids[i]->GetText(), texts[i].c_str());
+        EXPECT_EQ(ids[i]->GetRefCount(), 1) << texts[i];
+        CStrId again(texts[i].c_str());
+        EXPECT_EQ(again, *ids[i]) << texts[i];
+        EXPECT_EQ(ByCrc(texts[i]), ids[i]->GetData()) << texts[i];
+    }
+}

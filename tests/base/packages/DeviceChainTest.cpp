@@ -88,6 +88,51 @@ TEST(DeviceQueueTest, FirstAnswerOtherThanPassWins) {
     EXPECT_FALSE(found.IsMounted());
 }
 
+// Error reports of the file manager: the device and the code.
+IDevice* g_pReportedDevice = nullptr;
+int32_t g_iReportedCode = 0;
+void RecordReport(uint32_t, IDevice* pDevice, int32_t iCode) {
+    g_pReportedDevice = pDevice;
+    g_iReportedCode = iCode;
+}
+
+TEST(DeviceQueueTest, TheFileManagerAsksTheDefaultQueuesMembersInItsPlace) {
+    CFixedDevice notHere(1, true);
+    CFixedDevice failing(4, true);
+    CFixedDevice found(0, true);
+    CDeviceQueue inner(CStrId("inner"));
+    ASSERT_TRUE(inner.AppendDevice(&notHere));
+    CDeviceQueue queue(CStrId("q"));
+    ASSERT_TRUE(queue.AppendDevice(&inner));  // a queue among the members reads as a queue
+    ASSERT_TRUE(queue.AppendDevice(&found));
+    CFileManager files;
+    files.AddDevice(CStrId("q"), &queue);
+    files.AddDevice(CStrId("fixed"), &failing);
+    files.SetDefaultReadDevice(CStrId("q"));
+    files.SetErrorCallback(&RecordReport, 0);
+    IBuffer* pBuffer = nullptr;
+    // Without a device name and with the queue's name alike.
+    EXPECT_TRUE(files.ReadFile(CPath("x.txt"), &pBuffer, true, nullptr, 4, 4));
+    EXPECT_TRUE(files.ReadFile(CPath("q:x.txt"), &pBuffer, true, nullptr, 4, 4));
+
+    // The first answer other than 1 ends the walk and is reported as the queue's.
+    ASSERT_TRUE(inner.AppendDevice(&failing));
+    EXPECT_FALSE(files.ReadFile(CPath("x.txt"), &pBuffer, true, nullptr, 4, 4));
+    EXPECT_EQ(&queue, g_pReportedDevice);
+    EXPECT_EQ(4, g_iReportedCode);
+
+    // A member device as the default reads by itself again; none after its removal.
+    files.SetDefaultReadDevice(CStrId("fixed"));
+    g_pReportedDevice = nullptr;
+    EXPECT_FALSE(files.ReadFile(CPath("x.txt"), &pBuffer, true, nullptr, 4, 4));
+    EXPECT_EQ(&failing, g_pReportedDevice);
+    files.SetDefaultReadDevice(CStrId("q"));
+    files.RemoveDevice(CStrId("q"));
+    EXPECT_EQ(nullptr, files.GetDefaultReadDevice());
+    EXPECT_FALSE(files.ReadFile(CPath("x.txt"), &pBuffer, true, nullptr, 4, 4));
+    files.RemoveDevice(CStrId("fixed"));
+}
+
 class FileCacheTest : public PackageTest {
 protected:
     void SetUp() override {

@@ -341,6 +341,44 @@ TEST_F(PackManagerDeviceTest, OpenNamesKeepTheOpeningOrderWhenAnEntryInTheMiddle
     EXPECT_EQ("", names());
 }
 
+TEST_F(PackManagerDeviceTest, EntriesOpenedWithoutAViewShareTheOpeningOrderWithViews) {
+    ASSERT_TRUE(m_pPacks->MountPack(CStrId("a.pkg")));
+    CPack* pPack = Pack("a.pkg");
+    auto names = [pPack] {
+        std::string joined;
+        for (auto* pNode = pPack->GetOpenNames().GetHead(); pNode != nullptr; pNode = pNode->m_pNext)
+            joined += pNode->m_value.CStr() + std::string(",");
+        return joined;
+    };
+    IBuffer* pFirst = nullptr;
+    IBuffer* pLast = nullptr;
+    ASSERT_EQ(0, m_pPacks->ReadFile(CStrId("same.txt"), &pFirst, true, nullptr, 4, 4));
+    EXPECT_TRUE(pPack->OpenEntry(CStrId("only_a.txt"), nullptr));
+    EXPECT_TRUE(pPack->OpenEntry(CStrId("same.txt"), nullptr));
+    ASSERT_EQ(0, m_pPacks->ReadFile(CStrId("empty"), &pLast, true, nullptr, 4, 4));
+    EXPECT_FALSE(pPack->OpenEntry(CStrId("not_here.txt"), nullptr));
+    EXPECT_EQ("same.txt,only_a.txt,same.txt,empty,", names());
+    EXPECT_EQ(4, pPack->GetOpenCount());
+
+    // Closing by name takes the first open of the name: the view's record.
+    EXPECT_EQ(0, m_pPacks->ReleaseFile(CStrId("same.txt"), false));
+    EXPECT_EQ("only_a.txt,same.txt,empty,", names());
+    // The view, its record gone, closes the other open entry of its name.
+    base::mem::Delete(pFirst);
+    EXPECT_EQ("only_a.txt,empty,", names());
+    base::mem::Delete(pLast);
+    EXPECT_EQ(0, m_pPacks->ReleaseFile(CStrId("only_a.txt"), false));
+    EXPECT_EQ("", names());
+    EXPECT_EQ(0, pPack->GetOpenCount());
+
+    // A package destroyed with entries open, a view among them: the view outlives it.
+    ASSERT_EQ(0, m_pPacks->ReadFile(CStrId("same.txt"), &pFirst, true, nullptr, 4, 4));
+    EXPECT_TRUE(pPack->OpenEntry(CStrId("only_a.txt"), nullptr));
+    EXPECT_TRUE(m_pPacks->UnmountPack(CStrId("a.pkg"), true));
+    EXPECT_FALSE(m_pPacks->IsPackMounted(CStrId("a.pkg")));
+    base::mem::Delete(pFirst);
+}
+
 TEST_F(PackManagerDeviceTest, APackageMarkedNotReleasableOutlivesTheReleaseOfUnusedPackages) {
     EXPECT_FALSE(m_pPacks->SetPackReleasable(CStrId("a.pkg"), false));  // not mounted
     ASSERT_TRUE(m_pPacks->MountPack(CStrId("a.pkg")));
