@@ -32,15 +32,6 @@ struct SScreenQuadParams {
     float afValues[4] = {};
 };
 
-// The glow offsets, drawn in order before the quad itself.
-struct SGlowTable {
-    static constexpr uint32_t kCapacity = 16;
-    float afOffsets[kCapacity][2] = {};
-    uint32_t uCount = 0;
-};
-// The process-wide table: (1, 2), (2, 2), (1, 1), (2, 1).
-const SGlowTable& GetGlowTable();
-
 // The program the quads are drawn with.
 constexpr const char* kHudProgramName = "shader_hud";
 
