@@ -59,6 +59,7 @@
 #include "game/components/enemies/hunchback/HunchbackStartup.h"
 #include "game/components/enemies/knight/KnightStartup.h"
 #include "game/components/enemies/morvane/MorvaneStartup.h"
+#include "game/components/enemies/morvanepast/MorvanePastStartup.h"
 #include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/enemies/puppet/PuppetStartup.h"
@@ -677,6 +678,7 @@ void InitGame() {
     LinkHunchbackClasses();
     LinkKnightClasses();
     LinkMorvaneClasses();
+    LinkMorvanePastClasses();
     LinkNecromancerClasses();
     LinkOssivarClasses();
     LinkPuppetClasses();

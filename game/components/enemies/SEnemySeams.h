@@ -10,9 +10,6 @@
 class CEntity;
 
 struct SEnemySeams {
-    // The owner's past-form AI component: its magic mode (0 none, 1 void, 2 chaos); false when
-    // the owner has no such component. Empty: false.
-    bool (*GetPastFormMagicMode)(CEntity* pOwner, int32_t& iMode) = nullptr;
     // The succubus's snake: its model updater's busy flag. Empty: false.
     bool (*IsSnakeBusy)(CEntity* pSnake) = nullptr;
 };

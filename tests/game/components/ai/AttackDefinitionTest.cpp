@@ -22,7 +22,7 @@
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
-#include "game/components/enemies/SEnemySeams.h"
+#include "game/components/enemies/morvanepast/MorvanePastAIComponent.h"
 #include "game/components/enemies/necromancer/NecromancerAIComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
@@ -359,15 +359,18 @@ TEST_F(AttackDefinitionTest, KindsThatAskTheTargetOrTheEnemiesOwnComponents) {
     // The magic mode the attack needs.
     auto* pVoid = Attack<CAttackDef_MorvaneMagicMode>("VOID");
     pVoid->m_iMagicMode = 1;
-    EXPECT_TRUE(Performs(pVoid));  // no past-form component: the base result stands
-    static int32_t s_iMode = 2;
-    g_EnemySeams.GetPastFormMagicMode = [](CEntity*, int32_t& iMode) {
-        iMode = s_iMode;
-        return true;
-    };
-    EXPECT_FALSE(Performs(pVoid));
-    s_iMode = 1;
-    EXPECT_TRUE(Performs(pVoid));
+    EXPECT_TRUE(Performs(pVoid));  // no past self's AI component: the base result stands
+    CEntity* pPast = Make("Boss01", -200.0f);
+    Face(pPast, kFacingRight);
+    Add<CTestLife>(pPast, "LIFE")->ForceState(CLifeComponent::E_LIFE_ALIVE);
+    auto* pPastAI = static_cast<CMorvanePastAIComponent*>(test_support::AddTestAI(
+        pPast, "GruntDef", static_cast<CAIComponent*>(CMorvanePastAIComponent::Create(base::mem::E_ALLOC_LOGIC))));
+    ASSERT_NE(pPastAI, nullptr);
+    EXPECT_FALSE(Performs(pVoid, pPast)) << "mode 0 before play";
+    pPastAI->ActivateChaos();
+    EXPECT_FALSE(Performs(pVoid, pPast));
+    pPastAI->ActivateVoid();
+    EXPECT_TRUE(Performs(pVoid, pPast));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #include "game/components/ai/attacks/kinds/AttackDef_MorvaneMagicMode.h"
 
 #include "game/components/ai/attacks/AttackQuery.h"
-#include "game/components/enemies/SEnemySeams.h"
+#include "game/components/enemies/morvanepast/MorvanePastAIComponent.h"
 
 DEFINE_TYPE(CAttackDef_MorvaneMagicMode) {}
 
 int32_t CAttackDef_MorvaneMagicMode::MagicModeOf(CEntity* pOwner, bool& bHasComponent) {
-    int32_t iMode = 0;
-    bHasComponent = g_EnemySeams.GetPastFormMagicMode != nullptr && g_EnemySeams.GetPastFormMagicMode(pOwner, iMode);
-    return bHasComponent ? iMode : 0;
+    const CMorvanePastAIComponent* pAI = CMorvanePastAIComponent::Of(pOwner);
+    bHasComponent = pAI != nullptr;
+    return bHasComponent ? pAI->GetMagicMode() : 0;
 }
 
 bool CAttackDef_MorvaneMagicMode::CanPerform(SAttackQuery& query, int32_t iPresetIndex) {

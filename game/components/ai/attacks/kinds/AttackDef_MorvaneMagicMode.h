@@ -12,7 +12,7 @@ public:
     // owner has one).
     bool CanPerform(SAttackQuery& query, int32_t iPresetIndex) override;
 
-    // The past-form AI component's magic mode (0 without one or without its answer).
+    // The past self's AI component's magic mode (0 without one).
     static int32_t MagicModeOf(CEntity* pOwner, bool& bHasComponent);
 
     int32_t m_iMagicMode = 0;
