@@ -63,6 +63,11 @@ void Paint(HWND hWnd) {
 
 }  // namespace
 
+HCURSOR GetArrowCursor() {
+    static const HCURSOR s_hArrow = LoadCursorW(nullptr, IDC_ARROW);
+    return s_hArrow;
+}
+
 void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame) {
     g_hInstance = GetModuleHandleW(nullptr);
 
@@ -73,7 +78,7 @@ void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame) 
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = g_hInstance;
     windowClass.hIcon = LoadIconW(g_hInstance, kWindowIconResource);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hCursor = GetArrowCursor();
     windowClass.hbrBackground = nullptr;
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kWindowClassName;

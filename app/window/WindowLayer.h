@@ -40,6 +40,10 @@ inline constexpr const wchar_t* kWindowTitle = L"Orlendrim: Duskmere - Glasswyrd
 // Resource id of the program's icon.
 constexpr unsigned int kWindowIconResource = 101;
 
+// The system's standard arrow cursor (IDC_ARROW of no module), loaded once on
+// first use: the window class's cursor and the one the device layer shows.
+win32::HCURSOR GetArrowCursor();
+
 // Registers the class and creates the (hidden) window; on success stores the
 // frame callback. Failures are logged at error level and leave the frame hook unset.
 void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame);

@@ -168,6 +168,9 @@ protected:
 
 private:
     void FreeNodes() {
+        // Without an own allocator, once the global one is released (at exit) its blocks are
+        // gone: the nodes are only dropped.
+        if (m_pAllocator == nullptr && mem::g_pGlobalAllocator == nullptr) return;
         for (SNode* n = m_pHead; n;) {
             SNode* next = n->m_pNext;
             detail::DeleteFrom<SNode>(m_pAllocator, n);

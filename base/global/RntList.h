@@ -167,6 +167,8 @@ private:
     }
     static void FreeNode(SNode* node) { detail::DeleteFrom<SNode>(nullptr, node); }
     void FreeNodes() {
+        // Once the global allocator is released (at exit) its blocks are gone: the nodes are only dropped.
+        if (mem::g_pGlobalAllocator == nullptr) return;
         for (SNode* n = m_pHead; n;) {
             SNode* next = n->m_pNext;
             FreeNode(n);

@@ -38,7 +38,6 @@ struct SDeviceContext {
     D3DFORMAT eBackBufferFormat = D3DFMT_UNKNOWN;
     D3DFORMAT eDepthFormat = D3DFMT_UNKNOWN;
     win32::HCURSOR hSavedCursor = nullptr;
-    win32::HCURSOR hArrowCursor = nullptr;
     IDirect3DSurface9* pBackBuffer = nullptr;
     uint32_t uBackBufferWidth = 0;
     uint32_t uBackBufferHeight = 0;
@@ -270,7 +269,6 @@ bool InitDevice(const SDeviceStartParams& params) {
     g_Context.uScreenWidth = params.uWidth;
     g_Context.uScreenHeight = params.uHeight;
     g_Context.bFullScreen = params.bFullScreen ? 1 : 0;
-    if (g_Context.hArrowCursor == nullptr) g_Context.hArrowCursor = win32::LoadCursorW(nullptr, win32::IDC_ARROW);
     if (!CreateDeviceAndWindow(params.uWidth, params.uHeight, params.bFullScreen, params.pfnFrame)) return false;
     g_Context.eState = DS_OK;
     if (WaitForDevice()) CreateDefaultTexture();
@@ -368,7 +366,7 @@ void PresentFrame() {
         win32::ShowCursor(FALSE);
     } else {
         win32::ShowCursor(TRUE);
-        win32::SetCursor(g_Context.hArrowCursor);
+        win32::SetCursor(GetArrowCursor());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/draw/MeshDrawing.h"
 #include "graphics/draw/PackConstants.h"
+#include "graphics/draw/SampleOffsets.h"
 #include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/programs/ShaderProgramNames.h"
@@ -15,19 +16,6 @@
 namespace qvapi::draw {
 
 namespace {
-
-constexpr SGlowTable MakeGlowTable() {
-    SGlowTable table;
-    const float aafOffsets[4][2] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {1.0f, 1.0f}, {2.0f, 1.0f}};
-    for (uint32_t i = 0; i < 4; ++i) {
-        table.afOffsets[i][0] = aafOffsets[i][0];
-        table.afOffsets[i][1] = aafOffsets[i][1];
-    }
-    table.uCount = 4;
-    return table;
-}
-
-constinit const SGlowTable g_GlowTable = MakeGlowTable();
 
 constexpr uint32_t kEngineCullNone = 4;
 constexpr uint32_t kEngineCullClockwise = 3;
@@ -65,8 +53,6 @@ float Over(float fOffset, float fScale) { return fScale != 0.0f ? fOffset / fSca
 
 }  // namespace
 
-const SGlowTable& GetGlowTable() { return g_GlowTable; }
-
 void DrawScreenQuad(const SScreenQuad& quad, const SScreenQuadParams& params, bool bBlendOff) {
     // The program.
     core::CProgramManager* pPrograms = core::CProgramManager::GetInstance();
@@ -103,10 +89,10 @@ void DrawScreenQuad(const SScreenQuad& quad, const SScreenQuadParams& params, bo
 
     // The glow passes.
     if (quad.uGlow != 0) {
-        const SGlowTable& glow = GetGlowTable();
-        for (uint32_t i = 0; i < glow.uCount; ++i) {
+        const SSampleOffsets& glow = kSampleOffsets[kSmallSampleOffsets];
+        for (int32_t i = 0; i < glow.iCount; ++i) {
             SetColourTransform(quad, p, t, 0.0f);
-            DrawPass(quad, Over(glow.afOffsets[i][0], p[2]), Over(glow.afOffsets[i][1], p[3]));
+            DrawPass(quad, Over(glow.aOffsets[i].x, p[2]), Over(glow.aOffsets[i].y, p[3]));
         }
     }
 

@@ -32,15 +32,6 @@ struct SScreenQuadParams {
     float afValues[4] = {};
 };
 
-// The glow offsets, drawn in order before the quad itself.
-struct SGlowTable {
-    static constexpr uint32_t kCapacity = 16;
-    float afOffsets[kCapacity][2] = {};
-    uint32_t uCount = 0;
-};
-// The process-wide table: (1, 2), (2, 2), (1, 1), (2, 1).
-const SGlowTable& GetGlowTable();
-
 // Draws the quad; without "shader_hud" nothing is drawn and no state
 // changes. With bBlendOff the quad is drawn without blending (and may then
 // filter linearly); blending is off afterwards in every case.

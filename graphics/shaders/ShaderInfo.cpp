@@ -33,8 +33,7 @@ struct SRegisteredShader {
     uint32_t uKind = 0;
     const void* pRecord = nullptr;
 };
-constexpr uint32_t kRegisterSize = 16;
-SRegisteredShader g_aRegister[kRegisterSize];
+SRegisteredShader g_aRegister[kShaderRegisterSize];
 
 // The code as whole tokens in memory of its own, or null when the end token
 // (0x0000FFFF, which the device reads up to) is not inside uSize bytes.

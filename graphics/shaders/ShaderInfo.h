@@ -59,6 +59,8 @@ uint32_t GetProgramSwitchCount();
 // Forgets the current program and shaders (after the device's shaders were reset).
 void ForgetProgramBindings();
 
+// Entries of the shader register.
+constexpr uint32_t kShaderRegisterSize = 32;
 // Registers a shader record under a name (kind 0 vertex, 1 pixel); a second
 // registration of the name replaces the first. False when the register is full.
 bool RegisterShader(const char* szName, uint32_t uKind, const void* pRecord);

@@ -16,6 +16,7 @@
 using base::math::CMatrix4x4;
 using base::math::CVector3D;
 using engine::spatial::DegToRad;
+using engine::spatial::kRadToDeg;
 
 namespace engine::render {
 
@@ -23,7 +24,8 @@ namespace {
 
 float (*g_pfnScreenAspect)() = nullptr;
 
-constexpr float kRadToDeg = 57.29578f;
+// The forward direction of a camera set up or given a projection.
+constexpr CVector3D kInitialForward(0.0f, 0.0f, -1.0f);
 
 float AtLeastOne(float f) { return f < 1.0f ? 1.0f : f; }
 
@@ -83,7 +85,7 @@ void CRenderCamera::Setup(float fFov, float, float fFar, const CVector3D& vPosit
     m_vRight = CVector3D(-1.0f, 0.0f, 0.0f);
     m_vUp = CVector3D(0.0f, 1.0f, 0.0f);
     m_vPosition = vPosition;
-    m_vForward = CVector3D(0.0f, 0.0f, -1.0f);
+    m_vForward = kInitialForward;
     SetFov(fFov);
     RebuildBasis();
 }
@@ -94,7 +96,7 @@ void CRenderCamera::SetProjection(float fFov, float fNear, float fFar) {
     m_fBaseDistance = m_fDistance;
     m_vRight = CVector3D(-1.0f, 0.0f, 0.0f);
     m_vUp = CVector3D(0.0f, 1.0f, 0.0f);
-    m_vForward = CVector3D(0.0f, 0.0f, -1.0f);
+    m_vForward = kInitialForward;
     SetFov(fFov);
     RebuildBasis();
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/window/ScreenSizes.h"
+#include "base/log/Assert.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/renderItems/IRenderItem.h"
@@ -21,6 +22,7 @@
 #include "graphics/draw/LightList.h"
 #include "graphics/draw/MeshDrawing.h"
 #include "graphics/draw/PackConstants.h"
+#include "graphics/draw/SampleOffsets.h"
 #include "graphics/materials/CustomMaterial.h"
 #include "graphics/materials/Material.h"
 #include "graphics/materials/MaterialDefinition.h"
@@ -56,10 +58,6 @@ constexpr uint32_t kPassAlphaDepth = 4;
 constexpr uint32_t kPassAlphaDepthLight = 7;
 constexpr uint32_t kPassAlphaVelocity = 9;
 
-// The shadow offsets in pixels: small and large.
-constexpr float kSmallOffsets[4][2] = {{1.0f, 2.0f}, {2.0f, 2.0f}, {1.0f, 1.0f}, {2.0f, 1.0f}};
-constexpr float kLargeOffsets[4][2] = {{2.0f, 4.0f}, {4.0f, 4.0f}, {2.0f, 2.0f}, {4.0f, 2.0f}};
-
 // The HUD values a sprite and a grid mesh share.
 struct SHudValues {
     const base::math::CMatrix4x4* pTransform = nullptr;
@@ -72,7 +70,7 @@ struct SHudValues {
     bool bClip = false;
     float afClip[6] = {};  // centre x, y, half width, height, border x, y
     float fClipValue = 0.0f;
-    uint32_t uShadow = 0;  // 0 none, 1 small, 2 large
+    uint32_t uShadow = 0;  // the record of the sample offsets: 0 none, 1 small, 2 large
 };
 
 CRenderCamera* FindRenderCamera(IRenderItem* pItem) {
@@ -374,12 +372,11 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
         qvapi::windx9::BindTexture(0, hud.pTexture);
         qvapi::windx9::SetTextureStageEnabled(0, hud.pTexture != nullptr);
     }
-    if (hud.uShadow != 0) {
-        const float(*pOffsets)[2] = hud.uShadow == 1 ? kSmallOffsets : kLargeOffsets;
-        for (uint32_t i = 0; i < 4; ++i) {
-            DrawHudOnce(hud, viewport, pOffsets[i][0], pOffsets[i][1], false);
-            ++m_uDrawCount;
-        }
+    PROJECT_ASSERT(hud.uShadow < qvapi::draw::kSampleOffsetRecords);
+    const qvapi::draw::SSampleOffsets& shadow = qvapi::draw::kSampleOffsets[hud.uShadow];
+    for (int32_t i = 0; i < shadow.iCount; ++i) {
+        DrawHudOnce(hud, viewport, shadow.aOffsets[i].x, shadow.aOffsets[i].y, false);
+        ++m_uDrawCount;
     }
     DrawHudOnce(hud, viewport, 0.0f, 0.0f, true);
 }

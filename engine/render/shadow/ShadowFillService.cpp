@@ -12,6 +12,7 @@
 #include "engine/render/lights/RenderLightSpot.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/renderables/RenderableLists.h"
+#include "engine/spatial/DegToRad.h"
 #include "engine/spatial/Range3f.h"
 #include "engine/spatial/Sphere.h"
 #include "graphics/camera/Camera.h"
@@ -26,7 +27,6 @@ namespace engine::render::services {
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 // The fits' near plane, and the far plane of a spot light without a usable radius.
 constexpr float kFitNear = 50.0f;
 constexpr float kSpotFarWithoutRadius = 50000.0f;
@@ -169,7 +169,7 @@ bool CShadowFillService::FitDirectional(const TItemList& casters) {
 bool CShadowFillService::FitSpot() {
     auto* pLight = static_cast<CRenderLightSpot*>(m_pShadowLight->GetInterface("CRenderLightSpot"));
     if (pLight == nullptr) return false;  // the shadow light is of another kind
-    const float fFov = pLight->GetMaxAttenuationAngle() * kDegToRad;
+    const float fFov = engine::spatial::DegToRad(pLight->GetMaxAttenuationAngle());
     const float fAspect = ShadowAspect();
     float fFar = pLight->GetRadiusMaxAttenuation();
     if (fFar < kFitNear) fFar = kSpotFarWithoutRadius;

@@ -107,6 +107,7 @@ void LinkAiClasses() {
                                CAttackPreset_SuccubusElectrify::GetStaticType(),
                                CAttackPreset_ZombieThrowHead::GetStaticType(),
                                CThrowerAttackComponent::GetStaticType(),
-                               CAIAttackComponent::GetStaticType()})
+                               CAIAttackComponent::GetStaticType(),
+                               CThrowingWeaponLife::GetStaticType()})
         s_pLinked = pType;
 }

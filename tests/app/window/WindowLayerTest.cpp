@@ -122,6 +122,7 @@ TEST_F(WindowLayerTest, CreatesClassAndHiddenWindowThenFrameHook) {
     EXPECT_EQ(cls.uIconResource, 101u);
     EXPECT_EQ(cls.hIconModule, GetModuleHandleW(nullptr));
     EXPECT_EQ(cls.uCursorResource, IDC_ARROW);
+    EXPECT_EQ(GetArrowCursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the one arrow cursor of the program";
     EXPECT_FALSE(cls.bBackground);
     EXPECT_FALSE(cls.bMenu);
 

@@ -263,4 +263,7 @@ TEST(Color, WhiteMultiplyScaleAndBlend) {
 TEST(DegToRad, Factor) {
     EXPECT_FLOAT_EQ(engine::spatial::DegToRad(180.0f), base::math::kPi);
     EXPECT_EQ(engine::spatial::DegToRad(1.0f), 0.017453292f);
+    // The reciprocal in single precision, as the render camera reads it.
+    EXPECT_EQ(engine::spatial::kRadToDeg, 57.29578f);
+    EXPECT_EQ(engine::spatial::kRadToDeg, 1.0f / engine::spatial::kDegToRad);
 }

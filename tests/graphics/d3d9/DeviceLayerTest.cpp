@@ -222,6 +222,7 @@ TEST_F(DeviceLayer, LostDeviceSequence) {
     PresentFrame();
     const std::vector<std::string> presented = d3d9::test::TakeRecordedCalls();
     EXPECT_TRUE(std::find(presented.begin(), presented.end(), "Present()") != presented.end());
+    EXPECT_EQ(win32::GetCursor(), GetArrowCursor()) << "a windowed frame shows the arrow";
     FreeRenderTarget(pTarget);
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/draw/DrawContext.h"
 #include "graphics/draw/FeatureWord.h"
 #include "graphics/draw/MeshDrawing.h"
+#include "graphics/draw/SampleOffsets.h"
 #include "graphics/draw/ScreenQuad.h"
 #include "graphics/lights/Light.h"
 #include "graphics/models/GeometryDrawRecord.h"
@@ -179,14 +180,22 @@ TEST(AspectScaleTest, PlainAndFlippedFormsAndTheAreaFallback) {
     EXPECT_FLOAT_EQ(none.m_af[7], 2.0f);
 }
 
-TEST(ScreenQuadTest, GlowTableAndNothingWithoutTheHudProgram) {
-    const draw::SGlowTable& glow = draw::GetGlowTable();
-    ASSERT_EQ(glow.uCount, 4u);
-    const float aafExpected[4][2] = {{1, 2}, {2, 2}, {1, 1}, {2, 1}};
-    for (uint32_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(glow.afOffsets[i][0], aafExpected[i][0]);
-        EXPECT_EQ(glow.afOffsets[i][1], aafExpected[i][1]);
+TEST(SampleOffsetsTest, RecordsInOrderAndTheRestZero) {
+    const float aafExpected[3][4][2] = {{}, {{1, 2}, {2, 2}, {1, 1}, {2, 1}}, {{2, 4}, {4, 4}, {2, 2}, {4, 2}}};
+    const int32_t aiCounts[3] = {0, 4, 4};
+    for (uint32_t r = 0; r < draw::kSampleOffsetRecords; ++r) {
+        const draw::SSampleOffsets& record = draw::kSampleOffsets[r];
+        EXPECT_EQ(record.iCount, aiCounts[r]) << "record " << r;
+        for (uint32_t i = 0; i < draw::SSampleOffsets::kCapacity; ++i) {
+            const bool bUsed = i < static_cast<uint32_t>(record.iCount);
+            EXPECT_EQ(record.aOffsets[i].x, bUsed ? aafExpected[r][i][0] : 0.0f) << "record " << r << " offset " << i;
+            EXPECT_EQ(record.aOffsets[i].y, bUsed ? aafExpected[r][i][1] : 0.0f) << "record " << r << " offset " << i;
+        }
     }
+    EXPECT_EQ(draw::kSmallSampleOffsets, 1u);
+}
+
+TEST(ScreenQuadTest, NothingWithoutTheHudProgram) {
     auto* pPrograms = qvapi::core::CProgramManager::GetInstance();
     qvapi::program::CProgram marker;
     qvapi::program::CProgram* pMarker = &marker;

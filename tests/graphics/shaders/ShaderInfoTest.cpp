@@ -251,6 +251,19 @@ TEST_F(ShaderInfoTest, ShaderRegisterFindsByNameAndKind) {
     EXPECT_EQ(FindRegisteredShader(kCtrPixelName, 1), nullptr);
 }
 
+TEST_F(ShaderInfoTest, ShaderRegisterHoldsItsCapacity) {
+    for (uint32_t i = 0; i < kShaderRegisterSize; ++i) {
+        EXPECT_TRUE(RegisterShader(("shader" + std::to_string(i)).c_str(), 1, m_pPixel)) << i;
+    }
+    EXPECT_FALSE(RegisterShader("one too many", 1, m_pPixel));
+    EXPECT_TRUE(RegisterShader("shader0", 1, m_pVertex)) << "a registered name is replaced, full or not";
+    EXPECT_EQ(FindRegisteredShader("shader0", 1), m_pVertex);
+    EXPECT_EQ(FindRegisteredShader(("shader" + std::to_string(kShaderRegisterSize - 1)).c_str(), 1), m_pPixel);
+    ClearShaderRegister();
+    EXPECT_TRUE(RegisterShader("one too many", 1, m_pPixel));
+    ClearShaderRegister();
+}
+
 // A table whose lookups are recorded; each step answers a new handle unless
 // its name is "Missing".
 struct SRecorder {

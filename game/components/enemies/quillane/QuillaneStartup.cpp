@@ -10,14 +10,15 @@
 #include "game/components/enemies/quillane/AIQuillaneState_Underground.h"
 #include "game/components/enemies/quillane/EnemyDef_Quillane.h"
 #include "game/components/enemies/quillane/QuillaneAIComponent.h"
+#include "game/world/charfx/QuillaneFXComponent.h"
 
 void LinkQuillaneClasses() {
     // The volatile store keeps the references through the optimiser.
     [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    for (const CType* pType :
-         {CEnemyDef_Quillane::GetStaticType(), CQuillaneAIComponent::GetStaticType(), CAIQuillaneState::GetStaticType(),
-          CAIQuillaneState_Initial::GetStaticType(), CAIQuillaneState_Underground::GetStaticType(),
-          CAIQuillaneState_Attack::GetStaticType(), CAIQuillaneState_Stab::GetStaticType(),
-          CAIQuillaneState_Charge::GetStaticType(), CAIQuillaneState_Grab::GetStaticType()})
+    for (const CType* pType : {CEnemyDef_Quillane::GetStaticType(), CQuillaneAIComponent::GetStaticType(),
+                               CAIQuillaneState::GetStaticType(), CAIQuillaneState_Initial::GetStaticType(),
+                               CAIQuillaneState_Underground::GetStaticType(), CAIQuillaneState_Attack::GetStaticType(),
+                               CAIQuillaneState_Stab::GetStaticType(), CAIQuillaneState_Charge::GetStaticType(),
+                               CAIQuillaneState_Grab::GetStaticType(), CQuillaneFXComponent::GetStaticType()})
         s_pLinked = pType;
 }
