@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,19 +14,25 @@
 #include "RenderFixture.h"
 #include "base/mem/Memory.h"
 #include "engine/render/camera/RenderCamera.h"
+#include "engine/render/effects/ParticleSystemFactory.h"
 #include "engine/render/effects/RenderEffectCustomMaterial.h"
 #include "engine/render/model/RenderModel.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/render/services/BasicRenderDrawService.h"
+#include "engine/render/services/ShadowLightingRenderDrawService.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
+#include "graphics/particles/ParticleSet.h"
+#include "graphics/particles/ParticleSystem.h"
+#include "graphics/particles/ParticleSystemResource.h"
 #include "graphics/res/RenderRes.h"
 #include "graphics/sprites/GridMesh.h"
 #include "graphics/sprites/Sprite.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tools/render/ModelSource.h"
+#include "tools/render/RenderSource.h"
 
 using namespace engine::render;
 using renderables_test::CRenderFixture;
@@ -112,12 +120,18 @@ protected:
         CRenderFixture::TearDown();
     }
     // The items through the basic service over the whole screen, cleared to black.
-    test::image::SImage Draw(const base::global::CRntVector<IRenderItem*>& items) {
-        services::CBasicRenderDrawService service(0, 0);
+    test::image::SImage Draw(const base::global::CRntVector<IRenderItem*>& items, bool bLit = false) {
         d3d9::D3DVIEWPORT9 viewport;
         viewport.Width = kWidth;
         viewport.Height = kHeight;
-        service.Draw(&m_camera, items, viewport, true, true, 0.0f, 0.0f, 0.0f, 1.0f);
+        if (bLit) {
+            services::CShadowLightingRenderDrawService service;
+            service.Init();
+            service.Draw(&m_camera, items, viewport, true, true, 0.0f, 0.0f, 0.0f, 1.0f);
+        } else {
+            services::CBasicRenderDrawService service(0, 0);
+            service.Draw(&m_camera, items, viewport, true, true, 0.0f, 0.0f, 0.0f, 1.0f);
+        }
         test::image::SImage image;
         image.uWidth = kWidth;
         image.uHeight = kHeight;
@@ -243,4 +257,53 @@ TEST_F(SceneImageTest, ACustomMaterialTintsTheModelItCoversUntilRemoved) {
 
     pEffect->ReleaseGfxItem();
     base::mem::Delete(pEffect);
+}
+
+namespace {
+
+// A pixel of the demo's gold experience orbs (the square is pure red).
+bool IsGold(const uint8_t* p) { return p[0] > 150 && p[1] > 120; }
+
+}  // namespace
+
+// The demo's small experience orb in front of the red square shows over it
+// through either service. The shadow-lighting service sorts its opaque pass
+// by program, where a particle set's key is 0: an opaque orb would be drawn
+// before the square and covered by it, so the orbs draw in the translucent
+// pass, after every opaque model.
+TEST_F(SceneImageTest, AnOrbInFrontOfAModelStaysOnTop) {
+    qvapi::res::InstallParticleSystemResourceLoader();
+    std::ifstream file(std::string(DEMO_FX_SOURCE_DIR) + "/generic/xp_single.particles.src");
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(tools::render::BuildRenderFile(text, bytes, error)) << error;
+    rmodel_test::CHeldResource held(bytes, "RoomA/orb.bcptl");
+    qvapi::particle::CParticleSystem* pSystem =
+        CreateParticleSystem(qvapi::item::CGfxItemManager::GetInstance(), nullptr);
+    ASSERT_NE(pSystem, nullptr);
+    pSystem->SetResource(held.Get());
+    ASSERT_EQ(pSystem->GetSetCount(), 2u);
+    // In front of the square's middle (x -3, one nearer the camera), a fifth of its size.
+    pSystem->m_worldMatrix.Compose(base::math::CVector3D(-3.0f, 0.0f, 1.0f), base::math::CVector3D(),
+                                   base::math::CVector3D(0.2f, 0.2f, 0.2f));
+    pSystem->Step();
+    ASSERT_GT(pSystem->GetSet(0)->GetLiveCount(), 0u);
+    base::global::CRntVector<IRenderItem*> items;
+    items.PushBack(&m_model);
+    items.PushBack(Item(E_RENDER_CATEGORY_EFFECT, E_RENDER_KIND_EFFECT_PARTICLES, pSystem));
+    for (bool bLit : {false, true}) {
+        SCOPED_TRACE(bLit ? "shadow and lighting service" : "basic service");
+        const test::image::SImage image = Draw(items, bLit);
+        ASSERT_EQ(image.rgba.size(), size_t{kWidth} * kHeight * 4);
+        uint32_t uGold = 0;
+        for (uint32_t y = 0; y < kHeight; ++y) {
+            for (uint32_t x = 0; x < kWidth; ++x) uGold += IsGold(Pixel(image, x, y)) ? 1 : 0;
+        }
+        EXPECT_GT(uGold, 4u) << "the orb shows";
+        EXPECT_TRUE(IsGold(Pixel(image, 18, kHeight / 2))) << "at its place, over the square";
+        EXPECT_EQ(Pixel(image, 16, kHeight / 2)[0], 255) << "the square around it";
+    }
+    qvapi::item::CGfxItemManager::GetInstance()->Destroy(pSystem);
 }
