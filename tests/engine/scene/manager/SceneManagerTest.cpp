@@ -164,7 +164,7 @@ TEST_F(SceneManagerTest, ASlotThatClearsTheWholeFrameHidesTheSlotsDrawnBeforeIt)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szName);
         SServiceLog log;
-        log.clearsFrame = {c.iSlot};
+        if (c.bClearsFrame) log.clearsFrame = {c.iSlot};
         TManager manager(managertest::NewLoggingSceneManager(log));
         manager->Init();
         CTestCamera camera;
