@@ -624,11 +624,12 @@ HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, size_t uByte
     return CreateShader(false, pFunction, uBytes / 4, ppShader);
 }
 
-void IDirect3DDevice9::OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader) {
+void IDirect3DDevice9::OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader, uint32_t uSecondGlShader) {
     Guard guard(m_lock);
     if (BindContext() == nullptr) return;
     m_pPrograms->Forget(uShaderId);
     if (uGlShader != 0) glDeleteShader(uGlShader);
+    if (uSecondGlShader != 0) glDeleteShader(uSecondGlShader);
 }
 
 size_t IDirect3DDevice9::GetShaderProgramCount() const { return m_pPrograms->GetProgramCount(); }

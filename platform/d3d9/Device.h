@@ -188,7 +188,7 @@ public:
     // Reads a colour surface as RGBA8, top row first (X formats read alpha 255).
     bool ReadSurfaceRgba8(IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba);
     // A shader going away: its programs and its OpenGL shader go with it.
-    void OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader);
+    void OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader, uint32_t uSecondGlShader = 0);
     // Number of linked shader pair programs (test control).
     size_t GetShaderProgramCount() const;
     // Resource accounting used by Reset.
