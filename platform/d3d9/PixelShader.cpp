@@ -18,6 +18,12 @@ IDirect3DPixelShader9::~IDirect3DPixelShader9() {
     m_pDevice->OnShaderDestroyed(GetId(), m_uGlShader, m_uUntestedGlShader);
 }
 
+bool IDirect3DPixelShader9::ReadsSampler(uint32_t uStage) const {
+    for (const SShaderSampler& sampler : m_translation.samplers)
+        if (sampler.iIndex >= 0 && static_cast<uint32_t>(sampler.iIndex) == uStage) return true;
+    return false;
+}
+
 uint32_t IDirect3DPixelShader9::GetGlShader(bool bAlphaTest) {
     if (bAlphaTest || m_translation.sGlslUntested.empty()) return m_uGlShader;
     if (!m_bUntestedTried) {

@@ -23,6 +23,8 @@ public:
     // context compiles the one without the test at its first use); 0 when it
     // does not compile.
     uint32_t GetGlShader(bool bAlphaTest);
+    // Whether the code samples the texture of a stage.
+    bool ReadsSampler(uint32_t uStage) const;
 
 private:
     ~IDirect3DPixelShader9() override;
