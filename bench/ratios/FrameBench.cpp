@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ struct SChildState {
     bool bReady = false;
     std::vector<double> room[kRounds];
     std::vector<double> floor[kRounds];
+    double afRoomCpu[kRounds] = {};
+    double afFloorCpu[kRounds] = {};
     std::vector<SVertex> boxes;
     d3d9::IDirect3DVertexDeclaration9* pDecl = nullptr;
     SFrameFigures figures;
@@ -137,13 +140,22 @@ void DrawFloorFrame(d3d9::IDirect3DDevice9* pDevice, SChildState& s) {
     pDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
-// Runs a block of frames and gives the milliseconds per frame, the device idle before and after.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// Runs a block of frames and gives the milliseconds per frame (real time, and
+// the process's processor time in fCpuMs), the device idle before and after.
 template <class TFrame>
-double TimeBlock(TFrame frame) {
+double TimeBlock(TFrame frame, double& fCpuMs) {
     glFinish();
     const double t0 = NowMs();
+    const double c0 = ProcessCpuMs();
     for (int i = 0; i < kFramesPerRound; ++i) frame();
     glFinish();
+    fCpuMs = (ProcessCpuMs() - c0) / kFramesPerRound;
     return (NowMs() - t0) / kFramesPerRound;
 }
 
@@ -184,9 +196,9 @@ int ChildFrame() {
         }
     }
     // One round: a block of room frames, then a block of floor frames.
-    s.room[s.iRound].push_back(TimeBlock([] { RunFrame(); }));
+    s.room[s.iRound].push_back(TimeBlock([] { RunFrame(); }, s.afRoomCpu[s.iRound]));
     pDevice->SetProgramBinder(d3d9::test::GetTestProgram());
-    s.floor[s.iRound].push_back(TimeBlock([&] { DrawFloorFrame(pDevice, s); }));
+    s.floor[s.iRound].push_back(TimeBlock([&] { DrawFloorFrame(pDevice, s); }, s.afFloorCpu[s.iRound]));
     pDevice->SetProgramBinder(nullptr);
     if (++s.iRound >= kRounds) {
         // One more room frame with the device's calls recorded.
@@ -258,7 +270,11 @@ void RunChild(const std::string& demoDir, int iFd) {
         }
         if (state.iRound >= kRounds) {
             double fFastRoom = 1e30, fSlowRoom = 0.0, fFastFloor = 1e30, fSlowFloor = 0.0;
+            f.fRoomCpuMs = 1e30;
+            f.fFloorCpuMs = 1e30;
             for (int r = 0; r < kRounds; ++r) {
+                f.fRoomCpuMs = std::min(f.fRoomCpuMs, state.afRoomCpu[r]);
+                f.fFloorCpuMs = std::min(f.fFloorCpuMs, state.afFloorCpu[r]);
                 fFastRoom = std::min(fFastRoom, state.room[r].front());
                 fSlowRoom = std::max(fSlowRoom, state.room[r].front());
                 fFastFloor = std::min(fFastFloor, state.floor[r].front());

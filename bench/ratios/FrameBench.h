@@ -15,6 +15,10 @@ struct SFrameFigures {
     double fRoomSlowMs = 0.0;
     double fFloorMs = 0.0;
     double fFloorSlowMs = 0.0;
+    // The same in processor time of the whole process (the driver's threads
+    // included), which moves less with the machine's load.
+    double fRoomCpuMs = 0.0;
+    double fFloorCpuMs = 0.0;
     // Device calls of one room frame: draws, clears, render-target binds.
     int iDraws = 0;
     int iClears = 0;

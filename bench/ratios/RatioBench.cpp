@@ -736,6 +736,9 @@ int main(int argc, char** argv) {
                     frame.fFloorMs, frame.fFloorSlowMs);
         const double ratio = frame.fFloorMs > 0.0 ? frame.fRoomMs / frame.fFloorMs : 0.0;
         std::printf("  %-66s %6.2f  target <= 2.00: %s\n", "room / floor", ratio, ratio <= 2.0 ? "met" : "NOT met");
+        const double cpuRatio = frame.fFloorCpuMs > 0.0 ? frame.fRoomCpuMs / frame.fFloorCpuMs : 0.0;
+        std::printf("  %-66s %6.2f  (%.1f ms against %.1f ms)\n", "room / floor in the process's processor time",
+                    cpuRatio, frame.fRoomCpuMs, frame.fFloorCpuMs);
         std::printf("  one room frame's device calls: %d draws, %d clears, %d render-target binds\n", frame.iDraws,
                     frame.iClears, frame.iTargetBinds);
     }

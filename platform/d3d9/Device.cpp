@@ -391,6 +391,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams) {
     if (test::TakeScriptedResult("Reset", hr) && FAILED(hr)) return hr;
     ReleaseBindings();
     m_lastDepthClear = SDepthClear{};
+    m_lastColourClear = SColourClear{};
     Assign<IDirect3DSurface9>(m_pRenderTarget, nullptr);
     Assign<IDirect3DSurface9>(m_pDepthStencil, nullptr);
     // Direct3D refuses a reset while the caller holds default-pool objects.
@@ -624,11 +625,12 @@ HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* pFunction, size_t uByte
     return CreateShader(false, pFunction, uBytes / 4, ppShader);
 }
 
-void IDirect3DDevice9::OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader) {
+void IDirect3DDevice9::OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader, uint32_t uSecondGlShader) {
     Guard guard(m_lock);
     if (BindContext() == nullptr) return;
     m_pPrograms->Forget(uShaderId);
     if (uGlShader != 0) glDeleteShader(uGlShader);
+    if (uSecondGlShader != 0) glDeleteShader(uSecondGlShader);
 }
 
 size_t IDirect3DDevice9::GetShaderProgramCount() const { return m_pPrograms->GetProgramCount(); }
@@ -708,6 +710,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* pSource, const RECT* pS
     Guard guard(m_lock);
     RecordCall("StretchRect(%s, %s, %u)", Name(pSource).c_str(), Name(pDest).c_str(), static_cast<unsigned>(eFilter));
     if (!ColourAttachable(pSource) || !ColourAttachable(pDest) || m_bInScene) return D3DERR_INVALIDCALL;
+    if (m_lastColourClear.uTarget == pDest->GetId()) m_lastColourClear = SColourClear{};
     RECT source{0, 0, static_cast<int32_t>(pSource->GetWidth()), static_cast<int32_t>(pSource->GetHeight())};
     RECT dest{0, 0, static_cast<int32_t>(pDest->GetWidth()), static_cast<int32_t>(pDest->GetHeight())};
     if (pSourceRect != nullptr) source = *pSourceRect;
@@ -888,21 +891,37 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
         iRight = std::min(iRight, m_scissor.right);
         iBottom = std::min(iBottom, m_scissor.bottom);
     }
-    // A depth-only clear repeating the last one, with nothing drawn since, is skipped.
-    SDepthClear depthClear;
-    if (pRects == nullptr && (dwFlags & D3DCLEAR_TARGET) == 0 &&
-        (dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) {
-        depthClear = SDepthClear{m_pDepthStencil->GetId(), dwFlags, fZ, dwStencil, {iLeft, iTop, iRight, iBottom}};
-        const SDepthClear& last = m_lastDepthClear;
-        if (last.uSurface == depthClear.uSurface && last.dwFlags == dwFlags && last.fZ == fZ &&
-            last.dwStencil == dwStencil && std::equal(last.aiRect, last.aiRect + 4, depthClear.aiRect))
-            return D3D_OK;
+    // A part of the clear that repeats the last one of its surface, inside its
+    // area, with nothing drawn there since, is left out.
+    const int32_t aiArea[4] = {iLeft, iTop, iRight, iBottom};
+    const auto inside = [&aiArea](const int32_t* aiLast) {
+        return aiArea[0] >= aiLast[0] && aiArea[1] >= aiLast[1] && aiArea[2] <= aiLast[2] && aiArea[3] <= aiLast[3];
+    };
+    const DWORD dwDepthFlags = dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    bool bColour = (dwFlags & D3DCLEAR_TARGET) != 0;
+    bool bDepth = dwDepthFlags != 0;
+    if (pRects == nullptr) {
+        const SColourClear& colour = m_lastColourClear;
+        if (bColour && colour.uTarget == m_pRenderTarget->GetId() && colour.colour == color && inside(colour.aiRect))
+            bColour = false;
+        const SDepthClear& depth = m_lastDepthClear;
+        if (bDepth && depth.uSurface == m_pDepthStencil->GetId() && (depth.dwFlags & dwDepthFlags) == dwDepthFlags &&
+            ((dwDepthFlags & D3DCLEAR_ZBUFFER) == 0 || depth.fZ == fZ) &&
+            ((dwDepthFlags & D3DCLEAR_STENCIL) == 0 || depth.dwStencil == dwStencil) && inside(depth.aiRect))
+            bDepth = false;
+        if (bColour) m_lastColourClear = SColourClear{m_pRenderTarget->GetId(), color, {iLeft, iTop, iRight, iBottom}};
+        if (bDepth)
+            m_lastDepthClear =
+                SDepthClear{m_pDepthStencil->GetId(), dwDepthFlags, fZ, dwStencil, {iLeft, iTop, iRight, iBottom}};
+        if (!bColour && !bDepth) return D3D_OK;
+    } else {
+        if (bColour && m_lastColourClear.uTarget == m_pRenderTarget->GetId()) m_lastColourClear = SColourClear{};
+        if (bDepth) m_lastDepthClear = SDepthClear{};
     }
-    m_lastDepthClear = depthClear;
     GLbitfield uMask = 0;
-    if ((dwFlags & D3DCLEAR_TARGET) != 0) uMask |= GL_COLOR_BUFFER_BIT;
-    if ((dwFlags & D3DCLEAR_ZBUFFER) != 0) uMask |= GL_DEPTH_BUFFER_BIT;
-    if ((dwFlags & D3DCLEAR_STENCIL) != 0 && pObjects->bAttachedStencil) uMask |= GL_STENCIL_BUFFER_BIT;
+    if (bColour) uMask |= GL_COLOR_BUFFER_BIT;
+    if ((dwDepthFlags & D3DCLEAR_ZBUFFER) != 0 && bDepth) uMask |= GL_DEPTH_BUFFER_BIT;
+    if ((dwDepthFlags & D3DCLEAR_STENCIL) != 0 && bDepth && pObjects->bAttachedStencil) uMask |= GL_STENCIL_BUFFER_BIT;
     float aColor[4];
     ColorToFloats(color, aColor);
     glClearColor(aColor[0], aColor[1], aColor[2], aColor[3]);
@@ -1227,7 +1246,10 @@ bool IDirect3DDevice9::BindAttributes(SContextObjects& objects, int, uint32_t uU
 HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, bool bIndexed, int iBaseVertex,
                                UINT uStart, const void* pUpVertices, UINT uUpStride, const void* pUpIndices,
                                D3DFORMAT eUpFormat, UINT uUpVertexCount) {
-    m_lastDepthClear = SDepthClear{};  // a draw may change the depth surface
+    // A draw may change the depth surface and its colour target.
+    m_lastDepthClear = SDepthClear{};
+    if (m_pRenderTarget != nullptr && m_lastColourClear.uTarget == m_pRenderTarget->GetId())
+        m_lastColourClear = SColourClear{};
     const GLenum eMode = PrimitiveMode(eType);
     const UINT uVertices = VertexCount(eType, uPrimitiveCount);
     const bool bShaders = m_pVertexShader != nullptr || m_pPixelShader != nullptr;

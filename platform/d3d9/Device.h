@@ -188,7 +188,7 @@ public:
     // Reads a colour surface as RGBA8, top row first (X formats read alpha 255).
     bool ReadSurfaceRgba8(IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba);
     // A shader going away: its programs and its OpenGL shader go with it.
-    void OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader);
+    void OnShaderDestroyed(uint32_t uShaderId, uint32_t uGlShader, uint32_t uSecondGlShader = 0);
     // Number of linked shader pair programs (test control).
     size_t GetShaderProgramCount() const;
     // Resource accounting used by Reset.
@@ -265,16 +265,24 @@ private:
     uint32_t m_auSamplers[kSamplerCount] = {};
     uint32_t m_uUpVertexBuffer = 0;
     uint32_t m_uUpIndexBuffer = 0;
-    // The last clear of the depth surface alone (no colour, no rectangles), kept until
-    // something draws: the same clear again would change nothing and is skipped.
+    // The last clear (without rectangles) of the depth surface, kept until
+    // something draws, and of a colour target, kept until something draws into
+    // it: a clear that asks the same values again inside that area would change
+    // nothing, and that part is not cleared again.
     struct SDepthClear {
         uint32_t uSurface = 0;  // the depth surface's number; 0: none kept
-        DWORD dwFlags = 0;
+        DWORD dwFlags = 0;      // the depth and stencil flags cleared
         float fZ = 0.0f;
         DWORD dwStencil = 0;
         int32_t aiRect[4] = {};
     };
+    struct SColourClear {
+        uint32_t uTarget = 0;  // the colour target's number; 0: none kept
+        D3DCOLOR colour = 0;
+        int32_t aiRect[4] = {};
+    };
     SDepthClear m_lastDepthClear;
+    SColourClear m_lastColourClear;
 };
 
 }  // namespace d3d9

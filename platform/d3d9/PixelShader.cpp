@@ -2,6 +2,8 @@
 #include "platform/d3d9/PixelShader.h"
 
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/ShaderPrograms.h"
+#include "platform/diag/PlatformLog.h"
 
 namespace d3d9 {
 
@@ -12,6 +14,25 @@ IDirect3DPixelShader9::IDirect3DPixelShader9(IDirect3DDevice9* pDevice, const DW
       m_translation(std::move(translation)),
       m_uGlShader(uGlShader) {}
 
-IDirect3DPixelShader9::~IDirect3DPixelShader9() { m_pDevice->OnShaderDestroyed(GetId(), m_uGlShader); }
+IDirect3DPixelShader9::~IDirect3DPixelShader9() {
+    m_pDevice->OnShaderDestroyed(GetId(), m_uGlShader, m_uUntestedGlShader);
+}
+
+bool IDirect3DPixelShader9::ReadsSampler(uint32_t uStage) const {
+    for (const SShaderSampler& sampler : m_translation.samplers)
+        if (sampler.iIndex >= 0 && static_cast<uint32_t>(sampler.iIndex) == uStage) return true;
+    return false;
+}
+
+uint32_t IDirect3DPixelShader9::GetGlShader(bool bAlphaTest) {
+    if (bAlphaTest || m_translation.sGlslUntested.empty()) return m_uGlShader;
+    if (!m_bUntestedTried) {
+        m_bUntestedTried = true;
+        std::string error;
+        m_uUntestedGlShader = CShaderPrograms::Compile(false, m_translation.sGlslUntested, error);
+        if (m_uUntestedGlShader == 0) PLATFORM_LOG_ERROR("d3d9", "pixel shader without alpha test: %s", error.c_str());
+    }
+    return m_uUntestedGlShader;
+}
 
 }  // namespace d3d9

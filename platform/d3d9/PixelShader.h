@@ -1,6 +1,8 @@
 // A pixel shader: its checked bytecode, its translation and the OpenGL
-// shader object compiled from it. Programs are linked per vertex and pixel
-// shader pair when a draw first uses the pair (ShaderPrograms.h).
+// shader object compiled from it, with the alpha test; the one without the
+// test is compiled when a draw with the test off first needs it. Programs are
+// linked per vertex and pixel shader pair and test when a draw first uses
+// them (ShaderPrograms.h).
 #pragma once
 
 #include <vector>
@@ -17,6 +19,12 @@ public:
     const std::vector<DWORD>& GetTokens() const { return m_tokens; }
     const STranslatedShader& GetTranslation() const { return m_translation; }
     uint32_t GetGlShader() const { return m_uGlShader; }
+    // The shader object for draws with the alpha test on or off (the current
+    // context compiles the one without the test at its first use); 0 when it
+    // does not compile.
+    uint32_t GetGlShader(bool bAlphaTest);
+    // Whether the code samples the texture of a stage.
+    bool ReadsSampler(uint32_t uStage) const;
 
 private:
     ~IDirect3DPixelShader9() override;
@@ -24,6 +32,8 @@ private:
     std::vector<DWORD> m_tokens;
     STranslatedShader m_translation;
     uint32_t m_uGlShader;
+    uint32_t m_uUntestedGlShader = 0;
+    bool m_bUntestedTried = false;
 };
 
 }  // namespace d3d9

@@ -132,9 +132,9 @@ uint32_t CShaderPrograms::StandIn(bool bVertex) {
     return uShader;
 }
 
-bool CShaderPrograms::Link(const SDrawState& state, SProgram& program) {
+bool CShaderPrograms::Link(const SDrawState& state, bool bAlphaTest, SProgram& program) {
     const uint32_t uVertex = state.pVertexShader ? state.pVertexShader->GetGlShader() : StandIn(true);
-    const uint32_t uPixel = state.pPixelShader ? state.pPixelShader->GetGlShader() : StandIn(false);
+    const uint32_t uPixel = state.pPixelShader ? state.pPixelShader->GetGlShader(bAlphaTest) : StandIn(false);
     if (uVertex == 0 || uPixel == 0) return false;
     const GLuint uProgram = glCreateProgram();
     glAttachShader(uProgram, uVertex);
@@ -189,20 +189,22 @@ bool CShaderPrograms::Link(const SDrawState& state, SProgram& program) {
 }
 
 bool CShaderPrograms::Bind(const SDrawState& state, const SShaderRegisters& vertex, const SShaderRegisters& pixel) {
-    const std::pair<uint32_t, uint32_t> key(state.pVertexShader ? state.pVertexShader->GetId() : 0,
-                                            state.pPixelShader ? state.pPixelShader->GetId() : 0);
+    const DWORD* rs = state.pRenderStates;
+    // The stand-in pixel shader always has the test.
+    const bool bAlphaTest = state.pPixelShader == nullptr || rs[D3DRS_ALPHATESTENABLE] != 0;
+    const TKey key(state.pVertexShader ? state.pVertexShader->GetId() : 0,
+                   state.pPixelShader ? state.pPixelShader->GetId() : 0, bAlphaTest);
     auto found = m_programs.find(key);
     if (found == m_programs.end()) {
         SProgram program;
         // A pair that does not link is kept as failed, so it is not linked again each draw.
-        Link(state, program);
+        Link(state, bAlphaTest, program);
         found = m_programs.emplace(key, program).first;
     }
     const SProgram& program = found->second;
     if (program.uProgram == 0) return false;
     glUseProgram(program.uProgram);
     if (program.iPosFixup >= 0) glUniform2f(program.iPosFixup, state.afPosFixup[0], state.afPosFixup[1]);
-    const DWORD* rs = state.pRenderStates;
     if (program.iAlphaFunc >= 0)
         glUniform1i(program.iAlphaFunc, rs[D3DRS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(rs[D3DRS_ALPHAFUNC]) : 8);
     if (program.iAlphaRef >= 0) glUniform1i(program.iAlphaRef, static_cast<GLint>(rs[D3DRS_ALPHAREF] & 0xFF));
@@ -214,7 +216,7 @@ bool CShaderPrograms::Bind(const SDrawState& state, const SShaderRegisters& vert
 
 void CShaderPrograms::Forget(uint32_t uShaderId) {
     for (auto it = m_programs.begin(); it != m_programs.end();) {
-        if (it->first.first == uShaderId || it->first.second == uShaderId) {
+        if (std::get<0>(it->first) == uShaderId || std::get<1>(it->first) == uShaderId) {
             if (it->second.uProgram != 0) glDeleteProgram(it->second.uProgram);
             it = m_programs.erase(it);
         } else {

@@ -1,5 +1,6 @@
 // OpenGL programs of the bound vertex and pixel shader pair: linked when a
-// draw first uses the pair and kept until either shader goes. Vertex inputs
+// draw first uses the pair (with the pixel text with or without the alpha
+// test, as the draw's alpha test is on or off) and kept until either shader goes. Vertex inputs
 // are bound by declaration usage (AttributeLocation of Device.h), samplers
 // to the texture unit of their register, and each draw uploads the device's
 // constant registers packed in the translator's uniform order. A draw with
@@ -11,7 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
+#include <tuple>
 
 namespace d3d9 {
 
@@ -49,10 +50,14 @@ private:
         int iUseTexture = -1;
     };
 
-    bool Link(const SDrawState& state, SProgram& program);
+    // Vertex shader, pixel shader (resource numbers, 0 for the stand-in) and
+    // whether the pixel text has the alpha test.
+    using TKey = std::tuple<uint32_t, uint32_t, bool>;
+
+    bool Link(const SDrawState& state, bool bAlphaTest, SProgram& program);
     uint32_t StandIn(bool bVertex);
 
-    std::map<std::pair<uint32_t, uint32_t>, SProgram> m_programs;
+    std::map<TKey, SProgram> m_programs;
     uint32_t m_uStandInVertex = 0;
     uint32_t m_uStandInPixel = 0;
 };

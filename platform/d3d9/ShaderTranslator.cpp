@@ -70,10 +70,14 @@ bool PatchVertex(std::string& sGlsl) {
         sGlsl, "\tgl_Position = " + sName + ";\n\tgl_Position.xy += vec2(posFixup.x, -posFixup.y) * gl_Position.w;\n");
 }
 
-bool PatchPixel(std::string& sGlsl) {
+// The text with the alpha test, and the one without it for draws with the test
+// off (left empty when the shader writes no colour: the one text serves both).
+bool PatchPixel(std::string& sGlsl, std::string& sUntested) {
     const std::string sName = OutputName(sGlsl, "gl_FragColor");
     if (sName.empty()) return true;  // writes no colour: nothing to test
     if (!DetachOutput(sGlsl, "gl_FragColor")) return false;
+    sUntested = sGlsl;
+    if (!AppendToMain(sUntested, "\tgl_FragColor = " + sName + ";\n")) return false;
     const size_t uMain = sGlsl.find("void main()");
     if (uMain == std::string::npos) return false;
     sGlsl.insert(uMain, kAlphaTest);
@@ -110,7 +114,7 @@ bool CShaderTranslator::Translate(const uint32_t* pTokens, size_t uTokenCount, b
         error = "translator wrote no text";
     } else {
         shader.sGlsl.assign(pData->output, static_cast<size_t>(pData->output_len));
-        bOk = bVertex ? PatchVertex(shader.sGlsl) : PatchPixel(shader.sGlsl);
+        bOk = bVertex ? PatchVertex(shader.sGlsl) : PatchPixel(shader.sGlsl, shader.sGlslUntested);
         if (!bOk) error = "unexpected translator output";
     }
     if (bOk) {

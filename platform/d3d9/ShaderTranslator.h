@@ -3,7 +3,8 @@
 // of the packed register arrays, the samplers, the vertex inputs by usage and
 // the "def" constants. The vertex text gets Direct3D's half-pixel offset
 // (uniform "posFixup"), the pixel text the alpha test (uniforms
-// "uAlphaFunc", "uAlphaRef").
+// "uAlphaFunc", "uAlphaRef"); a second pixel text without the test serves
+// draws with the test off (a shader that may discard gives up early depth).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,7 @@ struct SShaderDef {
 struct STranslatedShader {
     bool bVertex = false;
     std::string sGlsl;
+    std::string sGlslUntested;  // pixel text without the alpha test; empty when sGlsl has none
     std::vector<SShaderUniform> uniforms;
     int aiSlots[3] = {0, 0, 0};  // slots of the float, int and bool arrays
     std::vector<SShaderSampler> samplers;

@@ -7,6 +7,7 @@
 #include "graphics/res/RenderRes.h"
 #include "graphics/res/ShaderPackResource.h"
 #include "graphics/shaders/ShaderInfo.h"
+#include "platform/d3d9/PixelShader.h"
 
 namespace engine::render::postprocess {
 
@@ -114,6 +115,16 @@ const TFilterParam& CFilterBase::GetParam(uint32_t uIndex) const {
 
 uint32_t CFilterBase::GetParamHandle(uint32_t uIndex) const {
     return uIndex < m_params.GetCount() ? m_params[uIndex].uHandle : 0;
+}
+
+bool CFilterBase::ReadsTexture(uint32_t uIndex) const {
+    if (m_pProgram == nullptr || uIndex >= m_textures.GetCount()) return false;
+    const int32_t iStage = m_textures[uIndex].iId;
+    if (iStage < 0) return false;
+    const windx9::TPixelShaderInfo* pPixel = m_pProgram->pPixelShader;
+    // A program whose shader is not known reads what it is given.
+    if (pPixel == nullptr || pPixel->pShader == nullptr) return true;
+    return pPixel->pShader->ReadsSampler(static_cast<uint32_t>(iStage));
 }
 
 int32_t CFilterBase::GetProgramRegister(int32_t iKind, int32_t iId) const {

@@ -96,6 +96,10 @@ public:
     // The handle the program gives constant id iId of kind 0 (vertex), 1
     // (pixel) or 2; 0 without program data or when it has none.
     int32_t GetProgramRegister(int32_t iKind, int32_t iId) const;
+    // Whether the program's pixel shader samples the texture of slot uIndex:
+    // false only when the shader is known and samples nothing at that
+    // slot's stage (no program, no slot: false).
+    bool ReadsTexture(uint32_t uIndex) const;
 
     bool IsEnabled() const { return m_bEnabled; }
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }

@@ -243,12 +243,16 @@ void CPostprocessStd3DRenderDrawService::MainDraw(CRenderSystem& system, bool bO
     SFrameTextures& f = m_frame;
 
     // Depth prepass: depth as colour into the depth image, or depth only into the scene.
+    // When the depth of field's program samples no depth image, the prepass
+    // into it writes depth only: the colour would be read by nothing (the
+    // average colour, which shares the target, overwrites all of it).
     const bool bDepthImage = !bOverlay && m_bScenePostprocess && f.pDepthImage != nullptr;
+    const bool bDepthColour = bDepthImage && (!m_bSkipPasses || m_pDof == nullptr || m_pDof->ReadsTexture(0));
     CFilterTexture* pPrepassTarget = bDepthImage ? f.pDepthImage : f.pScene;
     if (pPrepassTarget != nullptr) {
         system.PushRenderTarget(pPrepassTarget->GetRenderTarget());
         if (bDepthImage) {
-            system.SetClearFlags(true, m_bClearDepth);
+            system.SetClearFlags(bDepthColour, m_bClearDepth);
             system.SetClearColor(1.0f, 1.0f, 1.0f);
         } else {
             system.SetClearFlags(m_bClearColor, m_bClearDepth);
@@ -258,7 +262,7 @@ void CPostprocessStd3DRenderDrawService::MainDraw(CRenderSystem& system, bool bO
         system.ResetStencilClear();
         system.Clear();
         system.BeginPass(m_viewport);
-        lighting.DrawDepthPrepass(bDepthImage, bDepthImage);
+        lighting.DrawDepthPrepass(bDepthImage, bDepthColour);
         system.EndPass();
         system.PopRenderTarget();
     }
@@ -280,8 +284,11 @@ void CPostprocessStd3DRenderDrawService::MainDraw(CRenderSystem& system, bool bO
         system.PopRenderTarget();
     }
 
-    // Velocity.
-    if (m_bMotionBlurOn && f.pVelocity != nullptr) {
+    // Velocity; not drawn when the motion blur's program samples no velocity
+    // (the models' transforms are still kept for the next frame).
+    const bool bVelocityRead = !m_bSkipPasses || m_pMotionBlur == nullptr || m_pMotionBlur->ReadsTexture(1);
+    if (m_bMotionBlurOn && f.pVelocity != nullptr && !bVelocityRead) lighting.KeepVelocityTransforms();
+    if (m_bMotionBlurOn && f.pVelocity != nullptr && bVelocityRead) {
         MarkPostprocessStep("VELOCITY_PASS");
         system.PushRenderTarget(f.pVelocity->GetRenderTarget());
         system.SetClearFlags(true, false);

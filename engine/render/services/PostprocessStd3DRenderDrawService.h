@@ -88,6 +88,7 @@ public:
     postprocess::CFilterMergeBevel* GetMergeBevelFilter() const { return m_pMergeBevel; }
     postprocess::CFilterEdgeBlend* GetEdgeBlendFilter() const { return m_pEdgeBlend; }
     postprocess::CFilterMLAA* GetMlaaFilter() const { return m_pMlaa; }
+    postprocess::CFilterMotionBlur* GetMotionBlurFilter() const { return m_pMotionBlur; }
     qvapi::geom::CSprite* GetQuadSprite() const { return m_pQuad; }
     // On (the default), passes and copies that leave the result as it is are not
     // drawn and frame targets with disjoint uses are shared; off draws the chain

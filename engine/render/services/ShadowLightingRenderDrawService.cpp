@@ -581,6 +581,10 @@ void CShadowLightingRenderDrawService::DrawVelocity() {
             if (pItem->GetCategory() == E_RENDER_CATEGORY_MODEL) pLists->AddRenderables(pItem);
         pLists->DrawRenderables(TRenderable::kMaskOpaque, true);
     }
+    KeepVelocityTransforms();
+}
+
+void CShadowLightingRenderDrawService::KeepVelocityTransforms() {
     // Drawn without camera data, the velocities have no view to come from.
     qvapi::camera::CCamera* pCamera = m_pCamera != nullptr ? m_pCamera->GetGfxCamera() : nullptr;
     if (pCamera == nullptr) return;

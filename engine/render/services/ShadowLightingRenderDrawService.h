@@ -112,6 +112,8 @@ public:
     // Velocity of the models, then this frame's clip-space transforms into
     // every depth-prepass model's second instance-matrix list.
     void DrawVelocity();
+    // Only the second part of DrawVelocity: this frame's transforms kept.
+    void KeepVelocityTransforms();
     void DrawFrame(const SRenderViewport& viewport);
 
     // The camera the collection and the steps use (Prepare takes the slot's).

@@ -260,6 +260,54 @@ TEST_F(D3D9Draw, ARepeatedDepthClearStillClearsWhatADrawWroteBetween) {
     m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
 }
 
+TEST_F(D3D9Draw, ARepeatedColourClearStillClearsWhatADrawOrCopyWroteBetween) {
+    UseTarget(8, 8);
+    const auto blue = [](const std::vector<uint8_t>& rgba) {
+        uint32_t n = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) n += rgba[i + 2] > 128 && rgba[i] < 128 ? 1 : 0;
+        return n;
+    };
+    // A draw between two equal clears: the second one clears it again.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    EXPECT_EQ(blue(CTestDevice::Read(m_pTarget)), 64u);
+    // A copy into the target between them.
+    IDirect3DTexture9* pOtherTexture = nullptr;
+    IDirect3DSurface9* pOther = CTestDevice::MakeTarget(8, 8, &pOtherTexture);
+    ASSERT_NE(pOther, nullptr);
+    m_pDevice->SetRenderTarget(0, pOther);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    m_pDevice->SetRenderTarget(0, m_pTarget);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->StretchRect(pOther, nullptr, m_pTarget, nullptr, D3DTEXF_POINT), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    EXPECT_EQ(blue(CTestDevice::Read(m_pTarget)), 64u);
+    // A draw into another target leaves this one as it was: the equal clear
+    // changes nothing, and an area larger than the last one's is cleared.
+    m_pDevice->SetRenderTarget(0, pOther);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+    m_pDevice->SetRenderTarget(0, m_pTarget);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+    D3DVIEWPORT9 left{0, 0, 4, 8, 0.0f, 1.0f};
+    m_pDevice->SetViewport(&left);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    EXPECT_EQ(blue(CTestDevice::Read(m_pTarget)), 32u);
+    D3DVIEWPORT9 whole{0, 0, 8, 8, 0.0f, 1.0f};
+    m_pDevice->SetViewport(&whole);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    EXPECT_EQ(blue(CTestDevice::Read(m_pTarget)), 64u);
+    // A repeated colour with new depth values still clears the depth.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 0.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+    EXPECT_EQ(blue(CTestDevice::Read(m_pTarget)), 64u);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    pOther->Release();
+    pOtherTexture->Release();
+}
+
 TEST_F(D3D9Draw, DepthAndStencilRejectWhatTheyShould) {
     UseTarget(8, 8);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/PixelShader.h"
 #include "platform/d3d9/TestControls.h"
 #include "platform/diag/PlatformLog.h"
 #include "tests/platform/d3d9/D3D9TestDevice.h"
@@ -252,6 +253,8 @@ mov oC0, r0
     m_pDevice->SetPixelShader(pPixel);
     ASSERT_EQ(FullQuad(), D3D_OK);
     EXPECT_EQ(Pixel(1, 6), 0xFF00FFFFu);
+    EXPECT_TRUE(pPixel->ReadsSampler(1));
+    EXPECT_FALSE(pPixel->ReadsSampler(0));
 }
 
 TEST_F(D3D9Shaders, AlphaTestAppliesToPixelShaders) {
@@ -268,6 +271,16 @@ TEST_F(D3D9Shaders, AlphaTestAppliesToPixelShaders) {
     m_pDevice->SetRenderState(D3DRS_ALPHAREF, 0x20);
     ASSERT_EQ(FullQuad(), D3D_OK);
     EXPECT_EQ(Pixel(4, 4), 0x30FFFFFFu);
+    // The same shader with the test off (its program has no test), then on again.
+    m_pDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_NEVER);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    ASSERT_EQ(FullQuad(), D3D_OK);
+    EXPECT_EQ(Pixel(4, 4), 0x30FFFFFFu);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    ASSERT_EQ(FullQuad(), D3D_OK);
+    EXPECT_EQ(Pixel(4, 4), 0u);
 }
 
 TEST_F(D3D9Shaders, ProgramsGoWithTheirShaders) {

@@ -11,7 +11,9 @@
 #include "base/log/Assert.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/lights/RenderLightOmni.h"
+#include "engine/render/postprocess/FilterDOF.h"
 #include "engine/render/postprocess/FilterMLAA.h"
+#include "engine/render/postprocess/FilterMotionBlur.h"
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "engine/render/services/PostprocessParamNames.h"
@@ -224,22 +226,33 @@ TEST_F(PostprocessChainTest, TheChainsStepsFollowTheOptions) {
         bool bClearColour;
         std::vector<std::string> steps;
     };
+    // The fixture's motion blur samples no velocity image and its depth of
+    // field no depth image: the velocity pass is not drawn (with the pass
+    // skipping off it is, last case).
+    ASSERT_NE(service.GetMotionBlurFilter(), nullptr);
+    EXPECT_FALSE(service.GetMotionBlurFilter()->ReadsTexture(1));
+    EXPECT_TRUE(service.GetMotionBlurFilter()->ReadsTexture(0));
+    EXPECT_FALSE(service.GetDofFilter()->ReadsTexture(0));
+    EXPECT_TRUE(service.GetDofFilter()->ReadsTexture(1));
     const SCase aCases[] = {
-        {"scene post-process off",
-         false,
-         true,
-         false,
-         true,
-         {"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}},
+        {"scene post-process off", false, true, false, true, {"COLOR_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}},
         {"no motion blur, no MLAA", true, false, false, true,
          Join({{"COLOR_PASS", "POSTPROCESS"}, kDepthOfField, kBloom})},
         {"everything", true, true, true, true,
-         Join({{"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS"}, kDepthOfField, {"motionblur"}, kBloom, kMlaa})},
+         Join({{"COLOR_PASS", "POSTPROCESS"}, kDepthOfField, {"motionblur"}, kBloom, kMlaa})},
         {"overlay", true, false, true, false,
          Join({{"COPY_RENDER", "COLOR_PASS", "POSTPROCESS", "COLORCORR_COLORCORR1"}, kMlaa})},
+        {"everything, no pass skipping", true, true, true, true,
+         Join({{"COLOR_PASS", "VELOCITY_PASS", "POSTPROCESS"},
+               kDepthOfFieldBlurs,
+               kDepthOfField,
+               {"motionblur"},
+               kBloom,
+               kMlaa})},
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.szName);
+        if (c.szName == std::string("everything, no pass skipping")) service.SetPassSkipping(false);
         Set(service, "ENABLE_SCENE_POSTPROCESS", c.bPostprocess ? 1.0f : 0.0f);
         Set(service, "MOTION_BLUR_ENABLED", c.bMotionBlur ? 1.0f : 0.0f);
         Set(service, "MLAA_ENABLED", c.bMlaa ? 1.0f : 0.0f);
