@@ -1,6 +1,7 @@
 // The hero and the demo enemy fight in the demo room, played in process on the
 // built demo folder as DemoRoomTest plays it: keys through the keyboard's test
-// controls, the clock frozen so every frame takes the same time.
+// controls, the clock frozen so every frame takes the same time. Frames are
+// read back a quarter of their size, as the room's golden images are.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,10 +25,15 @@
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
+#include "engine/facade/Engine.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/items/effects/ParticleSystemEffect.h"
+#include "engine/render/camera/RenderCamera.h"
 #include "engine/render/effects/RenderEffectParticleSystem.h"
 #include "engine/scene/effects/SceneEffectParticleSystem.h"
+#include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/manager/SceneSlot.h"
+#include "engine/scene/services/ISceneCamera.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -40,6 +47,8 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "tests/app/demo/DemoFrame.h"
+#include "tests/support/image/ImageCompare.h"
 
 namespace fs = std::filesystem;
 using base::global::CRntString;
@@ -51,6 +60,18 @@ constexpr int kLoadFrameLimit = 900;
 constexpr int kSettleFrames = 20;
 // DIK code of the right key ("d").
 constexpr uint8_t kKeyRight = 32;
+// Frames are read back shrunk by this factor.
+constexpr uint32_t kShrink = 4;
+// An orb's spot: the pixels within this many of its projected place (the depth
+// of field's blurred part of the image lies a pixel or two right of and below
+// the sharp part).
+constexpr int kOrbSpot = 2;
+// A spot lies in the open (the bare backdrop or floor, no figure) when no channel
+// varies by more than this across it in the frame before the drop.
+constexpr int kOpenSpread = 6;
+// An orb shows when a pixel of its spot differs by at least this much (the sum
+// over the channels) from the same pixel in the frame before the drop.
+constexpr int kOrbShows = 60;
 
 std::function<bool(int)> g_fightStep;
 int g_iFightWaited = 0;
@@ -105,17 +126,26 @@ double PlayerPX() {
     return fPX;
 }
 
-// The live particles of a particle-system effect (0 for another effect or one without a system).
-uint32_t LiveParticles(engine::items::effect::IEffect* pEffect) {
+// The particle system of a particle-system effect (null for another effect or one without a system).
+const qvapi::particle::CParticleSystem* ParticlesOf(engine::items::effect::IEffect* pEffect) {
     auto* pHandle = dynamic_cast<engine::items::effect::CParticleSystemEffect*>(pEffect);
-    if (pHandle == nullptr || pHandle->GetParticleEffect() == nullptr) return 0;
+    if (pHandle == nullptr || pHandle->GetParticleEffect() == nullptr) return nullptr;
     auto* pRender =
         dynamic_cast<engine::render::CRenderEffectParticleSystem*>(pHandle->GetParticleEffect()->GetRenderItem());
-    const qvapi::particle::CParticleSystem* pSystem = pRender != nullptr ? pRender->GetParticleSystem() : nullptr;
+    return pRender != nullptr ? pRender->GetParticleSystem() : nullptr;
+}
+
+// The live particles of the effect's sets; those of its first set (an orb's core) in uFirst.
+uint32_t LiveParticles(engine::items::effect::IEffect* pEffect, uint32_t& uFirst) {
+    const qvapi::particle::CParticleSystem* pSystem = ParticlesOf(pEffect);
+    uFirst = 0;
     if (pSystem == nullptr) return 0;
     uint32_t uLive = 0;
     for (uint32_t i = 0; i < pSystem->GetSetCount(); ++i) {
-        if (const qvapi::particle::CParticleSet* pSet = pSystem->GetSet(i)) uLive += pSet->GetLiveCount();
+        if (const qvapi::particle::CParticleSet* pSet = pSystem->GetSet(i)) {
+            uLive += pSet->GetLiveCount();
+            if (i == 0) uFirst = pSet->GetLiveCount();
+        }
     }
     return uLive;
 }
@@ -132,10 +162,89 @@ struct SOrbFlight {
     float fLast = 0.0f;  // distance in its last frame of flight
     int iFrames = 0;
     uint32_t uMostParticles = 0;  // its effect's sprites
+    bool bCoreLit = false;        // its core sprite has come out
+    std::string coreOut;          // frames after that without a core sprite
+    int iOpenFrames = 0;          // frames it flew in the open
+    int iFaintest = 0;            // its smallest difference on screen in those frames
+    std::string unseen;           // frames in the open where it did not show
 };
 
+// The orb's spot on a frame read back: its place as the level camera draws it,
+// shrunk as the frame is; false when the spot is not wholly on the frame.
+bool OrbSpot(const CVector3D& position, const test::image::SImage& frame, int& iX, int& iY) {
+    const engine::scene::CSceneSlot* pSlot = CEngine::GetInstance()->GetSceneSlot(CEngine::kLevelSlot);
+    engine::scene::sceneItems::ISceneItem* pItem = pSlot != nullptr ? pSlot->GetCamera() : nullptr;
+    auto* pSceneCamera = pItem != nullptr ? static_cast<engine::scene::services::ISceneCamera*>(pItem->GetInterface(
+                                                engine::scene::services::ISceneCamera::kInterfaceName))
+                                          : nullptr;
+    engine::render::IRenderItem* pRenderItem = pSceneCamera != nullptr ? pSceneCamera->GetRenderItem() : nullptr;
+    auto* pCamera = pRenderItem != nullptr
+                        ? static_cast<engine::render::CRenderCamera*>(pRenderItem->GetInterface("CRenderCamera"))
+                        : nullptr;
+    if (pCamera == nullptr) return false;
+    const CVector3D clip = pCamera->ProjectPoint(position);
+    const float fWidth = static_cast<float>(frame.uWidth);
+    const float fHeight = static_cast<float>(frame.uHeight);
+    iX = static_cast<int>(std::floor((clip.x + 1.0f) * 0.5f * fWidth));
+    iY = static_cast<int>(std::floor((1.0f - clip.y) * 0.5f * fHeight));
+    return iX >= kOrbSpot && iY >= kOrbSpot && iX + kOrbSpot < static_cast<int>(frame.uWidth) &&
+           iY + kOrbSpot < static_cast<int>(frame.uHeight);
+}
+
+// The largest spread of one channel across the spot.
+int SpotSpread(const test::image::SImage& frame, int iX, int iY) {
+    int iSpread = 0;
+    for (int c = 0; c < 3; ++c) {
+        int iLow = 255;
+        int iHigh = 0;
+        for (int y = iY - kOrbSpot; y <= iY + kOrbSpot; ++y) {
+            for (int x = iX - kOrbSpot; x <= iX + kOrbSpot; ++x) {
+                const int v = frame.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y))[c];
+                iLow = std::min(iLow, v);
+                iHigh = std::max(iHigh, v);
+            }
+        }
+        iSpread = std::max(iSpread, iHigh - iLow);
+    }
+    return iSpread;
+}
+
+// The largest difference of a pixel of the spot between two frames (summed over the channels).
+int SpotDifference(const test::image::SImage& a, const test::image::SImage& b, int iX, int iY) {
+    int iLargest = 0;
+    for (int y = iY - kOrbSpot; y <= iY + kOrbSpot; ++y) {
+        for (int x = iX - kOrbSpot; x <= iX + kOrbSpot; ++x) {
+            const uint8_t* p = a.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            const uint8_t* q = b.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            iLargest = std::max(iLargest, std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]));
+        }
+    }
+    return iLargest;
+}
+
+// Each experience orb in flight on the frame just drawn, where its spot was open
+// in the frame before the drop: it shows there.
+void WatchOrbSpots(std::array<SOrbFlight, CGameManager::kNumOrbs>& flights, const test::image::SImage& before,
+                   const test::image::SImage& frame, int iFrame) {
+    if (frame.rgba.empty() || frame.uWidth != before.uWidth || frame.uHeight != before.uHeight) return;
+    const CGameManager& manager = CGameManager::Get();
+    for (int32_t i = 0; i < CGameManager::kNumOrbs; ++i) {
+        const CDroppablePX& orb = manager.GetPXOrb(i);
+        int iX = 0;
+        int iY = 0;
+        if (!orb.IsActive() || !OrbSpot(orb.GetState().m_vPosition, frame, iX, iY)) continue;
+        if (SpotSpread(before, iX, iY) > kOpenSpread) continue;
+        SOrbFlight& flight = flights[i];
+        const int iDifference = SpotDifference(frame, before, iX, iY);
+        flight.iFaintest = flight.iOpenFrames == 0 ? iDifference : std::min(flight.iFaintest, iDifference);
+        ++flight.iOpenFrames;
+        if (iDifference < kOrbShows) flight.unseen += " " + std::to_string(iFrame);
+    }
+}
+
 // The experience orbs in flight this frame, each recorded in its slot; the sum of their amounts.
-float WatchPXOrbs(std::array<SOrbFlight, CGameManager::kNumOrbs>& flights, const CEntity& player, int& iActive) {
+float WatchPXOrbs(std::array<SOrbFlight, CGameManager::kNumOrbs>& flights, const CEntity& player, int iFrame,
+                  int& iActive) {
     const CGameManager& manager = CGameManager::Get();
     float fInFlight = 0.0f;
     iActive = 0;
@@ -159,8 +268,11 @@ float WatchPXOrbs(std::array<SOrbFlight, CGameManager::kNumOrbs>& flights, const
             CVector3D vAt;
             if ((state.m_pEffect->GetWorldPosition(vAt) - state.m_vPosition).Length() > 0.01f) flight.bPlaced = false;
         }
-        const uint32_t uLive = LiveParticles(state.m_pEffect);
+        uint32_t uCore = 0;
+        const uint32_t uLive = LiveParticles(state.m_pEffect, uCore);
         if (uLive > flight.uMostParticles) flight.uMostParticles = uLive;
+        if (uCore > 0) flight.bCoreLit = true;
+        else if (flight.bCoreLit) flight.coreOut += " " + std::to_string(iFrame);
         if (fDistance > flight.fFarthest) flight.fFarthest = fDistance;
         flight.fLast = fDistance;
         ++flight.iFrames;
@@ -230,8 +342,8 @@ protected:
 // script's "OnDead" runs once; the definition's experience (30: a large orb of
 // 25 and a small one of 5) comes out as orbs with the pools' effects, shown at
 // the orbs, that fly to the hero and are collected, the experience credited orb
-// by orb as each is taken and never before; and after its death it leaves the
-// room.
+// by orb as each is taken and never before, showing on screen wherever they fly
+// clear of the fighters; and after its death it leaves the room.
 TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     constexpr uint8_t kKeyLeft = 30;
     constexpr uint8_t kKeySquare = 37;
@@ -257,6 +369,7 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     int iCollectedFrame = -1;
     double fPXAtOrbs = -1.0;
     std::vector<std::string> ledger;
+    test::image::SImage beforeDrop;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
         CEntity* pGrunt = Grunt();
@@ -275,7 +388,7 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
         }
         // From the first orb on, what flies and what was credited make the Grunt's experience.
         int iActive = 0;
-        const float fInFlight = WatchPXOrbs(flights, *pPlayer, iActive);
+        const float fInFlight = WatchPXOrbs(flights, *pPlayer, iFrame, iActive);
         if (iActive > 0 && iOrbsFrame < 0) {
             iOrbsFrame = iFrame;
             fPXAtOrbs = PlayerPX();
@@ -288,6 +401,7 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
             if (iActive == 0 && iCollectedFrame < 0) iCollectedFrame = iFrame;
         }
         if (ePhase == E_DEAD) {
+            if (iActive > 0) WatchOrbSpots(flights, beforeDrop, demo_test::ReadBackBuffer(kShrink), iFrame);
             const CScenario* pScenario = CGameManager::Get().GetScenario();
             if (iLeftFrame < 0 &&
                 (pGrunt == nullptr || pScenario == nullptr || !pScenario->GetEntities().Contains(pGrunt)))
@@ -316,6 +430,8 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
             dinput::SetKeyDown(kKeySquare, false);
             ePhase = E_DEAD;
             iDeathFrame = iFrame;
+            // The orbs come out inside the Grunt, hidden by its body in this frame.
+            beforeDrop = demo_test::ReadBackBuffer(kShrink);
             lua_getglobal(g_pScriptState, "Grunt");
             if (lua_istable(g_pScriptState, -1)) {
                 lua_getfield(g_pScriptState, -1, "iDeaths");
@@ -349,6 +465,7 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     EXPECT_GT(iLeftFrame, iDeathFrame) << "the Grunt stayed in the room";
 
     ASSERT_GE(iOrbsFrame, iDeathFrame) << "no orb appeared";
+    ASSERT_FALSE(beforeDrop.rgba.empty()) << "the frame before the drop was not read back";
     EXPECT_DOUBLE_EQ(fPXAtOrbs, fPXBefore) << "experience credited before its orbs were taken";
     ASSERT_GT(iCollectedFrame, iOrbsFrame) << "orbs still in flight " << kLeaveFrameLimit << " frames after the death";
     EXPECT_DOUBLE_EQ(fPXAfter - fPXBefore, kGruntPX) << "the definition's experience reached the hero";
@@ -365,10 +482,16 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
         EXPECT_TRUE(flight.bShown) << "its effect was hidden in flight";
         EXPECT_TRUE(flight.bPlaced) << "its effect lagged behind it";
         EXPECT_GT(flight.uMostParticles, 1u) << "its effect showed no sprites";
+        EXPECT_TRUE(flight.bCoreLit) << "its core never came out";
+        EXPECT_TRUE(flight.coreOut.empty()) << "its core went out in frames" << flight.coreOut;
         // It drifts out for half a second, then homes in on the hero until it touches him.
         EXPECT_GT(flight.iFrames, 10);
         EXPECT_GT(flight.fFarthest, flight.fFirst);
         EXPECT_LT(flight.fLast, flight.fFarthest - 20.0f);
+        // On screen, wherever it flies clear of the fighters.
+        EXPECT_GT(flight.iOpenFrames, 10) << "it never flew clear of the fighters";
+        EXPECT_TRUE(flight.unseen.empty()) << "it did not show on screen in frames" << flight.unseen
+                                           << " (its faintest difference " << flight.iFaintest << ")";
     }
     std::sort(effects.begin(), effects.end());
     EXPECT_EQ(effects, (std::vector<std::string>{"system/fx/generic/xp.bcptl", "system/fx/generic/xp_single.bcptl"}));

@@ -74,6 +74,7 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "tests/app/demo/DemoFrame.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/life/TestLife.h"
 
@@ -139,37 +140,7 @@ int SteppedFrame() {
 CEntity* Player() { return CGameManager::GetInstance()->GetPlayer(); }
 
 // The back buffer as the last frame left it, shrunk by kShrink (box average).
-test::image::SImage ReadFrame() {
-    test::image::SImage full;
-    d3d9::IDirect3DDevice9* pDevice = qvapi::windx9::GetDevice();
-    d3d9::IDirect3DSurface9* pBack = nullptr;
-    if (pDevice == nullptr || pDevice->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, &pBack) != d3d9::D3D_OK ||
-        pBack == nullptr)
-        return full;
-    d3d9::D3DSURFACE_DESC desc;
-    pBack->GetDesc(&desc);
-    const bool bRead = pDevice->ReadSurfaceRgba8(pBack, full.rgba);
-    pBack->Release();
-    if (!bRead || full.rgba.size() != size_t{desc.Width} * desc.Height * 4) return test::image::SImage();
-    full.uWidth = desc.Width;
-    full.uHeight = desc.Height;
-    test::image::SImage small;
-    small.uWidth = full.uWidth / kShrink;
-    small.uHeight = full.uHeight / kShrink;
-    small.rgba.resize(size_t{small.uWidth} * small.uHeight * 4);
-    for (uint32_t y = 0; y < small.uHeight; ++y) {
-        for (uint32_t x = 0; x < small.uWidth; ++x) {
-            for (uint32_t c = 0; c < 4; ++c) {
-                uint32_t uSum = 0;
-                for (uint32_t dy = 0; dy < kShrink; ++dy) {
-                    for (uint32_t dx = 0; dx < kShrink; ++dx) uSum += full.At(x * kShrink + dx, y * kShrink + dy)[c];
-                }
-                small.rgba[(size_t{y} * small.uWidth + x) * 4 + c] = static_cast<uint8_t>(uSum / (kShrink * kShrink));
-            }
-        }
-    }
-    return small;
-}
+test::image::SImage ReadFrame() { return demo_test::ReadBackBuffer(kShrink); }
 
 // A frame read back matches its golden image: every pixel within kGoldenTolerance
 // but for a few along moving edges (the follow camera's smoothing and the motion

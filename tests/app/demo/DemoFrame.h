@@ -1,0 +1,14 @@
+// Frames of the demo tests read back from the device's back buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "tests/support/image/ImageCompare.h"
+
+namespace demo_test {
+
+// The back buffer as the last frame left it, shrunk by the factor (box
+// average); empty when it cannot be read.
+test::image::SImage ReadBackBuffer(uint32_t uShrink);
+
+}  // namespace demo_test
