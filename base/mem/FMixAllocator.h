@@ -57,6 +57,7 @@
 
 #include "base/mem/FrameAllocator.h"
 #include "base/mem/IAllocator.h"
+#include "base/mem/Poison.h"
 #include "base/mem/SBlockPool.h"
 #include "base/mem/SPoolShared.h"
 #include "base/mem/SpinLock.h"
@@ -82,7 +83,19 @@ public:
     // A bin holds up to 256 elements and 32 KiB (at least 32 elements); half goes back at once.
     static constexpr uint32_t kCacheBinSlots = 256;
     static constexpr size_t kCacheBinBytes = 32768;
-    struct SThreadCache;
+    // The largest request a pool serves (the fixed 512-byte pool).
+    static constexpr size_t kLargestPooled = 512;
+
+    // A thread's free elements, one bin per cached pool. Only its thread touches
+    // the bins; the counts are atomics (plain loads and stores) so that the slack
+    // figures can add them up from another thread.
+    struct SThreadCache {
+        CFMixAllocator* pOwner = nullptr;
+        SThreadCache* pNext = nullptr;
+        SThreadCache* pPrev = nullptr;
+        std::atomic<uint32_t> auCount[kCacheBins];
+        void* apItems[kCacheBins][kCacheBinSlots];
+    };
 
     // Heap A over the arena but its last 1 MiB, heap B over that; pools empty.
     // bArenaZeroed: the arena is zero-filled and untouched (the static arena),
@@ -98,12 +111,84 @@ public:
     void Init() override;
     // Releases the size-class pages and the reserve and closes both heaps.
     void Shutdown() override;
-    // Routes a request to heap B, a pool or heap A; null when exhausted, size 0 or shut down.
-    void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override;
+    // Routes a request to heap B, a pool or heap A; null when exhausted, size 0 or
+    // shut down. A pooled request is served from the thread's cache when it can be
+    // (inline, so that the global allocator's callers reach it without a call).
+    void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override {
+        if (alignment == 0) alignment = 4;
+        if (size == 0) return nullptr;
+        SThreadCache* pCache = nullptr;
+        if (m_bCacheFast.load(std::memory_order_relaxed) && size <= kLargestPooled &&
+            alignment <= CFrameAllocator::kGranule && tag != E_ALLOC_CURRENT && tag != E_ALLOC_BLACKBOARD) {
+            pCache = OwnCache();
+            if (pCache != nullptr) {
+                uint32_t bin = kCacheBins - 1;
+                uint32_t second = kCacheBins - 1;
+                if (size <= kLargestClass) {
+                    const uint32_t k = size <= kClassStep ? 0 : uint32_t((size - 1) / kClassStep);
+                    bin = tag == E_ALLOC_LUA ? kClassCount + k : k;
+                    second = (tag != E_ALLOC_LUA && k < kFixedClassCount) ? 2 * kClassCount + k : bin;
+                }
+                uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
+                if (n == 0 && second != bin) {
+                    bin = second;
+                    n = pCache->auCount[bin].load(std::memory_order_relaxed);
+                }
+                if (n != 0) {
+                    // The element keeps its cache mark until its user writes over it; a
+                    // free that finds the mark still there looks in the bin first.
+                    void* p = pCache->apItems[bin][n - 1];
+                    pCache->auCount[bin].store(n - 1, std::memory_order_relaxed);
+                    MEM_UNPOISON(p, m_auBinElementSize[bin]);
+                    return p;
+                }
+            }
+        }
+        return AllocateLocked(size, alignment, tag, pCache);
+    }
     // Allocate with tag E_ALLOC_CURRENT.
     void* Allocate(size_t size, uint32_t alignment) override;
-    // Frees a pool element or a heap block; anything else is ignored.
-    void Free(void* p) override;
+    // Frees a pool element or a heap block; anything else is ignored. A pool
+    // element goes to the thread's cache when it can (inline, as Allocate).
+    void Free(void* p) override {
+        if (p == nullptr) return;
+        // The element's first word is read below (its mark): its line is asked for
+        // now, while the pool is looked up.
+        __builtin_prefetch(p);
+        if (m_bCacheFast.load(std::memory_order_relaxed)) {
+            uint8_t* pData = nullptr;
+            SBlockPool* pool = FindPoolUnlocked(p, pData);
+            const uint32_t bin = pool != nullptr ? pool->uCacheBin : kCacheBins;
+            SThreadCache* pCache = bin < kCacheBins ? OwnCache() : nullptr;
+            if (pCache != nullptr) {
+                const size_t offset = size_t(static_cast<uint8_t*>(p) - pData);
+                const size_t slot = pool->SlotOf(offset);
+                if (slot < pool->uElementsPerPage && slot * pool->uElementSize == offset) {
+                    uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
+#ifdef PROJECT_SANITIZE
+                    if (IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot)) return;
+#else
+                    // Only an element with a mark can be free already: held by this thread's
+                    // cache, or back in its pool.
+                    const uintptr_t first = *static_cast<const uintptr_t*>(p);
+                    if ((first == CacheMark(p) || first == PoolMark(p)) &&
+                        IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot))
+                        return;
+#endif
+                    if (n >= BinLimit(bin)) n = FlushHalfBin(*pCache, bin);
+#ifdef PROJECT_SANITIZE
+                    MEM_POISON(p, pool->uElementSize);
+#else
+                    *static_cast<uintptr_t*>(p) = CacheMark(p);
+#endif
+                    pCache->apItems[bin][n] = p;
+                    pCache->auCount[bin].store(n + 1, std::memory_order_relaxed);
+                    return;
+                }
+            }
+        }
+        FreeLocked(p);
+    }
     // Element size of a pool pointer, else the heap block size (0 when unknown).
     size_t GetBlockSize(void* p) override;
     // True for a pool element or a heap block handed out at p.
@@ -151,6 +236,9 @@ public:
     size_t GetCachedElements(const SBlockPool& pool);
     // Returns the calling thread's cache and forgets it (also when the thread ends).
     void DetachThreadCache();
+    // The thread's exit hook: its cache goes back to the allocator it serves, and
+    // the thread's later calls take the lock.
+    static void EndThreadCache();
 
     // Heap A.
     CFrameAllocator& GetHeapA() { return m_heapA; }
@@ -170,21 +258,66 @@ public:
     bool ArePoolsReady() const { return m_bPoolsReady; }
 
 private:
+    // The calling thread's cache and the allocator it serves (a plain record, so
+    // that reaching it costs no guard; MakeOwnCache arms the thread's exit hook).
+    struct SThreadCacheHolder {
+        SThreadCache* pCache;
+        CFMixAllocator* pOwner;
+    };
+    static inline constinit thread_local SThreadCacheHolder t_cache{nullptr, nullptr};
+
+    // The marks a free element carries in its first word while the thread caches
+    // are on: held by a cache, or given back to its pool.
+    static uintptr_t CacheMark(const void* p) {
+        return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x9E3779B97F4A7C15ull };
+    }
+    static uintptr_t PoolMark(const void* p) {
+        return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x7F4A7C159E3779B9ull };
+    }
+
     // GetPoolSlackBytes with the lock held.
     size_t PoolSlackBytes();
     // The locked paths.
-    void* AllocateLocked(size_t size, uint32_t alignment, uint32_t tag, SThreadCache* pCache);
-    void FreeLocked(void* p);
+    [[gnu::noinline]] void* AllocateLocked(size_t size, uint32_t alignment, uint32_t tag, SThreadCache* pCache);
+    [[gnu::noinline]] void FreeLocked(void* p);
+    // Whether a pool element handed to Free is free already: in this thread's
+    // bin, or back in its pool (its mask bit clear).
+    [[gnu::noinline]] bool IsSecondFree(SThreadCache& cache, uint32_t bin, void* p, const uint8_t* pMask, size_t slot);
+    // A full bin's older half back to the pools, under the lock; the bin's count after.
+    [[gnu::noinline]] uint32_t FlushHalfBin(SThreadCache& cache, uint32_t bin);
     // PoolFree, marking the element as back in its pool while the caches are on.
     bool PoolFreeMarked(SBlockPool& pool, void* p, SBlockPage* page);
     // Bin of a cached pool, or kCacheBins.
     uint32_t BinOfPool(const SBlockPool* pool) const;
     // The pool and page of a pool element found without the lock (the page of a
     // live element stays put), or null.
-    SBlockPool* FindPoolUnlocked(void* p, uint8_t*& pData) const;
+    SBlockPool* FindPoolUnlocked(void* p, uint8_t*& pData) const {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        const size_t slot = m_shared.reserve.SlotAt(p);
+        if (slot < CPageReserve::kSlots) {
+            // The slot's pool from the reserve's table; the data follows the page header.
+            auto* pool = static_cast<SBlockPool*>(m_shared.reserve.OwnerOfSlot(slot));
+            if (pool == nullptr) return nullptr;
+            uint8_t* data = m_shared.reserve.GetBase() + slot * CPageReserve::kSlotBytes + SBlockPool::kPageHeader;
+            if (b < data || b >= data + pool->uPageDataBytes) return nullptr;
+            pData = data;
+            return pool;
+        }
+        for (const SFixedPage& fixed : m_aFixedPages) {
+            if (fixed.pData != nullptr && b >= fixed.pData && b < fixed.pData + fixed.pPool->uPageDataBytes) {
+                pData = fixed.pData;
+                return fixed.pPool;
+            }
+        }
+        return nullptr;
+    }
     // The calling thread's cache, registered with this allocator; null when it serves another.
-    SThreadCache* OwnCache();
-    SThreadCache* MakeOwnCache();
+    SThreadCache* OwnCache() {
+        SThreadCacheHolder& holder = t_cache;
+        if (holder.pOwner == this) return holder.pCache;
+        return MakeOwnCache();
+    }
+    [[gnu::noinline]] SThreadCache* MakeOwnCache();
     // With the lock held: the oldest n elements of a bin back to their pool.
     void FlushBin(SThreadCache& cache, uint32_t bin, uint32_t n);
     // Elements a bin holds at most.
@@ -203,6 +336,7 @@ private:
     bool m_bPoolsReady = false;
     std::atomic<bool> m_bShutdown{false};
     std::atomic<bool> m_bCacheOn{false};
+    std::atomic<bool> m_bCacheFast{false};  // the caches are on and the allocator is not shut down
     // The data range of each pool's one page that never moves (the fixed class
     // pages and the 512-byte pool), for frees without the lock.
     struct SFixedPage {

@@ -65,6 +65,8 @@ struct SBlockPool {
     // The heap behind pAllocator when it can tell zero-filled blocks, so that
     // fresh pages need no clearing; null: every page is cleared.
     CFrameAllocator* pFreshHeap = nullptr;
+    // The thread-cache bin its allocator keeps for it (the allocator's to set); ~0u: none.
+    uint32_t uCacheBin = ~0u;
 
     // Sets the pool up over pages from the allocator (a null allocator leaves
     // it untouched); an element size of 0 or not below the page data size
