@@ -131,6 +131,37 @@ SBlockPool* CFMixAllocator::SelectSizeClass(size_t size, uint32_t tag) {
     return tag == E_ALLOC_LUA ? &m_aScript[k] : &m_aGeneral[k];
 }
 
+void* CFMixAllocator::AllocateSlow(size_t size, uint32_t alignment, uint32_t tag) {
+    if (alignment == 0) alignment = 4;
+    if (size == 0) return nullptr;
+    SThreadCache* pCache = nullptr;
+    if (m_bCacheFast.load(std::memory_order_relaxed) && size <= kLargestPooled && IsDefaultAlignment(alignment) &&
+        tag != E_ALLOC_CURRENT && tag != E_ALLOC_BLACKBOARD) {
+        pCache = OwnCache();
+        if (pCache != nullptr) {
+            uint32_t bin = kCacheBins - 1;
+            uint32_t second = kCacheBins - 1;
+            if (size <= kLargestClass) {
+                const uint32_t k = size <= kClassStep ? 0 : uint32_t((size - 1) / kClassStep);
+                bin = tag == E_ALLOC_LUA ? kClassCount + k : k;
+                second = (tag != E_ALLOC_LUA && k < kFixedClassCount) ? 2 * kClassCount + k : bin;
+            }
+            uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
+            if (n == 0 && second != bin) {
+                bin = second;
+                n = pCache->auCount[bin].load(std::memory_order_relaxed);
+            }
+            if (n != 0) {
+                void* p = pCache->apItems[bin][n - 1];
+                pCache->auCount[bin].store(n - 1, std::memory_order_relaxed);
+                MEM_UNPOISON(p, m_auBinElementSize[bin]);
+                return p;
+            }
+        }
+    }
+    return AllocateLocked(size, alignment, tag, pCache);
+}
+
 void* CFMixAllocator::AllocateLocked(size_t size, uint32_t alignment, uint32_t tag, SThreadCache* pCache) {
     std::lock_guard<CSpinLock> guard(m_lock);
     if (m_bShutdown) return nullptr;
@@ -189,6 +220,43 @@ void* CFMixAllocator::AllocateLocked(size_t size, uint32_t alignment, uint32_t t
 }
 
 void* CFMixAllocator::Allocate(size_t size, uint32_t alignment) { return Allocate(size, alignment, E_ALLOC_CURRENT); }
+
+void CFMixAllocator::FreeSlow(void* p) {
+    if (p == nullptr) return;
+    if (m_bCacheFast.load(std::memory_order_relaxed)) {
+        uint8_t* pData = nullptr;
+        SBlockPool* pool = FindPoolUnlocked(p, pData);
+        const uint32_t bin = pool != nullptr ? pool->uCacheBin : kCacheBins;
+        SThreadCache* pCache = bin < kCacheBins ? OwnCache() : nullptr;
+        if (pCache != nullptr) {
+            const size_t offset = size_t(static_cast<uint8_t*>(p) - pData);
+            const size_t slot = pool->SlotOf(offset);
+            if (slot < pool->uElementsPerPage && slot * pool->uElementSize == offset) {
+                uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
+#ifdef PROJECT_SANITIZE
+                if (IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot)) return;
+#else
+                // Only an element with a mark can be free already: held by this thread's
+                // cache, or back in its pool.
+                const uintptr_t first = *static_cast<const uintptr_t*>(p);
+                if ((first == CacheMark(p) || first == PoolMark(p)) &&
+                    IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot))
+                    return;
+#endif
+                if (n >= BinLimit(bin)) n = FlushHalfBin(*pCache, bin);
+#ifdef PROJECT_SANITIZE
+                MEM_POISON(p, pool->uElementSize);
+#else
+                *static_cast<uintptr_t*>(p) = CacheMark(p);
+#endif
+                pCache->apItems[bin][n] = p;
+                pCache->auCount[bin].store(n + 1, std::memory_order_relaxed);
+                return;
+            }
+        }
+    }
+    FreeLocked(p);
+}
 
 bool CFMixAllocator::IsSecondFree(SThreadCache& cache, uint32_t bin, void* p, const uint8_t* pMask, size_t slot) {
     const uint32_t n = cache.auCount[bin].load(std::memory_order_relaxed);

@@ -43,6 +43,9 @@
 // (a mark in the free element, or in the sanitizer build a search of the
 // thread's bin) and ignored; one of an element back in its pool by its mask
 // bit, read when the element carries the pool's mark (always in the sanitizer build).
+// The common cases (an element from the thread's bin, an unmarked element into
+// a bin with room) are inline and make no call; an element handed out keeps its
+// mark until its user writes over it, so a free that still finds it searches the bin.
 //
 // In the sanitizer build the free parts of the arena (free heap blocks, free
 // pool slots, free reserve slots) are poisoned for AddressSanitizer, and the
@@ -112,28 +115,17 @@ public:
     // Releases the size-class pages and the reserve and closes both heaps.
     void Shutdown() override;
     // Routes a request to heap B, a pool or heap A; null when exhausted, size 0 or
-    // shut down. A pooled request is served from the thread's cache when it can be
-    // (inline, so that the global allocator's callers reach it without a call).
+    // shut down. A pooled request that the thread's cache holds an element for is
+    // served inline, so that the global allocator's callers reach it without a call.
     void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override {
-        if (alignment == 0) alignment = 4;
-        if (size == 0) return nullptr;
-        SThreadCache* pCache = nullptr;
-        if (m_bCacheFast.load(std::memory_order_relaxed) && size <= kLargestPooled &&
+        if (m_bCacheFast.load(std::memory_order_relaxed) && size - 1 < kLargestClass &&
             alignment <= CFrameAllocator::kGranule && tag != E_ALLOC_CURRENT && tag != E_ALLOC_BLACKBOARD) {
-            pCache = OwnCache();
-            if (pCache != nullptr) {
-                uint32_t bin = kCacheBins - 1;
-                uint32_t second = kCacheBins - 1;
-                if (size <= kLargestClass) {
-                    const uint32_t k = size <= kClassStep ? 0 : uint32_t((size - 1) / kClassStep);
-                    bin = tag == E_ALLOC_LUA ? kClassCount + k : k;
-                    second = (tag != E_ALLOC_LUA && k < kFixedClassCount) ? 2 * kClassCount + k : bin;
-                }
-                uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
-                if (n == 0 && second != bin) {
-                    bin = second;
-                    n = pCache->auCount[bin].load(std::memory_order_relaxed);
-                }
+            const SThreadCacheHolder& holder = t_cache;
+            SThreadCache* pCache = holder.pCache;
+            if (holder.pOwner == this && pCache != nullptr) {
+                const uint32_t k = uint32_t((size - 1) / kClassStep);
+                const uint32_t bin = tag == E_ALLOC_LUA ? kClassCount + k : k;
+                const uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
                 if (n != 0) {
                     // The element keeps its cache mark until its user writes over it; a
                     // free that finds the mark still there looks in the bin first.
@@ -144,50 +136,39 @@ public:
                 }
             }
         }
-        return AllocateLocked(size, alignment, tag, pCache);
+        return AllocateSlow(size, alignment, tag);
     }
     // Allocate with tag E_ALLOC_CURRENT.
     void* Allocate(size_t size, uint32_t alignment) override;
     // Frees a pool element or a heap block; anything else is ignored. A pool
-    // element goes to the thread's cache when it can (inline, as Allocate).
+    // element goes to the thread's cache inline (as Allocate) when its bin has
+    // room and the element carries no mark of a free one.
     void Free(void* p) override {
-        if (p == nullptr) return;
-        // The element's first word is read below (its mark): its line is asked for
-        // now, while the pool is looked up.
-        __builtin_prefetch(p);
-        if (m_bCacheFast.load(std::memory_order_relaxed)) {
+#ifndef PROJECT_SANITIZE
+        if (p != nullptr && m_bCacheFast.load(std::memory_order_relaxed)) {
             uint8_t* pData = nullptr;
-            SBlockPool* pool = FindPoolUnlocked(p, pData);
-            const uint32_t bin = pool != nullptr ? pool->uCacheBin : kCacheBins;
-            SThreadCache* pCache = bin < kCacheBins ? OwnCache() : nullptr;
-            if (pCache != nullptr) {
-                const size_t offset = size_t(static_cast<uint8_t*>(p) - pData);
+            const SBlockPool* pool = FindPageUnlocked(p, pData);
+            const SThreadCacheHolder& holder = t_cache;
+            SThreadCache* pCache = holder.pCache;
+            if (pool != nullptr && holder.pOwner == this && pCache != nullptr && pool->uCacheBin < kCacheBins) {
+                const uint32_t bin = pool->uCacheBin;
+                // Below the page's data the offset wraps to a huge value, which no
+                // slot below the page's count matches.
+                const size_t offset = uintptr_t(p) - uintptr_t(pData);
                 const size_t slot = pool->SlotOf(offset);
-                if (slot < pool->uElementsPerPage && slot * pool->uElementSize == offset) {
-                    uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
-#ifdef PROJECT_SANITIZE
-                    if (IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot)) return;
-#else
-                    // Only an element with a mark can be free already: held by this thread's
-                    // cache, or back in its pool.
-                    const uintptr_t first = *static_cast<const uintptr_t*>(p);
-                    if ((first == CacheMark(p) || first == PoolMark(p)) &&
-                        IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot))
-                        return;
-#endif
-                    if (n >= BinLimit(bin)) n = FlushHalfBin(*pCache, bin);
-#ifdef PROJECT_SANITIZE
-                    MEM_POISON(p, pool->uElementSize);
-#else
+                const uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
+                const uintptr_t first = *static_cast<const uintptr_t*>(p);
+                if (slot < pool->uElementsPerPage && slot * pool->uElementSize == offset && n < BinLimit(bin) &&
+                    first != CacheMark(p) && first != PoolMark(p)) {
                     *static_cast<uintptr_t*>(p) = CacheMark(p);
-#endif
                     pCache->apItems[bin][n] = p;
                     pCache->auCount[bin].store(n + 1, std::memory_order_relaxed);
                     return;
                 }
             }
         }
-        FreeLocked(p);
+#endif
+        FreeSlow(p);
     }
     // Element size of a pool pointer, else the heap block size (0 when unknown).
     size_t GetBlockSize(void* p) override;
@@ -277,6 +258,10 @@ private:
 
     // GetPoolSlackBytes with the lock held.
     size_t PoolSlackBytes();
+    // Allocate and Free beyond their inline cases: the thread's cache made, its
+    // other bin, a second free, a full bin, or the pools and heaps under the lock.
+    [[gnu::noinline]] void* AllocateSlow(size_t size, uint32_t alignment, uint32_t tag);
+    [[gnu::noinline]] void FreeSlow(void* p);
     // The locked paths.
     [[gnu::noinline]] void* AllocateLocked(size_t size, uint32_t alignment, uint32_t tag, SThreadCache* pCache);
     [[gnu::noinline]] void FreeLocked(void* p);
@@ -310,6 +295,16 @@ private:
             }
         }
         return nullptr;
+    }
+    // The pool of a page that may hold p, and the page's data, found without the
+    // lock; the caller checks p against the page's elements.
+    SBlockPool* FindPageUnlocked(void* p, uint8_t*& pData) const {
+        const size_t slot = m_shared.reserve.SlotAt(p);
+        if (slot < CPageReserve::kSlots) {
+            pData = m_shared.reserve.GetBase() + slot * CPageReserve::kSlotBytes + SBlockPool::kPageHeader;
+            return static_cast<SBlockPool*>(m_shared.reserve.OwnerOfSlot(slot));
+        }
+        return FindPoolUnlocked(p, pData);
     }
     // The calling thread's cache, registered with this allocator; null when it serves another.
     SThreadCache* OwnCache() {
