@@ -75,10 +75,11 @@ void CPackToc::BuildIndex() {
     // In insertion order, so the first entry of a key wins, as in the dictionary.
     for (auto* pElement = m_entries.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         uint32_t i = IndexSlot(pElement->GetKey(), m_uIndexMask);
-        for (; m_pIndex[i].uUsed != 0; i = (i + 1) & m_uIndexMask) {
+        for (; m_pIndex[i].uNumber != 0; i = (i + 1) & m_uIndexMask) {
             if (m_pIndex[i].uKey == pElement->GetKey()) break;
         }
-        if (m_pIndex[i].uUsed == 0) m_pIndex[i] = SIndexSlot{pElement->GetKey(), 1, *pElement->GetValue()};
+        if (m_pIndex[i].uNumber == 0)
+            m_pIndex[i] = SIndexSlot{pElement->GetKey(), ++m_uKeyCount, *pElement->GetValue()};
     }
 }
 
@@ -91,6 +92,7 @@ void CPackToc::Clear() {
     base::mem::MemFree(m_pIndex);
     m_pIndex = nullptr;
     m_uIndexMask = 0;
+    m_uKeyCount = 0;
     for (auto* pElement = m_entries.GetHead(); pElement != nullptr; pElement = pElement->GetNext()) {
         base::mem::Delete(pElement->GetValue());
     }

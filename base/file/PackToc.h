@@ -5,9 +5,11 @@
 // ended by a NUL, the start and the end offset of its bytes in the file.
 // Beside the dictionary, a loaded table keeps an open-addressed index of the
 // first entry of every key, a copy of the entry in its slot, so that a look-up
-// is one or two probes and reads nothing else.
+// is one or two probes and reads nothing else. Each indexed key has a number
+// (0, 1, ... in table order), so that an owner can keep a side table per entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/global/RntDictionary.h"
@@ -45,13 +47,22 @@ struct CPackToc {
     // The first entry of a key, or null; valid until the table is cleared or loaded again.
     const SEntry* Find(uint32_t uKey) const {
         if (m_pIndex == nullptr) return FindInDictionary(uKey);
-        for (uint32_t i = IndexSlot(uKey, m_uIndexMask); m_pIndex[i].uUsed != 0; i = (i + 1) & m_uIndexMask) {
+        for (uint32_t i = IndexSlot(uKey, m_uIndexMask); m_pIndex[i].uNumber != 0; i = (i + 1) & m_uIndexMask) {
             if (m_pIndex[i].uKey == uKey) return &m_pIndex[i].entry;
         }
         return nullptr;
     }
     // Frees every entry; not loaded afterwards.
     void Clear();
+    // The number of an entry that Find gave, below GetKeyCount; -1 without the index.
+    int32_t GetKeyNumber(const SEntry* pEntry) const {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(pEntry) - offsetof(SIndexSlot, entry);
+        const uintptr_t first = reinterpret_cast<uintptr_t>(m_pIndex);
+        if (m_pIndex == nullptr || at < first || at > first + sizeof(SIndexSlot) * m_uIndexMask) return -1;
+        return static_cast<int32_t>(reinterpret_cast<const SIndexSlot*>(at)->uNumber) - 1;
+    }
+    // Distinct keys of the index (0 without one).
+    uint32_t GetKeyCount() const { return m_uKeyCount; }
 
     bool m_bLoaded = false;
     base::global::CRntDictionary<uint32_t, SEntry*> m_entries;
@@ -59,7 +70,7 @@ struct CPackToc {
 private:
     struct SIndexSlot {
         uint32_t uKey;
-        uint32_t uUsed;  // 0 for a free slot
+        uint32_t uNumber;  // the key's number plus 1; 0 for a free slot
         SEntry entry;
     };
     // Builds the index from the dictionary; without memory the dictionary alone answers.
@@ -71,6 +82,7 @@ private:
 
     SIndexSlot* m_pIndex = nullptr;
     uint32_t m_uIndexMask = 0;
+    uint32_t m_uKeyCount = 0;
 };
 
 }  // namespace base::file

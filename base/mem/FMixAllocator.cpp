@@ -9,47 +9,14 @@ namespace {
 
 constexpr size_t kFixedPoolSizes[CFMixAllocator::kFixedPoolCount] = {160, 256, 512};
 constexpr uint32_t kFixed512 = 2;
+static_assert(kFixedPoolSizes[kFixed512] == CFMixAllocator::kLargestPooled);
 
 bool IsDefaultAlignment(uint32_t alignment) { return alignment <= CFrameAllocator::kGranule; }
 
-#ifndef PROJECT_SANITIZE
-// The marks a free element carries in its first word while the thread caches
-// are on: held by a cache, or given back to its pool.
-inline uintptr_t CacheMark(const void* p) {
-    return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x9E3779B97F4A7C15ull };
-}
-inline uintptr_t PoolMark(const void* p) {
-    return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x7F4A7C159E3779B9ull };
-}
-#endif
-
-}  // namespace
-
-// A thread's free elements, one bin per cached pool. Only its thread touches
-// the bins; the counts are atomics (plain loads and stores) so that the slack
-// figures can add them up from another thread.
-struct CFMixAllocator::SThreadCache {
-    CFMixAllocator* pOwner = nullptr;
-    SThreadCache* pNext = nullptr;
-    SThreadCache* pPrev = nullptr;
-    std::atomic<uint32_t> auCount[kCacheBins];
-    void* apItems[kCacheBins][kCacheBinSlots];
-};
-
-namespace {
-
-// The calling thread's cache (made in heap A by the allocator that first
-// serves the thread). A plain record, so that reaching it costs no guard; the
-// first cache of a thread arms an exit hook that gives it back when the thread ends.
-struct SThreadCacheHolder {
-    CFMixAllocator::SThreadCache* pCache = nullptr;
-    CFMixAllocator* pOwner = nullptr;
-};
-constinit thread_local SThreadCacheHolder t_cache;
-
+// Gives the thread's cache back when the thread ends (armed by its first cache).
 struct SThreadCacheExit {
     void Arm() {}
-    ~SThreadCacheExit();
+    ~SThreadCacheExit() { CFMixAllocator::EndThreadCache(); }
 };
 thread_local SThreadCacheExit t_cacheExit;
 
@@ -59,7 +26,7 @@ thread_local SThreadCacheExit t_cacheExit;
 // ending thread take the lock.
 CFMixAllocator* const kCacheGone = reinterpret_cast<CFMixAllocator*>(alignof(CFMixAllocator));
 
-SThreadCacheExit::~SThreadCacheExit() {
+void CFMixAllocator::EndThreadCache() {
     SThreadCacheHolder& holder = t_cache;
     if (holder.pOwner != nullptr && holder.pOwner != kCacheGone && holder.pCache != nullptr)
         holder.pOwner->DetachThreadCache();
@@ -117,6 +84,7 @@ void CFMixAllocator::Init() {
         if (limit < 32) limit = 32;
         m_auBinLimit[bin] = uint32_t(limit);
         m_auBinElementSize[bin] = uint32_t(pool->uElementSize);
+        const_cast<SBlockPool*>(pool)->uCacheBin = bin;
     }
     for (uint32_t k = 0; k < kFixedClassCount; ++k) {
         if (m_aGeneral[k].pHead != nullptr) m_aFixedPages[k] = {&m_aGeneral[k], m_aGeneral[k].pHead->pData};
@@ -139,6 +107,7 @@ void CFMixAllocator::Shutdown() {
     std::lock_guard<CSpinLock> guard(m_lock);
     if (m_bShutdown) return;
     m_bShutdown = true;
+    m_bCacheFast.store(false, std::memory_order_relaxed);
     if (m_bPoolsReady) {
         for (uint32_t k = 0; k < kClassCount; ++k) {
             m_aGeneral[k].ReleaseAllPages();
@@ -162,13 +131,12 @@ SBlockPool* CFMixAllocator::SelectSizeClass(size_t size, uint32_t tag) {
     return tag == E_ALLOC_LUA ? &m_aScript[k] : &m_aGeneral[k];
 }
 
-void* CFMixAllocator::Allocate(size_t size, uint32_t alignment, uint32_t tag) {
+void* CFMixAllocator::AllocateSlow(size_t size, uint32_t alignment, uint32_t tag) {
     if (alignment == 0) alignment = 4;
     if (size == 0) return nullptr;
     SThreadCache* pCache = nullptr;
-    if (m_bCacheOn.load(std::memory_order_relaxed) && size <= kFixedPoolSizes[kFixed512] &&
-        IsDefaultAlignment(alignment) && tag != E_ALLOC_CURRENT && tag != E_ALLOC_BLACKBOARD &&
-        !m_bShutdown.load(std::memory_order_relaxed)) {
+    if (m_bCacheFast.load(std::memory_order_relaxed) && size <= kLargestPooled && IsDefaultAlignment(alignment) &&
+        tag != E_ALLOC_CURRENT && tag != E_ALLOC_BLACKBOARD) {
         pCache = OwnCache();
         if (pCache != nullptr) {
             uint32_t bin = kCacheBins - 1;
@@ -186,11 +154,7 @@ void* CFMixAllocator::Allocate(size_t size, uint32_t alignment, uint32_t tag) {
             if (n != 0) {
                 void* p = pCache->apItems[bin][n - 1];
                 pCache->auCount[bin].store(n - 1, std::memory_order_relaxed);
-#ifdef PROJECT_SANITIZE
                 MEM_UNPOISON(p, m_auBinElementSize[bin]);
-#else
-                *static_cast<uintptr_t*>(p) = 0;
-#endif
                 return p;
             }
         }
@@ -257,12 +221,12 @@ void* CFMixAllocator::AllocateLocked(size_t size, uint32_t alignment, uint32_t t
 
 void* CFMixAllocator::Allocate(size_t size, uint32_t alignment) { return Allocate(size, alignment, E_ALLOC_CURRENT); }
 
-void CFMixAllocator::Free(void* p) {
+void CFMixAllocator::FreeSlow(void* p) {
     if (p == nullptr) return;
-    if (m_bCacheOn.load(std::memory_order_relaxed) && !m_bShutdown.load(std::memory_order_relaxed)) {
+    if (m_bCacheFast.load(std::memory_order_relaxed)) {
         uint8_t* pData = nullptr;
         SBlockPool* pool = FindPoolUnlocked(p, pData);
-        const uint32_t bin = pool != nullptr ? BinOfPool(pool) : kCacheBins;
+        const uint32_t bin = pool != nullptr ? pool->uCacheBin : kCacheBins;
         SThreadCache* pCache = bin < kCacheBins ? OwnCache() : nullptr;
         if (pCache != nullptr) {
             const size_t offset = size_t(static_cast<uint8_t*>(p) - pData);
@@ -270,28 +234,16 @@ void CFMixAllocator::Free(void* p) {
             if (slot < pool->uElementsPerPage && slot * pool->uElementSize == offset) {
                 uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
 #ifdef PROJECT_SANITIZE
-                // An element whose mask bit is clear is in its pool already: a second free.
-                const uint32_t* mask = reinterpret_cast<const uint32_t*>(pData + pool->uPageDataBytes);
-                if ((__atomic_load_n(&mask[slot / 32], __ATOMIC_RELAXED) & (1u << (slot % 32))) == 0) return;
-                for (uint32_t i = 0; i < n; ++i)
-                    if (pCache->apItems[bin][i] == p) return;
+                if (IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot)) return;
 #else
                 // Only an element with a mark can be free already: held by this thread's
-                // cache, or back in its pool (its mask bit clear).
+                // cache, or back in its pool.
                 const uintptr_t first = *static_cast<const uintptr_t*>(p);
-                if (first == CacheMark(p)) {
-                    for (uint32_t i = 0; i < n; ++i)
-                        if (pCache->apItems[bin][i] == p) return;
-                } else if (first == PoolMark(p)) {
-                    const uint32_t* mask = reinterpret_cast<const uint32_t*>(pData + pool->uPageDataBytes);
-                    if ((__atomic_load_n(&mask[slot / 32], __ATOMIC_RELAXED) & (1u << (slot % 32))) == 0) return;
-                }
+                if ((first == CacheMark(p) || first == PoolMark(p)) &&
+                    IsSecondFree(*pCache, bin, p, pData + pool->uPageDataBytes, slot))
+                    return;
 #endif
-                if (n >= BinLimit(bin)) {
-                    std::lock_guard<CSpinLock> guard(m_lock);
-                    FlushBin(*pCache, bin, n / 2);
-                    n = pCache->auCount[bin].load(std::memory_order_relaxed);
-                }
+                if (n >= BinLimit(bin)) n = FlushHalfBin(*pCache, bin);
 #ifdef PROJECT_SANITIZE
                 MEM_POISON(p, pool->uElementSize);
 #else
@@ -304,6 +256,33 @@ void CFMixAllocator::Free(void* p) {
         }
     }
     FreeLocked(p);
+}
+
+bool CFMixAllocator::IsSecondFree(SThreadCache& cache, uint32_t bin, void* p, const uint8_t* pMask, size_t slot) {
+    const uint32_t n = cache.auCount[bin].load(std::memory_order_relaxed);
+    const uint32_t* mask = reinterpret_cast<const uint32_t*>(pMask);
+    const bool bInPool = (__atomic_load_n(&mask[slot / 32], __ATOMIC_RELAXED) & (1u << (slot % 32))) == 0;
+#ifdef PROJECT_SANITIZE
+    if (bInPool) return true;
+    for (uint32_t i = 0; i < n; ++i)
+        if (cache.apItems[bin][i] == p) return true;
+    return false;
+#else
+    // A live element may carry either mark by chance: only the cache's own list
+    // or a clear mask bit tells.
+    if (*static_cast<const uintptr_t*>(p) == CacheMark(p)) {
+        for (uint32_t i = 0; i < n; ++i)
+            if (cache.apItems[bin][i] == p) return true;
+        return false;
+    }
+    return bInPool;
+#endif
+}
+
+uint32_t CFMixAllocator::FlushHalfBin(SThreadCache& cache, uint32_t bin) {
+    std::lock_guard<CSpinLock> guard(m_lock);
+    FlushBin(cache, bin, cache.auCount[bin].load(std::memory_order_relaxed) / 2);
+    return cache.auCount[bin].load(std::memory_order_relaxed);
 }
 
 void CFMixAllocator::FreeLocked(void* p) {
@@ -346,34 +325,6 @@ uint32_t CFMixAllocator::BinOfPool(const SBlockPool* pool) const {
         return 2 * kClassCount + uint32_t(pool - m_aOverflow);
     if (pool == &m_aFixed[kFixed512]) return kCacheBins - 1;
     return kCacheBins;
-}
-
-inline SBlockPool* CFMixAllocator::FindPoolUnlocked(void* p, uint8_t*& pData) const {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    if (m_shared.reserve.Contains(p)) {
-        // The slot's pool from the reserve's table; the data follows the page header.
-        auto* pool = static_cast<SBlockPool*>(m_shared.reserve.OwnerAt(p));
-        if (pool == nullptr) return nullptr;
-        const uint8_t* pBase = m_shared.reserve.GetBase();
-        const size_t slot = size_t(b - pBase) / CPageReserve::kSlotBytes;
-        uint8_t* data = const_cast<uint8_t*>(pBase) + slot * CPageReserve::kSlotBytes + SBlockPool::kPageHeader;
-        if (b < data || b >= data + pool->uPageDataBytes) return nullptr;
-        pData = data;
-        return pool;
-    }
-    for (const SFixedPage& fixed : m_aFixedPages) {
-        if (fixed.pData != nullptr && b >= fixed.pData && b < fixed.pData + fixed.pPool->uPageDataBytes) {
-            pData = fixed.pData;
-            return fixed.pPool;
-        }
-    }
-    return nullptr;
-}
-
-inline CFMixAllocator::SThreadCache* CFMixAllocator::OwnCache() {
-    SThreadCacheHolder& holder = t_cache;
-    if (holder.pOwner == this) return holder.pCache;
-    return MakeOwnCache();
 }
 
 CFMixAllocator::SThreadCache* CFMixAllocator::MakeOwnCache() {
@@ -445,6 +396,7 @@ void CFMixAllocator::DetachThreadCache() {
 void CFMixAllocator::EnableThreadCache(bool bEnable) {
     if (!bEnable) DrainThreadCache();
     m_bCacheOn.store(bEnable, std::memory_order_relaxed);
+    m_bCacheFast.store(bEnable && !m_bShutdown.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 void CFMixAllocator::DrainThreadCache() {

@@ -43,6 +43,9 @@
 // (a mark in the free element, or in the sanitizer build a search of the
 // thread's bin) and ignored; one of an element back in its pool by its mask
 // bit, read when the element carries the pool's mark (always in the sanitizer build).
+// The common cases (an element from the thread's bin, an unmarked element into
+// a bin with room) are inline and make no call; an element handed out keeps its
+// mark until its user writes over it, so a free that still finds it searches the bin.
 //
 // In the sanitizer build the free parts of the arena (free heap blocks, free
 // pool slots, free reserve slots) are poisoned for AddressSanitizer, and the
@@ -57,6 +60,7 @@
 
 #include "base/mem/FrameAllocator.h"
 #include "base/mem/IAllocator.h"
+#include "base/mem/Poison.h"
 #include "base/mem/SBlockPool.h"
 #include "base/mem/SPoolShared.h"
 #include "base/mem/SpinLock.h"
@@ -82,7 +86,19 @@ public:
     // A bin holds up to 256 elements and 32 KiB (at least 32 elements); half goes back at once.
     static constexpr uint32_t kCacheBinSlots = 256;
     static constexpr size_t kCacheBinBytes = 32768;
-    struct SThreadCache;
+    // The largest request a pool serves (the fixed 512-byte pool).
+    static constexpr size_t kLargestPooled = 512;
+
+    // A thread's free elements, one bin per cached pool. Only its thread touches
+    // the bins; the counts are atomics (plain loads and stores) so that the slack
+    // figures can add them up from another thread.
+    struct SThreadCache {
+        CFMixAllocator* pOwner = nullptr;
+        SThreadCache* pNext = nullptr;
+        SThreadCache* pPrev = nullptr;
+        std::atomic<uint32_t> auCount[kCacheBins];
+        void* apItems[kCacheBins][kCacheBinSlots];
+    };
 
     // Heap A over the arena but its last 1 MiB, heap B over that; pools empty.
     // bArenaZeroed: the arena is zero-filled and untouched (the static arena),
@@ -98,12 +114,62 @@ public:
     void Init() override;
     // Releases the size-class pages and the reserve and closes both heaps.
     void Shutdown() override;
-    // Routes a request to heap B, a pool or heap A; null when exhausted, size 0 or shut down.
-    void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override;
+    // Routes a request to heap B, a pool or heap A; null when exhausted, size 0 or
+    // shut down. A pooled request that the thread's cache holds an element for is
+    // served inline, so that the global allocator's callers reach it without a call.
+    void* Allocate(size_t size, uint32_t alignment, uint32_t tag) override {
+        if (m_bCacheFast.load(std::memory_order_relaxed) && size - 1 < kLargestClass &&
+            alignment <= CFrameAllocator::kGranule && tag != E_ALLOC_CURRENT && tag != E_ALLOC_BLACKBOARD) {
+            const SThreadCacheHolder& holder = t_cache;
+            SThreadCache* pCache = holder.pCache;
+            if (holder.pOwner == this && pCache != nullptr) {
+                const uint32_t k = uint32_t((size - 1) / kClassStep);
+                const uint32_t bin = tag == E_ALLOC_LUA ? kClassCount + k : k;
+                const uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
+                if (n != 0) {
+                    // The element keeps its cache mark until its user writes over it; a
+                    // free that finds the mark still there looks in the bin first.
+                    void* p = pCache->apItems[bin][n - 1];
+                    pCache->auCount[bin].store(n - 1, std::memory_order_relaxed);
+                    MEM_UNPOISON(p, m_auBinElementSize[bin]);
+                    return p;
+                }
+            }
+        }
+        return AllocateSlow(size, alignment, tag);
+    }
     // Allocate with tag E_ALLOC_CURRENT.
     void* Allocate(size_t size, uint32_t alignment) override;
-    // Frees a pool element or a heap block; anything else is ignored.
-    void Free(void* p) override;
+    // Frees a pool element or a heap block; anything else is ignored. A pool
+    // element goes to the thread's cache inline (as Allocate) when its bin has
+    // room and the element carries no mark of a free one.
+    void Free(void* p) override {
+#ifndef PROJECT_SANITIZE
+        if (p != nullptr && m_bCacheFast.load(std::memory_order_relaxed)) {
+            uint8_t* pData = nullptr;
+            const SBlockPool* pool = FindPageUnlocked(p, pData);
+            const SThreadCacheHolder& holder = t_cache;
+            SThreadCache* pCache = holder.pCache;
+            if (pool != nullptr && holder.pOwner == this && pCache != nullptr && pool->uCacheBin < kCacheBins) {
+                const uint32_t bin = pool->uCacheBin;
+                // Below the page's data the offset wraps to a huge value, which no
+                // slot below the page's count matches.
+                const size_t offset = uintptr_t(p) - uintptr_t(pData);
+                const size_t slot = pool->SlotOf(offset);
+                const uint32_t n = pCache->auCount[bin].load(std::memory_order_relaxed);
+                const uintptr_t first = *static_cast<const uintptr_t*>(p);
+                if (slot < pool->uElementsPerPage && slot * pool->uElementSize == offset && n < BinLimit(bin) &&
+                    first != CacheMark(p) && first != PoolMark(p)) {
+                    *static_cast<uintptr_t*>(p) = CacheMark(p);
+                    pCache->apItems[bin][n] = p;
+                    pCache->auCount[bin].store(n + 1, std::memory_order_relaxed);
+                    return;
+                }
+            }
+        }
+#endif
+        FreeSlow(p);
+    }
     // Element size of a pool pointer, else the heap block size (0 when unknown).
     size_t GetBlockSize(void* p) override;
     // True for a pool element or a heap block handed out at p.
@@ -151,6 +217,9 @@ public:
     size_t GetCachedElements(const SBlockPool& pool);
     // Returns the calling thread's cache and forgets it (also when the thread ends).
     void DetachThreadCache();
+    // The thread's exit hook: its cache goes back to the allocator it serves, and
+    // the thread's later calls take the lock.
+    static void EndThreadCache();
 
     // Heap A.
     CFrameAllocator& GetHeapA() { return m_heapA; }
@@ -170,21 +239,80 @@ public:
     bool ArePoolsReady() const { return m_bPoolsReady; }
 
 private:
+    // The calling thread's cache and the allocator it serves (a plain record, so
+    // that reaching it costs no guard; MakeOwnCache arms the thread's exit hook).
+    struct SThreadCacheHolder {
+        SThreadCache* pCache;
+        CFMixAllocator* pOwner;
+    };
+    static inline constinit thread_local SThreadCacheHolder t_cache{nullptr, nullptr};
+
+    // The marks a free element carries in its first word while the thread caches
+    // are on: held by a cache, or given back to its pool.
+    static uintptr_t CacheMark(const void* p) {
+        return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x9E3779B97F4A7C15ull };
+    }
+    static uintptr_t PoolMark(const void* p) {
+        return reinterpret_cast<uintptr_t>(p) ^ uintptr_t { 0x7F4A7C159E3779B9ull };
+    }
+
     // GetPoolSlackBytes with the lock held.
     size_t PoolSlackBytes();
+    // Allocate and Free beyond their inline cases: the thread's cache made, its
+    // other bin, a second free, a full bin, or the pools and heaps under the lock.
+    [[gnu::noinline]] void* AllocateSlow(size_t size, uint32_t alignment, uint32_t tag);
+    [[gnu::noinline]] void FreeSlow(void* p);
     // The locked paths.
-    void* AllocateLocked(size_t size, uint32_t alignment, uint32_t tag, SThreadCache* pCache);
-    void FreeLocked(void* p);
+    [[gnu::noinline]] void* AllocateLocked(size_t size, uint32_t alignment, uint32_t tag, SThreadCache* pCache);
+    [[gnu::noinline]] void FreeLocked(void* p);
+    // Whether a pool element handed to Free is free already: in this thread's
+    // bin, or back in its pool (its mask bit clear).
+    [[gnu::noinline]] bool IsSecondFree(SThreadCache& cache, uint32_t bin, void* p, const uint8_t* pMask, size_t slot);
+    // A full bin's older half back to the pools, under the lock; the bin's count after.
+    [[gnu::noinline]] uint32_t FlushHalfBin(SThreadCache& cache, uint32_t bin);
     // PoolFree, marking the element as back in its pool while the caches are on.
     bool PoolFreeMarked(SBlockPool& pool, void* p, SBlockPage* page);
     // Bin of a cached pool, or kCacheBins.
     uint32_t BinOfPool(const SBlockPool* pool) const;
     // The pool and page of a pool element found without the lock (the page of a
     // live element stays put), or null.
-    SBlockPool* FindPoolUnlocked(void* p, uint8_t*& pData) const;
+    SBlockPool* FindPoolUnlocked(void* p, uint8_t*& pData) const {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        const size_t slot = m_shared.reserve.SlotAt(p);
+        if (slot < CPageReserve::kSlots) {
+            // The slot's pool from the reserve's table; the data follows the page header.
+            auto* pool = static_cast<SBlockPool*>(m_shared.reserve.OwnerOfSlot(slot));
+            if (pool == nullptr) return nullptr;
+            uint8_t* data = m_shared.reserve.GetBase() + slot * CPageReserve::kSlotBytes + SBlockPool::kPageHeader;
+            if (b < data || b >= data + pool->uPageDataBytes) return nullptr;
+            pData = data;
+            return pool;
+        }
+        for (const SFixedPage& fixed : m_aFixedPages) {
+            if (fixed.pData != nullptr && b >= fixed.pData && b < fixed.pData + fixed.pPool->uPageDataBytes) {
+                pData = fixed.pData;
+                return fixed.pPool;
+            }
+        }
+        return nullptr;
+    }
+    // The pool of a page that may hold p, and the page's data, found without the
+    // lock; the caller checks p against the page's elements.
+    SBlockPool* FindPageUnlocked(void* p, uint8_t*& pData) const {
+        const size_t slot = m_shared.reserve.SlotAt(p);
+        if (slot < CPageReserve::kSlots) {
+            pData = m_shared.reserve.GetBase() + slot * CPageReserve::kSlotBytes + SBlockPool::kPageHeader;
+            return static_cast<SBlockPool*>(m_shared.reserve.OwnerOfSlot(slot));
+        }
+        return FindPoolUnlocked(p, pData);
+    }
     // The calling thread's cache, registered with this allocator; null when it serves another.
-    SThreadCache* OwnCache();
-    SThreadCache* MakeOwnCache();
+    SThreadCache* OwnCache() {
+        SThreadCacheHolder& holder = t_cache;
+        if (holder.pOwner == this) return holder.pCache;
+        return MakeOwnCache();
+    }
+    [[gnu::noinline]] SThreadCache* MakeOwnCache();
     // With the lock held: the oldest n elements of a bin back to their pool.
     void FlushBin(SThreadCache& cache, uint32_t bin, uint32_t n);
     // Elements a bin holds at most.
@@ -203,6 +331,7 @@ private:
     bool m_bPoolsReady = false;
     std::atomic<bool> m_bShutdown{false};
     std::atomic<bool> m_bCacheOn{false};
+    std::atomic<bool> m_bCacheFast{false};  // the caches are on and the allocator is not shut down
     // The data range of each pool's one page that never moves (the fixed class
     // pages and the 512-byte pool), for frees without the lock.
     struct SFixedPage {

@@ -48,6 +48,13 @@ public:
         if (m_pBase == nullptr || static_cast<const uint8_t*>(p) < m_pBase || offset >= kBytes) return nullptr;
         return m_apOwner[offset / kSlotBytes];
     }
+    // The slot holding p, or kSlots when p lies outside the block.
+    size_t SlotAt(const void* p) const {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(m_pBase);
+        return m_pBase != nullptr && offset < kBytes ? offset / kSlotBytes : kSlots;
+    }
+    // The pool recorded for a slot below kSlots (see OwnerAt).
+    void* OwnerOfSlot(size_t slot) const { return m_apOwner[slot]; }
     // Records the pool of a taken slot.
     void SetOwner(const void* slot, void* owner) {
         const size_t offset = size_t(static_cast<const uint8_t*>(slot) - m_pBase);

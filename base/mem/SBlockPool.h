@@ -42,11 +42,15 @@ struct SBlockPool {
     static constexpr size_t kElementGranule = 8;
     static constexpr float kIdleSeconds = 5.0f;
 
+    // What a free without the lock reads comes first, on one cache line.
     size_t uElementSize = 0;
     size_t uPageDataBytes = 0;
+    uint64_t uSlotReciprocal = 0;  // ceil(2^42 / element size): slot numbers without a division
+    uint32_t uElementsPerPage = 0;
+    // The thread-cache bin its allocator keeps for it (the allocator's to set); ~0u: none.
+    uint32_t uCacheBin = ~0u;
     size_t uElementsInUse = 0;
     uint32_t uPageCount = 0;
-    uint32_t uElementsPerPage = 0;
     size_t uPageLength = 0;
     uint32_t uMaskBytes = 0;
     uint32_t uMaskWords = 0;
@@ -61,7 +65,6 @@ struct SBlockPool {
     SBlockPool* pOverflow = nullptr;
     SBlockPage* pFreeHead = nullptr;
     SPoolShared* pShared = nullptr;
-    uint64_t uSlotReciprocal = 0;  // ceil(2^42 / element size): slot numbers without a division
     // The heap behind pAllocator when it can tell zero-filled blocks, so that
     // fresh pages need no clearing; null: every page is cleared.
     CFrameAllocator* pFreshHeap = nullptr;

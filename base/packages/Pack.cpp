@@ -21,12 +21,20 @@ CPack::CPack(CPackManagerDevice* pOwner, const CStrId& name, base::file::IBuffer
     // The table's entries are checked against the package's own size.
     if (m_pData == nullptr || !m_toc.Load(*m_pData))
         LOG_WARN("packages", "package '%s': bad table, serves nothing", name.CStr());
+    // Without the memory the views hold names of their own.
+    if (m_toc.GetKeyCount() != 0)
+        m_pEntryNames = base::mem::NewArray<CStrId>(m_toc.GetKeyCount(), base::mem::E_ALLOC_APP);
 }
 
 CPack::~CPack() {
     // Views still open outlive the package: their records leave the list, which
     // they never touch again (their package is gone).
-    while (m_pFirstOpen != nullptr) RemoveOpen(m_pFirstOpen);
+    while (m_pFirstOpen != nullptr) {
+        m_pFirstOpen->HoldName();
+        RemoveOpen(m_pFirstOpen);
+    }
+    base::mem::DeleteArray(m_pEntryNames);
+    m_pEntryNames = nullptr;
     m_toc.Clear();
     base::mem::Delete(m_pData);
     m_pData = nullptr;
@@ -49,9 +57,9 @@ bool CPack::OpenFoundEntry(const CStrId& file, const base::file::CPackToc::SEntr
     }
     SOpen* pOpen;
     if (ppOut != nullptr) {
-        auto* pView = base::mem::New<CPackedFileBuffer>(base::mem::E_ALLOC_APP, m_pOwner, file, this, m_uSerial,
-                                                        m_pBytes != nullptr ? m_pBytes + pEntry->m_uOffset : nullptr,
-                                                        pEntry->m_uSize);
+        auto* pView = base::mem::New<CPackedFileBuffer>(
+            base::mem::E_ALLOC_APP, m_pOwner, file, SharedName(file, pEntry), this, m_uSerial,
+            m_pBytes != nullptr ? m_pBytes + pEntry->m_uOffset : nullptr, pEntry->m_uSize);
         *ppOut = pView;
         if (pView == nullptr) return false;  // nobody could close an entry whose view was not made
         pOpen = &pView->GetOpenRecord();
@@ -77,9 +85,18 @@ void CPack::LinkOpen(SOpen* pOpen) {
 
 void CPack::FreeOwnedOpen(SOpen* pOpen) { base::mem::Delete(pOpen); }
 
+const CStrId* CPack::SharedName(const CStrId& file, const base::file::CPackToc::SEntry* pEntry) {
+    const int32_t iNumber = m_pEntryNames != nullptr ? m_toc.GetKeyNumber(pEntry) : -1;
+    if (iNumber < 0) return nullptr;
+    CStrId& held = m_pEntryNames[iNumber];
+    if (held.IsEmpty()) held = file;
+    // Another text of the same key keeps its own.
+    return held == file ? &held : nullptr;
+}
+
 CPack::SOpen* CPack::FindOpen(const CStrId& file) const {
     for (SOpen* pOpen = m_pFirstOpen; pOpen != nullptr; pOpen = pOpen->pNext) {
-        const CStrId& open = pOpen->name;
+        const CStrId& open = pOpen->Name();
         // The same id, or the same text in another letter case.
         if (open == file || (open.GetLength() == file.GetLength() &&
                              base::global::detail::EqualsFolded(open.CStr(), file.CStr(), size_t(file.GetLength())))) {
@@ -94,7 +111,7 @@ bool CPack::IsOpen(const CStrId& file) const { return FindOpen(file) != nullptr;
 const base::global::CRntList<CRntString>& CPack::GetOpenNames() const {
     m_openNames.Clear();
     for (const SOpen* pOpen = m_pFirstOpen; pOpen != nullptr; pOpen = pOpen->pNext)
-        m_openNames.PushBack(CRntString(pOpen->name.CStr()));
+        m_openNames.PushBack(CRntString(pOpen->Name().CStr()));
     return m_openNames;
 }
 
@@ -105,6 +122,8 @@ bool CPack::CloseEntry(const CStrId& file) {
 
 bool CPack::CloseOpenEntry(const CStrId& file) {
     if (SOpen* pOpen = FindOpen(file)) {
+        // A view closed by name lives on apart from the package.
+        pOpen->HoldName();
         RemoveOpen(pOpen);
         return true;
     }

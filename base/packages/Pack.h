@@ -29,9 +29,21 @@ public:
     struct SOpen {
         SOpen* pPrev = nullptr;
         SOpen* pNext = nullptr;
-        base::global::CStrId name;
-        bool bLinked = false;  // in its package's list
-        bool bOwned = false;   // made by the package (no view), freed when closed
+        // The package's own id of the entry's name when it is the one asked for
+        // (held by the package, so the record takes no count), else null.
+        const base::global::CStrId* pShared = nullptr;
+        base::global::CStrId name;  // the name asked for, when not shared
+        bool bLinked = false;       // in its package's list
+        bool bOwned = false;        // made by the package (no view), freed when closed
+
+        // The entry's name as asked for.
+        const base::global::CStrId& Name() const { return pShared != nullptr ? *pShared : name; }
+        // Holds the name itself, for a record that outlives its place in the package.
+        void HoldName() {
+            if (pShared == nullptr) return;
+            name = *pShared;
+            pShared = nullptr;
+        }
     };
 
     // Takes the buffer and parses the table from it; a bad table leaves it empty.
@@ -49,8 +61,10 @@ public:
     // Closes a view's own entry (the view's record): the record, or else (the
     // record closed by name before) one open entry of its name.
     bool CloseViewEntry(SOpen& view) {
-        if (!view.bLinked) return CloseOpenEntry(view.name);
+        if (!view.bLinked) return CloseOpenEntry(view.Name());
         RemoveOpen(&view);
+        // A closed view no longer names its entry (the package's id may go before the view).
+        view.pShared = nullptr;
         return true;
     }
     // Whether the table holds the file.
@@ -106,6 +120,9 @@ private:
     }
     // Frees a record made for an entry opened without a view.
     static void FreeOwnedOpen(SOpen* pOpen);
+    // The package's id of an entry's name when it is file (set by the first open), or null.
+    const base::global::CStrId* SharedName(const base::global::CStrId& file,
+                                           const base::file::CPackToc::SEntry* pEntry);
 
     SOpen* m_pFirstOpen = nullptr;
     SOpen* m_pLastOpen = nullptr;
@@ -117,6 +134,8 @@ private:
     uint8_t* m_pBytes = nullptr;
     uint32_t m_uBytes = 0;
     base::file::CPackToc m_toc;
+    // One id per key of the table: the name of its first open, kept while the package lives.
+    base::global::CStrId* m_pEntryNames = nullptr;
     bool m_bHidden = false;
     bool m_bReleasable = true;
     int32_t m_iOpenCount = 0;

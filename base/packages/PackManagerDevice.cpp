@@ -16,7 +16,7 @@ using base::file::E_DEVICE_UNSUPPORTED;
 using base::file::IBuffer;
 using base::global::CStrId;
 
-using TGuard = std::lock_guard<std::recursive_mutex>;
+using TGuard = std::lock_guard<base::thread::CBiasedLock>;
 
 CPackManagerDevice::CPackManagerDevice(const CStrId& name, base::file::IDevice* pDevice)
     : m_name(name), m_pDevice(pDevice), m_uDataTag(base::mem::E_ALLOC_PACK), m_packs(10, 10) {}

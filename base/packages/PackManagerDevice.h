@@ -3,7 +3,9 @@
 // serves their entries as views, never copies. The earliest-mounted visible
 // package wins when several hold a file. Every operation, the release of a
 // view included, runs under the device's recursive lock, since the pack
-// loader's worker mounts while the main thread reads and unmounts.
+// loader's worker mounts while the main thread reads and unmounts. The lock is
+// biased to the thread that made the device: its reads take no atomic
+// exchange while no other thread works on the device.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "base/global/RntString.h"
 #include "base/global/RntVector.h"
 #include "base/global/StrId.h"
+#include "base/thread/BiasedLock.h"
 
 namespace base::packages {
 
@@ -86,7 +89,10 @@ public:
     // The package at a place in mount order, or null.
     CPack* GetPackAt(int32_t iIndex);
     // The device's lock; held by every operation.
-    std::recursive_mutex& GetLock() { return m_lock; }
+    base::thread::CBiasedLock& GetDeviceLock() { return m_lock; }
+    // The mutex every thread but the device's own takes; held on the device's
+    // thread it keeps the others out.
+    std::recursive_mutex& GetLock() { return m_lock.GetMutex(); }
 
     // Closes a view's entry when its package is still mounted (views call it under the lock).
     void CloseView(CPack* pPack, uint64_t uSerial, CPackedFileBuffer* pView);
@@ -105,7 +111,7 @@ private:
     TPackUnloadCallback m_pUnloadCallback = nullptr;
     int32_t m_iUnloadUserValue = 0;
     uint64_t m_uNextSerial = 1;
-    std::recursive_mutex m_lock;
+    base::thread::CBiasedLock m_lock;
 };
 
 }  // namespace base::packages

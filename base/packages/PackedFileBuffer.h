@@ -16,11 +16,13 @@ class CPackManagerDevice;
 
 class CPackedFileBuffer : public base::file::IBuffer {
 public:
-    // A view of uSize bytes at pData inside the package.
-    CPackedFileBuffer(CPackManagerDevice* pOwner, const base::global::CStrId& name, CPack* pPack, uint64_t uSerial,
-                      void* pData, uint32_t uSize)
+    // A view of uSize bytes at pData inside the package; pShared: the package's
+    // own id of the name, when it holds one (see CPack::SOpen).
+    CPackedFileBuffer(CPackManagerDevice* pOwner, const base::global::CStrId& name, const base::global::CStrId* pShared,
+                      CPack* pPack, uint64_t uSerial, void* pData, uint32_t uSize)
         : m_pOwner(pOwner), m_pPack(pPack), m_uSerial(uSerial), m_pData(pData), m_uSize(uSize) {
-        m_open.name = name;
+        if (pShared != nullptr) m_open.pShared = pShared;
+        else m_open.name = name;
     }
     // Closes the entry when not released before.
     ~CPackedFileBuffer() override;
@@ -42,8 +44,8 @@ public:
 
     // The package the view lies in.
     CPack* GetPack() const { return m_pPack; }
-    // The entry's name as asked for.
-    const base::global::CStrId& GetName() const { return m_open.name; }
+    // The entry's name as asked for, until the view is released.
+    const base::global::CStrId& GetName() const { return m_open.Name(); }
     // Its record among its package's open entries (the package's, under the device's lock).
     CPack::SOpen& GetOpenRecord() { return m_open; }
 

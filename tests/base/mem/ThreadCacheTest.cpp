@@ -83,6 +83,30 @@ TEST(ThreadCache, SecondFreesAreIgnoredInTheCacheAndBackInThePool) {
     });
 }
 
+TEST(ThreadCache, AnElementFreedUntouchedGoesBackOnce) {
+    OnOwnThread([] {
+        SCachedArena a;
+        SBlockPool& pool = a->GetGeneralPool(4);  // 40 bytes, a reserve page
+        void* p = a->Allocate(40, 4, E_ALLOC_APP);
+        void* q = a->Allocate(40, 4, E_ALLOC_APP);
+        a->Free(p);
+        // Handed out again and freed without a write: whatever its first word holds
+        // (in the normal build the cache's own mark), it goes back once.
+        ASSERT_EQ(a->Allocate(40, 4, E_ALLOC_APP), p);
+        a->Free(p);
+        a->Free(p);
+        ASSERT_EQ(a->Allocate(40, 4, E_ALLOC_APP), p);
+        void* r = a->Allocate(40, 4, E_ALLOC_APP);
+        EXPECT_NE(r, p) << "one free gives the element once";
+        a->Free(r);
+        a->Free(q);
+        a->Free(p);
+        a->DrainThreadCache();
+        EXPECT_EQ(a->GetCachedElements(pool), 0u);
+        EXPECT_EQ(pool.uElementsInUse, 0u);
+    });
+}
+
 TEST(ThreadCache, TrimAndShutdownReturnTheCallersCache) {
     OnOwnThread([] {
         SCachedArena a;

@@ -55,7 +55,8 @@ std::thread::id g_markerThread;
 CRecordingDevice* g_pRecorder = nullptr;
 
 void Marker() {
-    std::lock_guard<std::recursive_mutex> guard(g_pPacks->GetLock());  // counts change under the device's lock
+    std::lock_guard<base::thread::CBiasedLock> guard(
+        g_pPacks->GetDeviceLock());  // counts change under the device's lock
     base::packages::CPack* pPack = g_pPacks->FindPack(CStrId("a.pkg"));
     g_iRefsAtMarker = pPack != nullptr ? pPack->GetRefCount() : 0;
     g_bBusyAtMarker = CPackLoader::GetInstance()->IsBusy();
@@ -260,6 +261,50 @@ TEST_F(PackLoaderTest, ConcurrentQueueingDrainingReadingAndUnmounting) {
     EXPECT_TRUE(m_pLoader->Stop());
     EXPECT_EQ(iQueued + 1, g_markers.Count());
     EXPECT_GT(iReads.load(), 0);
+}
+
+TEST_F(PackLoaderTest, TheDevicesOwnThreadReadsWhileOtherThreadsMountAndUnmount) {
+    // Made on this thread, the device serves this thread's reads without its mutex
+    // while no other thread works on it, and with it while one does.
+    ASSERT_TRUE(m_pPacks->MountPack(CStrId("b.pkg")));  // first, so "shared.txt" always comes from it
+    m_pLoader->Start(m_pPacks);
+    std::atomic<bool> bDone{false};
+    std::thread churn([&] {
+        while (!bDone.load()) {
+            if (m_pLoader->GetPendingCount() < 8) {
+                m_pLoader->Enqueue(CStrId("a.pkg"), true, 10, nullptr);
+                m_pLoader->Wake();
+            }
+            m_pPacks->UnmountPack(CStrId("a.pkg"), false);
+            m_pPacks->UnmountUnreferenced();
+            base::file::SFileInfo info;
+            m_pPacks->GetInfo(CStrId("a.txt"), info, base::file::E_FILEINFO_SIZE);
+        }
+    });
+    std::vector<IBuffer*> held;  // views kept across the other threads' steps
+    for (int i = 0; i < kStressRounds * 20; ++i) {
+        IBuffer* pShared = nullptr;
+        ASSERT_EQ(0, m_pPacks->ReadFile(CStrId("shared.txt"), &pShared, true, nullptr, 4, 4));
+        EXPECT_EQ("from b", Text(pShared));
+        held.push_back(pShared);
+        IBuffer* pOnlyA = nullptr;
+        if (m_pPacks->ReadFile(CStrId("a.txt"), &pOnlyA, true, nullptr, 4, 4) == 0) {
+            EXPECT_EQ("alpha", Text(pOnlyA));
+            held.push_back(pOnlyA);
+        }
+        while (held.size() > 6) {
+            base::mem::Delete(held.front());
+            held.erase(held.begin());
+        }
+    }
+    bDone = true;
+    churn.join();
+    for (IBuffer* pBuffer : held) base::mem::Delete(pBuffer);
+    EXPECT_TRUE(m_pLoader->Stop());
+    EXPECT_EQ(0, m_pPacks->FindPack(CStrId("b.pkg"))->GetOpenCount()) << "every view closed its entry";
+    m_pPacks->UnmountPack(CStrId("a.pkg"), true);
+    m_pPacks->UnmountUnreferenced();
+    EXPECT_EQ(1, m_pPacks->GetPackCount());
 }
 
 }  // namespace

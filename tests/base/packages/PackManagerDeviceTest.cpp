@@ -226,6 +226,35 @@ TEST_F(PackManagerDeviceTest, ForcedUnmountShowsOpenEntriesToTheCallback) {
     base::mem::Delete(pThree);
 }
 
+TEST_F(PackManagerDeviceTest, ViewsShareThePackagesNameOfTheirEntryAndKeepTheirOwnWhenTheyOutliveIt) {
+    const CStrId name("only_a.txt");
+    const int32_t iBefore = name.GetRefCount();
+    ASSERT_TRUE(m_pPacks->MountPack(CStrId("a.pkg")));
+    IBuffer* pOne = nullptr;
+    IBuffer* pTwo = nullptr;
+    ASSERT_EQ(0, m_pPacks->ReadFile(name, &pOne, true, nullptr, 4, 4));
+    ASSERT_EQ(0, m_pPacks->ReadFile(CStrId("only_a.txt"), &pTwo, true, nullptr, 4, 4));
+    EXPECT_EQ(iBefore + 1, name.GetRefCount()) << "the package holds the name once, its views none";
+    // Closed by name, the first view takes a name of its own; its package may then go.
+    EXPECT_EQ(0, m_pPacks->ReleaseFile(name, false));
+    EXPECT_EQ(iBefore + 2, name.GetRefCount());
+    base::mem::Delete(pTwo);
+    EXPECT_EQ(0, Pack("a.pkg")->GetOpenCount());
+    EXPECT_TRUE(m_pPacks->UnmountPack(CStrId("a.pkg"), false));
+    EXPECT_FALSE(m_pPacks->IsPackMounted(CStrId("a.pkg")));
+    EXPECT_EQ(iBefore + 1, name.GetRefCount());
+    base::mem::Delete(pOne);  // its package is gone: it closes nothing, and its name is its own
+    EXPECT_EQ(iBefore, name.GetRefCount());
+
+    // A forced unmount gives every open view a name of its own first.
+    ASSERT_TRUE(m_pPacks->MountPack(CStrId("a.pkg")));
+    ASSERT_EQ(0, m_pPacks->ReadFile(name, &pOne, true, nullptr, 4, 4));
+    EXPECT_TRUE(m_pPacks->UnmountPack(CStrId("a.pkg"), true));
+    EXPECT_EQ(iBefore + 1, name.GetRefCount());
+    base::mem::Delete(pOne);
+    EXPECT_EQ(iBefore, name.GetRefCount());
+}
+
 TEST_F(PackManagerDeviceTest, UnmountAllVisitsEachPackageOnce) {
     PutPackage("c.pkg", {{"only_c.txt", "gamma"}});
     ASSERT_TRUE(m_pPacks->MountPack(CStrId("a.pkg")));
