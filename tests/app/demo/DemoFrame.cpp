@@ -21,6 +21,10 @@ test::image::SImage ReadBackBuffer(uint32_t uShrink) {
     if (!bRead || full.rgba.size() != size_t{desc.Width} * desc.Height * 4) return test::image::SImage();
     full.uWidth = desc.Width;
     full.uHeight = desc.Height;
+    return Shrink(full, uShrink);
+}
+
+test::image::SImage Shrink(const test::image::SImage& full, uint32_t uShrink) {
     test::image::SImage small;
     small.uWidth = full.uWidth / uShrink;
     small.uHeight = full.uHeight / uShrink;

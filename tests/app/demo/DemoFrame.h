@@ -10,5 +10,7 @@ namespace demo_test {
 // The back buffer as the last frame left it, shrunk by the factor (box
 // average); empty when it cannot be read.
 test::image::SImage ReadBackBuffer(uint32_t uShrink);
+// The image shrunk by the factor (box average).
+test::image::SImage Shrink(const test::image::SImage& full, uint32_t uShrink);
 
 }  // namespace demo_test

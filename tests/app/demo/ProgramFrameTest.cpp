@@ -37,6 +37,7 @@
 #include "platform/d3d9/Surface.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "tests/app/demo/DemoFrame.h"
 #include "tests/app/main/ProgramRunFixture.h"
 #include "tests/support/image/ImageCompare.h"
 
@@ -107,22 +108,7 @@ int CountedFrame() {
 }
 
 test::image::SImage Shrink(const test::image::SImage& full, uint32_t uShrink = kShrink) {
-    test::image::SImage small;
-    small.uWidth = full.uWidth / uShrink;
-    small.uHeight = full.uHeight / uShrink;
-    small.rgba.resize(size_t{small.uWidth} * small.uHeight * 4);
-    for (uint32_t y = 0; y < small.uHeight; ++y) {
-        for (uint32_t x = 0; x < small.uWidth; ++x) {
-            for (uint32_t c = 0; c < 4; ++c) {
-                uint32_t uSum = 0;
-                for (uint32_t dy = 0; dy < uShrink; ++dy) {
-                    for (uint32_t dx = 0; dx < uShrink; ++dx) uSum += full.At(x * uShrink + dx, y * uShrink + dy)[c];
-                }
-                small.rgba[(size_t{y} * small.uWidth + x) * 4 + c] = static_cast<uint8_t>(uSum / (uShrink * uShrink));
-            }
-        }
-    }
-    return small;
+    return demo_test::Shrink(full, uShrink);
 }
 
 // The program run in this process with the frame hook until the hook ends it
