@@ -32,6 +32,7 @@ constexpr uint32_t kFactorZero = 0;
 constexpr uint32_t kFactorOne = 1;
 constexpr uint32_t kFactorSourceAlpha = 6;
 constexpr uint32_t kFactorInverseSourceAlpha = 7;
+constexpr uint32_t kAddressClamp = 0;
 constexpr uint32_t kAddressBorder = 1;
 constexpr uint32_t kFilterNone = 0;
 constexpr uint32_t kFilterPoint = 1;
@@ -214,6 +215,9 @@ void CRenderSystem::SetHUDMode(bool bOn) {
         windx9::SetMipFilter(0, kFilterNone);
         windx9::SetMipLodBias(0, 0);
         windx9::SetMaxMipLevel(0, 0);
+        // Clamped, whatever the draw before left on the stage.
+        windx9::SetAddressU(0, kAddressClamp);
+        windx9::SetAddressV(0, kAddressClamp);
         windx9::SetTextureStageEnabled(0, true);
         for (uint32_t uStage = 1; uStage < 5; ++uStage) windx9::SetTextureStageEnabled(uStage, false);
         windx9::SetBlendEnable(true);

@@ -36,6 +36,9 @@ public:
                       float fBlue, float fDepth) = 0;
     // A named option of up to four floats; services without options ignore it.
     virtual void SetOption(const base::global::CStrId& key, const float* pValues) = 0;
+    // True when a draw with the colour clear on, given items, clears the frame
+    // itself over the viewport, so that nothing drawn into it before shows.
+    virtual bool ClearsFrame() const { return false; }
 };
 
 }  // namespace engine::render::services

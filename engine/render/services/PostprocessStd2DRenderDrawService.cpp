@@ -83,6 +83,11 @@ void CPostprocessStd2DRenderDrawService::SetOption(const base::global::CStrId& k
     }
 }
 
+bool CPostprocessStd2DRenderDrawService::ClearsFrame() const {
+    const float fBrightness = GetHudBrightness(m_afColorFactor);
+    return m_pInner != nullptr && fBrightness >= 0.99f && fBrightness <= 1.01f && m_fSceneBlend >= 1.0f;
+}
+
 void CPostprocessStd2DRenderDrawService::Draw(engine::utils::IMultiInterface* pCamera, const TRenderItemList& items,
                                               const d3d9::D3DVIEWPORT9& viewport, bool bClearColor, bool bClearDepth,
                                               float fRed, float fGreen, float fBlue, float fDepth) {

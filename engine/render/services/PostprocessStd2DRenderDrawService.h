@@ -50,6 +50,8 @@ public:
               bool bClearColor, bool bClearDepth, float fRed, float fGreen, float fBlue, float fDepth) override;
     // "SCENE_BLEND" (clamped to 0..1) and "COLOR_FACTOR" (four values as given).
     void SetOption(const base::global::CStrId& key, const float* pValues) override;
+    // Straight on the frame: brightness 1 and the scene blend 1.
+    bool ClearsFrame() const override;
 
     float GetSceneBlend() const { return m_fSceneBlend; }
     const float* GetColorFactor() const { return m_afColorFactor; }

@@ -188,8 +188,18 @@ void CSceneManager::Update(float dt) {
 
 void CSceneManager::Render() {
     CRenderSystem::BeginFrame();
-    for (int iSlot : m_drawOrder) {
-        if (CSceneSlot* pSlot = GetSlot(iSlot)) pSlot->Render();
+    // A slot that clears the whole frame before it draws hides every slot drawn
+    // before it: those are not drawn (the intro's splashes clear it).
+    uint32_t uFirst = 0;
+    for (uint32_t i = m_drawOrder.GetCount(); i-- > 1;) {
+        CSceneSlot* pSlot = GetSlot(m_drawOrder[i]);
+        if (pSlot != nullptr && pSlot->HidesEarlierSlots()) {
+            uFirst = i;
+            break;
+        }
+    }
+    for (uint32_t i = uFirst; i < m_drawOrder.GetCount(); ++i) {
+        if (CSceneSlot* pSlot = GetSlot(m_drawOrder[i])) pSlot->Render();
     }
 }
 

@@ -173,6 +173,19 @@ void CSceneSlot::Render() {
         m_pScene->Draw(m_pDrawService, m_viewport, m_bClearColor, m_bClearDepth, m_clearColor);
 }
 
+bool CSceneSlot::HidesEarlierSlots() {
+    // A scene without a camera draws nothing.
+    if (m_pScene == nullptr || !m_bDrawEnabled || m_pDrawService == nullptr || m_pScene->GetCamera() == nullptr)
+        return false;
+    // The whole output, from its corner.
+    if (m_viewport.X != 0 || m_viewport.Y != 0 || m_viewport.Width < GetOutputWidth() ||
+        m_viewport.Height < GetOutputHeight())
+        return false;
+    m_pDrawService->SetCamera(m_pScene->GetCamera());
+    return m_pDrawService->HidesEarlierDraws(m_pScene->GetOrganizer(), m_viewport, m_pScene->IsCullingEnabled(),
+                                             m_bClearColor);
+}
+
 void CSceneSlot::AddLightSet(const char* pPath, TLightTable& lights) {
     if (CSceneManager* pManager = CSceneManager::GetCurrent()) pManager->LoadLightSet(pPath, lights);
     // Without a scene the lights stay in the caller's table only.

@@ -104,6 +104,9 @@ public:
     void Update(float dt);
     // The scene's draw through the service, when there is a scene and draw is enabled.
     void Render();
+    // True when Render would clear the colour of the whole frame first, so
+    // that the slots drawn before it need not draw.
+    bool HidesEarlierSlots();
 
     // A new scene (possibly empty, owned by the caller) built from the level's
     // scene description; null when it cannot be made.

@@ -29,6 +29,17 @@ public:
     virtual void Draw(engine::scene::organizer::ISceneOrganizer* pOrganizer, const d3d9::D3DVIEWPORT9& viewport,
                       bool bCulling, bool bKeepCullState, bool bClearColor, bool bClearDepth,
                       const engine::spatial::CColor& color) = 0;
+    // True when Draw with these arguments would clear the frame's colour over
+    // the viewport before it draws, so that nothing drawn into the frame
+    // before shows there. False when unsure.
+    virtual bool HidesEarlierDraws(engine::scene::organizer::ISceneOrganizer* pOrganizer,
+                                   const d3d9::D3DVIEWPORT9& viewport, bool bCulling, bool bClearColor) {
+        (void)pOrganizer;
+        (void)viewport;
+        (void)bCulling;
+        (void)bClearColor;
+        return false;
+    }
     // A named option of the render draw service ("MLAA_ENABLED" ...).
     virtual void SetOption(base::global::CStrId key, const float value[4]) = 0;
     // 0: the slot's scenes use the HUD organizer; 1: the scene organizer.

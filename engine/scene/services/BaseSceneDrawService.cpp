@@ -34,6 +34,29 @@ void CBaseSceneDrawService::SetOption(base::global::CStrId key, const float valu
     if (m_pRenderService != nullptr) m_pRenderService->SetOption(key, value);
 }
 
+void CBaseSceneDrawService::CollectOrganizerItems(organizer::ISceneOrganizer* pOrganizer,
+                                                  base::global::CRntVector<IRenderItem*>& out) {
+    pOrganizer->CollectDrawable(m_pCamera, m_sceneItems);
+    for (ISceneItem* pItem : m_sceneItems) {
+        m_tempItems.Resize(0);
+        pItem->CollectRenderItems(m_tempItems);
+        for (IRenderItem* pRender : m_tempItems) out.PushBack(pRender);
+    }
+}
+
+bool CBaseSceneDrawService::HidesEarlierDraws(organizer::ISceneOrganizer* pOrganizer,
+                                              const d3d9::D3DVIEWPORT9& viewport, bool bCulling, bool bClearColor) {
+    // Culled draws collect through the cull service, which keeps state of its own: never asked.
+    if (bCulling || !bClearColor || pOrganizer == nullptr || m_pRenderService == nullptr ||
+        !m_pRenderService->ClearsFrame())
+        return false;
+    m_probeItems.Resize(0);
+    CollectOrganizerItems(pOrganizer, m_probeItems);
+    const bool bItems = m_probeItems.GetCount() > 0;
+    m_probeItems.Resize(0);
+    return bItems;
+}
+
 bool CBaseSceneDrawService::CullInto(organizer::ISceneOrganizer*, bool, bool, base::global::CRntVector<IRenderItem*>&) {
     return false;
 }
@@ -44,14 +67,8 @@ void CBaseSceneDrawService::Draw(organizer::ISceneOrganizer* pOrganizer, const d
     m_renderItems.Resize(0);
     engine::utils::IMultiInterface* pRenderCamera = nullptr;
     if (pOrganizer != nullptr) {
-        if (!CullInto(pOrganizer, bCulling, bKeepCullState, m_renderItems)) {
-            pOrganizer->CollectDrawable(m_pCamera, m_sceneItems);
-            for (ISceneItem* pItem : m_sceneItems) {
-                m_tempItems.Resize(0);
-                pItem->CollectRenderItems(m_tempItems);
-                for (IRenderItem* pRender : m_tempItems) m_renderItems.PushBack(pRender);
-            }
-        }
+        if (!CullInto(pOrganizer, bCulling, bKeepCullState, m_renderItems))
+            CollectOrganizerItems(pOrganizer, m_renderItems);
         if (m_pCamera != nullptr) {
             auto* pCamera = static_cast<ISceneCamera*>(m_pCamera->GetInterface(ISceneCamera::kInterfaceName));
             if (pCamera != nullptr) pRenderCamera = pCamera->GetRenderItem();

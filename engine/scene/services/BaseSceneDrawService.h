@@ -33,6 +33,11 @@ public:
     void Draw(engine::scene::organizer::ISceneOrganizer* pOrganizer, const d3d9::D3DVIEWPORT9& viewport, bool bCulling,
               bool bKeepCullState, bool bClearColor, bool bClearDepth, const engine::spatial::CColor& color) override;
     void SetOption(base::global::CStrId key, const float value[4]) override;
+    // A colour clear by a render draw service that clears the frame itself,
+    // with at least one render item to draw (a draw without items clears
+    // nothing). Never for a culled draw.
+    bool HidesEarlierDraws(engine::scene::organizer::ISceneOrganizer* pOrganizer, const d3d9::D3DVIEWPORT9& viewport,
+                           bool bCulling, bool bClearColor) override;
     int GetOrganizerKind() override { return 0; }
     int GetVariant() override { return m_iVariant; }
 
@@ -40,6 +45,9 @@ public:
     engine::render::services::IRenderService* GetRenderService() const { return m_pRenderService; }
 
 protected:
+    // The organizer's drawable items and their render items into the list.
+    void CollectOrganizerItems(engine::scene::organizer::ISceneOrganizer* pOrganizer,
+                               base::global::CRntVector<engine::render::IRenderItem*>& out);
     // Fills the render-item list; true when done (the culling services), false to
     // collect the organizer's drawable items instead.
     virtual bool CullInto(engine::scene::organizer::ISceneOrganizer* pOrganizer, bool bCulling, bool bKeepCullState,
@@ -51,6 +59,7 @@ protected:
     base::global::CRntVector<engine::scene::sceneItems::ISceneItem*> m_sceneItems;
     base::global::CRntVector<engine::render::IRenderItem*> m_renderItems;
     base::global::CRntVector<engine::render::IRenderItem*> m_tempItems;
+    base::global::CRntVector<engine::render::IRenderItem*> m_probeItems;
 };
 
 }  // namespace engine::scene::services

@@ -118,18 +118,20 @@ TEST_F(PostprocessHudTest, TheThreePathsLayTheHudOverTheFrame) {
         float afFactor[4];
         std::vector<std::string> steps;
         bool bAdvances;
-        int aiInside[3];  // the square's middle
+        int aiInside[3];    // the square's middle
+        bool bClearsFrame;  // a colour clear wipes the frame itself
     };
     const SCase aCases[] = {
-        {"straight", 1.0f, {1, 1, 1, 1}, {"DRAW_HUD_PASS"}, false, {255, 255, 255}},
+        {"straight", 1.0f, {1, 1, 1, 1}, {"DRAW_HUD_PASS"}, false, {255, 255, 255}, true},
         {"mixed",
          0.5f,
          {1, 1, 1, 1},
          {"COPY_RENDER_IMAGE", "DRAW_HUD_PASS", "MIX_RENDER_IMAGES"},
          true,
-         {255, 128, 128}},
-        {"darkened", 1.0f, {0, 0, 0, 1}, {"DRAW_HUD_PASS"}, false, {85, 85, 85}},
-        {"brightened", 0.5f, {2, 0, 0, 1}, {"DRAW_HUD_PASS"}, false, {255, 255, 255}},
+         {255, 128, 128},
+         false},
+        {"darkened", 1.0f, {0, 0, 0, 1}, {"DRAW_HUD_PASS"}, false, {85, 85, 85}, false},
+        {"brightened", 0.5f, {2, 0, 0, 1}, {"DRAW_HUD_PASS"}, false, {255, 255, 255}, false},
     };
     for (const SCase& c : aCases) {
         SCOPED_TRACE(c.szName);
@@ -158,6 +160,16 @@ TEST_F(PostprocessHudTest, TheThreePathsLayTheHudOverTheFrame) {
         ExpectPixel(shown, kWidth / 2, kHeight / 2, c.aiInside[0], c.aiInside[1], c.aiInside[2]);
         EXPECT_EQ(pSystem->GetRenderTargetDepth(), 0u);
         EXPECT_FALSE(pSystem->IsSceneOpen());
+        // Where the service says so, a colour-clearing draw leaves nothing of the red frame.
+        EXPECT_EQ(service.ClearsFrame(), c.bClearsFrame);
+        if (c.bClearsFrame) {
+            RedFrame(*pSystem);
+            service.Draw(nullptr, items, viewport, true, true, 0.0f, 0.0f, 0.0f, 1.0f);
+            const std::vector<uint8_t> cleared = Read(pSystem->GetPreviousTarget());
+            ExpectPixel(cleared, 2, 2, 0, 0, 0);
+            ExpectPixel(cleared, kWidth - 3, kHeight - 3, 0, 0, 0);
+            ExpectPixel(cleared, kWidth / 2, kHeight / 2, 255, 255, 255);
+        }
         service.Shutdown();
     }
 }

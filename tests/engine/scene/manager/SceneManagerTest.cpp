@@ -143,6 +143,54 @@ TEST_F(SceneManagerTest, SlotsUpdateAndDrawInTheFixedOrder) {
     for (int i = 0; i < 8; ++i) manager->GetSlot(i)->RemoveItem(items[size_t(i)].get());
 }
 
+TEST_F(SceneManagerTest, ASlotThatClearsTheWholeFrameHidesTheSlotsDrawnBeforeIt) {
+    struct SCase {
+        const char* szName;
+        int iSlot;          // the slot that clears colour
+        bool bClearsFrame;  // its render service clears the frame itself
+        bool bWholeOutput;  // its viewport covers the output
+        bool bItems;        // it has an item to draw
+        std::vector<int> draws;
+    };
+    const std::vector<int> all{0, 1, 3, 6, 7, 2};
+    const SCase cases[] = {
+        {"last slot clears the frame", 2, true, true, true, {2}},
+        {"a middle slot clears the frame", 7, true, true, true, {7, 2}},
+        {"its service lays an image over the frame", 2, false, true, true, all},
+        {"a part of the output only", 2, true, false, true, all},
+        {"nothing to draw, so nothing cleared", 2, true, true, false, all},
+        {"a culled slot is never asked", 3, true, true, true, all},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        SServiceLog log;
+        if (c.bClearsFrame) log.clearsFrame = {c.iSlot};
+        TManager manager(managertest::NewLoggingSceneManager(log));
+        manager->Init();
+        CTestCamera camera;
+        std::vector<std::pair<CSceneSlot*, std::unique_ptr<CTestItem>>> items;
+        for (int i = 0; i < 8; ++i) {
+            CSceneSlot* pSlot = manager->GetSlot(i);
+            pSlot->SetDrawEnabled(true);
+            pSlot->SetCamera(&camera);
+            pSlot->SetScene(NewSlotScene(*pSlot));
+            if (i == c.iSlot && !c.bItems) continue;
+            items.emplace_back(pSlot, std::make_unique<CTestItem>());
+            pSlot->AddItem(items.back().second.get());
+        }
+        CSceneSlot* pClearing = manager->GetSlot(c.iSlot);
+        pClearing->SetColorClear(true);
+        if (!c.bWholeOutput) {
+            d3d9::D3DVIEWPORT9 viewport = pClearing->GetViewport();
+            viewport.Width -= 1;
+            pClearing->SetViewport(viewport);
+        }
+        manager->Render();
+        EXPECT_EQ(log.draws, c.draws);
+        for (auto& [pSlot, pItem] : items) pSlot->RemoveItem(pItem.get());
+    }
+}
+
 TEST_F(SceneManagerTest, DefaultLightIsSlot0sPermanentItem) {
     SServiceLog log;
     TManager manager(managertest::NewLoggingSceneManager(log));

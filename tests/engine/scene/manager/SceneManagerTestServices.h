@@ -23,6 +23,8 @@ struct SServiceLog {
     std::vector<bool> clearColors;
     // Told of every option with its slot and four values, when set.
     void (*pfnOnOption)(int iSlot, const char* szKey, const float* pValues) = nullptr;
+    // The slots whose render service clears the frame itself.
+    std::vector<int> clearsFrame;
 };
 
 class CLogRenderService : public engine::render::services::IRenderService {
@@ -40,6 +42,11 @@ public:
         if (m_pLog->pfnOnOption != nullptr) m_pLog->pfnOnOption(m_iSlot, key.CStr(), pValues);
         m_pLog->options.push_back(std::to_string(m_iSlot) + ":" + key.CStr() + "=" +
                                   std::to_string(pValues != nullptr ? pValues[0] : -1.0f));
+    }
+    bool ClearsFrame() const override {
+        for (int iSlot : m_pLog->clearsFrame)
+            if (iSlot == m_iSlot) return true;
+        return false;
     }
 
 private:
