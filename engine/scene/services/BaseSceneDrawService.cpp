@@ -45,7 +45,8 @@ void CBaseSceneDrawService::CollectOrganizerItems(organizer::ISceneOrganizer* pO
 }
 
 bool CBaseSceneDrawService::HidesEarlierDraws(organizer::ISceneOrganizer* pOrganizer,
-                                              const d3d9::D3DVIEWPORT9& viewport, bool bCulling, bool bClearColor) {
+                                              const d3d9::D3DVIEWPORT9& /*viewport: the slot checks it*/, bool bCulling,
+                                              bool bClearColor) {
     // Culled draws collect through the cull service, which keeps state of its own: never asked.
     if (bCulling || !bClearColor || pOrganizer == nullptr || m_pRenderService == nullptr ||
         !m_pRenderService->ClearsFrame())
