@@ -1,10 +1,13 @@
 // CBiasedLock: a recursive lock biased to the thread that made it (the
-// owner). While no other thread takes it, the owner enters and leaves with
-// plain stores and a load, no atomic exchange; another thread takes the
-// mutex, raises a flag and, with a process-wide memory barrier (membarrier),
-// waits for the owner's section in hand to end, after which the owner takes
-// the mutex too, until it sees two of its own sections with no other thread's
-// between them. Without the barrier every thread takes the mutex.
+// owner); the string-id table's and the package device's lock. While no other
+// thread takes it, the owner enters and leaves with plain loads and stores of
+// one state word (its nesting), no atomic exchange; another thread takes the
+// mutex, raises a flag and, with a process-wide memory barrier (membarrier,
+// registered again in a forked child), waits for the owner's section in hand
+// to end, after which the owner takes the mutex too, until it sees two of its
+// own sections with no other thread's between them. Without the barrier every
+// thread takes the mutex. A lock may be made by a static initialiser before
+// main and destroyed at exit.
 // The mutex itself (GetMutex) keeps every other thread out while the owner
 // holds it; held by another thread it excludes the owner only once that
 // thread has entered the lock through lock().
