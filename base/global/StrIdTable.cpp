@@ -1,14 +1,8 @@
 // The process-wide table of interned texts.
 #include "base/global/StrIdTable.h"
 
-#include <linux/membarrier.h>
-#include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "base/global/Crc32.h"
 #include "base/mem/AllocTag.h"
@@ -109,39 +103,11 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
     return true;
 }
 
-long Membarrier(int iCommand) { return syscall(__NR_membarrier, iCommand, 0, 0); }
-
-// Makes every running thread of the process pass a full memory barrier.
-void ProcessBarrier() {
-    if (Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0) Membarrier(MEMBARRIER_CMD_GLOBAL);
-}
-
 // Plain count changes: every change is serialised.
 inline int32_t CountOf(const TStrData* pEntry) { return pEntry->m_iRefCount.load(std::memory_order_relaxed); }
 inline void SetCount(TStrData* pEntry, int32_t iCount) { pEntry->m_iRefCount.store(iCount, std::memory_order_relaxed); }
 
 }  // namespace
-
-bool CStrIdTable::RegisterBarrier() { return Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0; }
-
-void CStrIdTable::LockShared() {
-    m_lock.lock();
-    if (!m_bAsymmetric) return;
-    if (s_bOwnerThread) {
-        // No other step since the owner's last one: the owner goes without the lock again.
-        if (m_uOthers.load(std::memory_order_relaxed) != 0 && m_uOtherSteps == m_uOtherStepsSeen)
-            m_uOthers.store(0, std::memory_order_relaxed);
-        m_uOtherStepsSeen = m_uOtherSteps;
-        return;
-    }
-    ++m_uOtherSteps;
-    if (m_uOthers.load(std::memory_order_relaxed) == 0) {
-        m_uOthers.store(1, std::memory_order_relaxed);
-        ProcessBarrier();
-    }
-    // The owner's step in hand ends; it takes the lock for the next one.
-    while (m_uOwnerBusy.load(std::memory_order_acquire) != 0) std::this_thread::yield();
-}
 
 CStrIdTable* CStrIdTable::Get() {
     CStrIdTable* p = s_pTable.load(std::memory_order_acquire);
@@ -157,13 +123,6 @@ CStrIdTable* CStrIdTable::Create() {
 
 CStrIdTable::CStrIdTable() : m_pAllocator(&GetArena()), m_dictionary(kPoolSize, kBuckets, m_pAllocator, true) {
     Init();
-    s_bOwnerThread = true;
-    m_bAsymmetric = RegisterBarrier();
-    // A forked child is a process of its own: it registers again, or every thread locks
-    // (the child has one thread then, so nothing is in hand).
-    pthread_atfork(nullptr, nullptr, [] {
-        if (CStrIdTable* pTable = GetIfAlive()) pTable->m_bAsymmetric = pTable->m_bAsymmetric && RegisterBarrier();
-    });
     s_pTable.store(this, std::memory_order_release);
 }
 

@@ -5,12 +5,10 @@
 // behind it, come from a
 // block heap of the table's own over a static 4 MiB arena. The pack loader's
 // thread interns too, so every change of the table and of the counts is
-// serialised, and the counts change with plain loads and stores: the thread
-// that made the table (the owner) works without the lock while no other thread
-// works on it; any other thread takes the lock, raises a flag, and with a
-// process-wide memory barrier (membarrier) waits for the owner's step in hand
-// to end, after which the owner takes the lock too until the others are quiet
-// again. Without the barrier every thread takes the lock.
+// serialised by the table's lock, and the counts change with plain loads and
+// stores. The lock (CBiasedLock) is biased to the thread that made the table:
+// that thread enters without an atomic exchange while no other thread works
+// on the table.
 // A side index, an open-addressed table of the live entries by a fast hash of
 // their bytes, finds a text already interned without computing its CRC; the
 // CRC is computed only for a new text, and stays the entry's key.
@@ -22,6 +20,7 @@
 
 #include "base/global/RntPooledDictionary.h"
 #include "base/global/TStrData.h"
+#include "base/thread/BiasedLock.h"
 
 namespace base::mem {
 class IAllocator;
@@ -53,30 +52,18 @@ public:
     }
     // One id fewer; the entry is freed when none is left.
     void Release(TStrData* pEntry) {
-        if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
+        if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) [[unlikely]]
+            return;
         CExclusive exclusive(*this);
         const int32_t count = pEntry->m_iRefCount.load(std::memory_order_relaxed) - 1;
         pEntry->m_iRefCount.store(count, std::memory_order_relaxed);
         if (count <= 0) ReleaseEntry(pEntry);
     }
 
-    // The table's entries are the holder's alone while it lives (the owner's
-    // step, or the lock with the others' flag raised).
-    class CExclusive {
+    // The table's entries are the holder's alone while it lives (the table's lock held).
+    class CExclusive : public std::lock_guard<thread::CBiasedLock> {
     public:
-        explicit CExclusive(CStrIdTable& table) : m_table(table), m_bOwnerStep(table.EnterOwnerStep()) {
-            if (!m_bOwnerStep) m_table.LockShared();
-        }
-        ~CExclusive() {
-            if (m_bOwnerStep) m_table.LeaveOwnerStep();
-            else m_table.m_lock.unlock();
-        }
-        CExclusive(const CExclusive&) = delete;
-        CExclusive& operator=(const CExclusive&) = delete;
-
-    private:
-        CStrIdTable& m_table;
-        bool m_bOwnerStep;
+        explicit CExclusive(CStrIdTable& table) : std::lock_guard<thread::CBiasedLock>(table.m_lock) {}
     };
 
     // The first entry with these bytes, or null. Caller holds a CExclusive.
@@ -95,8 +82,8 @@ public:
         CExclusive exclusive(*this);
         return m_dictionary.GetCount();
     }
-    // True when the owner's steps go without the lock (the barrier is there).
-    bool HasOwnerSteps() const { return m_bAsymmetric; }
+    // True when the owner's steps go without the mutex (the barrier is there).
+    bool HasOwnerSteps() const { return thread::CBiasedLock::IsBiased(); }
 
     CStrIdTable(const CStrIdTable&) = delete;
     CStrIdTable& operator=(const CStrIdTable&) = delete;
@@ -114,21 +101,6 @@ private:
     TStrData* FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const;
     // One more reference to a live entry; false when its count already fell to 0. Inside a CExclusive.
     static bool TakeReference(TStrData* pEntry);
-    // The owner's step without the lock: true when no other thread works on the table.
-    bool EnterOwnerStep() {
-        if (!s_bOwnerThread || !m_bAsymmetric) return false;
-        m_uOwnerBusy.store(1, std::memory_order_relaxed);
-        // The other side's barrier orders this store before the load below.
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (m_uOthers.load(std::memory_order_relaxed) == 0) return true;
-        m_uOwnerBusy.store(0, std::memory_order_release);
-        return false;
-    }
-    void LeaveOwnerStep() { m_uOwnerBusy.store(0, std::memory_order_release); }
-    // The lock, with the others' flag raised and the owner's step waited for when another thread takes it.
-    void LockShared();
-    // Registers this process for the barrier (again in a forked child); false when it cannot.
-    static bool RegisterBarrier();
     // Side-index maintenance; a full or missing index only costs speed. Caller holds the lock.
     void IndexInsert(TStrData* pEntry, uint64_t uHash);
     void IndexRemove(TStrData* pEntry, uint64_t uHash);
@@ -137,8 +109,6 @@ private:
     static constexpr uint32_t kIndexInitialSlots = 4096;
 
     static std::atomic<CStrIdTable*> s_pTable;
-    // True on the thread that made the table.
-    static inline constinit thread_local bool s_bOwnerThread = false;
 
     // One slot of the side index: a live entry (its place in the table's arena,
     // 0 for none) and the upper half of the fast hash of its text.
@@ -153,12 +123,7 @@ private:
 
     mem::IAllocator* m_pAllocator;
     CRntPooledDictionary<uint32_t, TStrData*> m_dictionary;
-    std::mutex m_lock;
-    bool m_bAsymmetric = false;
-    std::atomic<uint32_t> m_uOwnerBusy{0};  // the owner is inside a step without the lock
-    std::atomic<uint32_t> m_uOthers{0};     // another thread works on the table: the owner locks
-    uint32_t m_uOtherSteps = 0;             // steps of other threads, under the lock
-    uint32_t m_uOtherStepsSeen = 0;         // as the owner last saw them
+    thread::CBiasedLock m_lock;  // biased to the thread that made the table
 };
 
 }  // namespace base::global

@@ -19,30 +19,36 @@ void ProcessBarrier() {
     if (Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0) Membarrier(MEMBARRIER_CMD_GLOBAL);
 }
 
-std::once_flag g_registerOnce;
+// Constant-initialised: a lock may be made by a static initialiser before main.
+constinit std::once_flag g_registerOnce;
 
 }  // namespace
 
-constinit std::atomic<bool> CBiasedLock::s_bBarrier{false};
+// No barrier until the first lock registers the process.
+constinit std::atomic<uint32_t> CBiasedLock::s_uNoBarrier{1};
 
 void CBiasedLock::RegisterBarrier() {
-    s_bBarrier.store(Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0, std::memory_order_relaxed);
+    s_uNoBarrier.store(Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) == 0 ? 0 : 1, std::memory_order_relaxed);
 }
 
-CBiasedLock::CBiasedLock() : m_pOwnerMark(&t_mark) {
+CBiasedLock::CBiasedLock() {
+    if (t_pThreadMark == nullptr) t_pThreadMark = &t_pThreadMark;
+    m_pOwnerMark = t_pThreadMark;
     std::call_once(g_registerOnce, [] {
         RegisterBarrier();
         // A forked child is a process of its own (one thread, nothing in hand): it
         // registers again, or every thread takes the mutex.
         pthread_atfork(nullptr, nullptr, [] {
-            if (s_bBarrier.load(std::memory_order_relaxed)) RegisterBarrier();
+            if (IsBiased()) RegisterBarrier();
         });
     });
 }
 
 void CBiasedLock::LockOwnerSlow() {
+    // Another thread works inside (or there is no barrier): back off and take the mutex.
+    m_uOwnerState.store(0, std::memory_order_release);
     m_mutex.lock();
-    m_bOwnerLocked = true;
+    m_uOwnerState.store(kOwnerHoldsMutex | 1, std::memory_order_relaxed);
     // No other section since the owner's last one: the owner goes without the mutex again.
     if (m_uOthers.load(std::memory_order_relaxed) != 0 && m_uOtherSections == m_uOtherSectionsSeen)
         m_uOthers.store(0, std::memory_order_relaxed);
@@ -57,7 +63,7 @@ void CBiasedLock::LockOther() {
         if (IsBiased()) ProcessBarrier();
     }
     // The owner's section in hand ends; it takes the mutex for the next one.
-    while (m_uOwnerBusy.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+    while (m_uOwnerState.load(std::memory_order_acquire) != 0) std::this_thread::yield();
 }
 
 }  // namespace base::thread

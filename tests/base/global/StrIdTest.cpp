@@ -1,7 +1,11 @@
 // CRC-32 and interned ids: shared entries, the empty id, containment, the
-// collision chain, freeing, use before main and interning from two threads.
+// collision chain, freeing, use before main, interning from two threads and
+// in a forked child.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -245,6 +249,35 @@ TEST(StrId, TheTablesOwnThreadAndAnotherShareEntriesAndCounts) {
     held.clear();
     for (const std::string& t : texts) EXPECT_EQ(Lookup(t.c_str()), nullptr) << t;
     if (!CStrIdTable::Get()->HasOwnerSteps()) GTEST_LOG_(INFO) << "no process-wide barrier here: every step locks";
+}
+
+// A forked child interns from the thread that made the table and from a
+// thread of its own, and every count stays exact there too.
+TEST(StrId, AForkedChildsTableKeepsItsCounts) {
+    CStrId held("fork-held");
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+        std::atomic<int> code{0};
+        auto work = [&] {
+            for (int round = 0; round < 300; ++round) {
+                CStrId id("fork-held");
+                CStrId copy(id);
+                CStrId fresh(("fork-fresh-" + std::to_string(round % 5)).c_str());
+                if (copy != held) code |= 1;
+            }
+        };
+        std::thread other(work);
+        work();
+        other.join();
+        if (held.GetRefCount() != 1) code |= 2;
+        if (Lookup("fork-fresh-0") != nullptr) code |= 4;
+        _exit(code.load());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a second entry, 2: a count lost, 4: an entry left behind";
 }
 
 TEST(StrId, InterningFromTwoThreads) {
