@@ -53,10 +53,13 @@ public:
     const float* GetPair2() const { return m_afPair2; }
 
     // When dirty: queues the previous vertex buffer, keeps the current one as
-    // the previous, and makes and uploads a new one from the vertex data.
+    // the previous, and makes and uploads a new one from the vertex data. A
+    // sprite made dirty only by its setters whose vertex data comes out as
+    // the current buffer holds it keeps that buffer.
     void Rebuild();
     bool IsDirty() const { return m_bDirty != 0; }
-    void MarkDirty() { m_bDirty = 1; }
+    // Dirty: the next rebuild makes a new buffer.
+    void MarkDirty() { m_bDirty = kForced; }
 
     void SetTransform(const base::math::CMatrix4x4& transform) { m_transform = transform; }
     const base::math::CMatrix4x4& GetTransform() const { return m_transform; }
@@ -80,14 +83,26 @@ public:
     windx9::TIdxBufferInfo* GetIndexBuffer() const { return m_pIndexBuffer; }
 
 private:
+    // The vertex data in the buffer's layout.
+    struct SVertexData {
+        float afPositions[kVertexCount][4];
+        float afTexCoords[kVertexCount][2];
+        float afColours[kVertexCount][4];
+    };
+    static_assert(sizeof(SVertexData) == kVertexBufferSize);
+    // Values of the dirty mark.
+    static constexpr uint8_t kChanged = 1;
+    static constexpr uint8_t kForced = 2;
+
     base::math::CMatrix4x4 m_transform;
     windx9::TTextureInfo* m_pTexture = nullptr;
     windx9::TVtxBufferInfo* m_pVertexBuffer = nullptr;
     windx9::TVtxBufferInfo* m_pPreviousVertexBuffer = nullptr;
     windx9::TIdxBufferInfo* m_pIndexBuffer = nullptr;
+    SVertexData m_built = {};  // what the current vertex buffer was made from
     SColour4f m_aColours[kVertexCount];
     float m_afTexCoords[kVertexCount][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
-    uint8_t m_bDirty = 1;
+    uint8_t m_bDirty = kForced;
     uint32_t m_uBlendOperation = 0;
     uint32_t m_uBlendSource = 6;
     uint32_t m_uBlendDestination = 7;

@@ -391,6 +391,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams) {
     if (test::TakeScriptedResult("Reset", hr) && FAILED(hr)) return hr;
     ReleaseBindings();
     m_lastDepthClear = SDepthClear{};
+    m_lastStencilClear = SStencilClear{};
     m_lastColourClear = SColourClear{};
     Assign<IDirect3DSurface9>(m_pRenderTarget, nullptr);
     Assign<IDirect3DSurface9>(m_pDepthStencil, nullptr);
@@ -897,31 +898,36 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
     const auto inside = [&aiArea](const int32_t* aiLast) {
         return aiArea[0] >= aiLast[0] && aiArea[1] >= aiLast[1] && aiArea[2] <= aiLast[2] && aiArea[3] <= aiLast[3];
     };
-    const DWORD dwDepthFlags = dwFlags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
     bool bColour = (dwFlags & D3DCLEAR_TARGET) != 0;
-    bool bDepth = dwDepthFlags != 0;
+    bool bDepth = (dwFlags & D3DCLEAR_ZBUFFER) != 0;
+    bool bStencil = (dwFlags & D3DCLEAR_STENCIL) != 0;
     if (pRects == nullptr) {
         const SColourClear& colour = m_lastColourClear;
         if (bColour && colour.uTarget == m_pRenderTarget->GetId() && colour.colour == color && inside(colour.aiRect))
             bColour = false;
+        const uint32_t uSurface = bDepth || bStencil ? m_pDepthStencil->GetId() : 0;
         const SDepthClear& depth = m_lastDepthClear;
-        if (bDepth && depth.uSurface == m_pDepthStencil->GetId() && (depth.dwFlags & dwDepthFlags) == dwDepthFlags &&
-            ((dwDepthFlags & D3DCLEAR_ZBUFFER) == 0 || depth.fZ == fZ) &&
-            ((dwDepthFlags & D3DCLEAR_STENCIL) == 0 || depth.dwStencil == dwStencil) && inside(depth.aiRect))
-            bDepth = false;
+        const bool bDepthHeld = bDepth && depth.uSurface == uSurface && depth.fZ == fZ && inside(depth.aiRect);
+        const SStencilClear& stencil = m_lastStencilClear;
+        const bool bStencilHeld =
+            bStencil && stencil.uSurface == uSurface && stencil.dwStencil == dwStencil && inside(stencil.aiRect);
         if (bColour) m_lastColourClear = SColourClear{m_pRenderTarget->GetId(), color, {iLeft, iTop, iRight, iBottom}};
-        if (bDepth)
-            m_lastDepthClear =
-                SDepthClear{m_pDepthStencil->GetId(), dwDepthFlags, fZ, dwStencil, {iLeft, iTop, iRight, iBottom}};
-        if (!bColour && !bDepth) return D3D_OK;
+        if (bDepth && !bDepthHeld) m_lastDepthClear = SDepthClear{uSurface, fZ, {iLeft, iTop, iRight, iBottom}};
+        if (bStencil && !bStencilHeld)
+            m_lastStencilClear = SStencilClear{uSurface, dwStencil, {iLeft, iTop, iRight, iBottom}};
+        // The depth and stencil part is left out when each part asked for holds
+        // its values already; otherwise every part asked for is cleared.
+        if (bDepth == bDepthHeld && bStencil == bStencilHeld) bDepth = bStencil = false;
+        if (!bColour && !bDepth && !bStencil) return D3D_OK;
     } else {
         if (bColour && m_lastColourClear.uTarget == m_pRenderTarget->GetId()) m_lastColourClear = SColourClear{};
         if (bDepth) m_lastDepthClear = SDepthClear{};
+        if (bStencil) m_lastStencilClear = SStencilClear{};
     }
     GLbitfield uMask = 0;
     if (bColour) uMask |= GL_COLOR_BUFFER_BIT;
-    if ((dwDepthFlags & D3DCLEAR_ZBUFFER) != 0 && bDepth) uMask |= GL_DEPTH_BUFFER_BIT;
-    if ((dwDepthFlags & D3DCLEAR_STENCIL) != 0 && bDepth && pObjects->bAttachedStencil) uMask |= GL_STENCIL_BUFFER_BIT;
+    if (bDepth) uMask |= GL_DEPTH_BUFFER_BIT;
+    if (bStencil && pObjects->bAttachedStencil) uMask |= GL_STENCIL_BUFFER_BIT;
     float aColor[4];
     ColorToFloats(color, aColor);
     glClearColor(aColor[0], aColor[1], aColor[2], aColor[3]);
@@ -1246,8 +1252,10 @@ bool IDirect3DDevice9::BindAttributes(SContextObjects& objects, int, uint32_t uU
 HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, bool bIndexed, int iBaseVertex,
                                UINT uStart, const void* pUpVertices, UINT uUpStride, const void* pUpIndices,
                                D3DFORMAT eUpFormat, UINT uUpVertexCount) {
-    // A draw may change the depth surface and its colour target.
+    // A draw may change the depth surface and its colour target, and the
+    // stencil when its test is on.
     m_lastDepthClear = SDepthClear{};
+    if (m_aRenderStates[D3DRS_STENCILENABLE] != 0) m_lastStencilClear = SStencilClear{};
     if (m_pRenderTarget != nullptr && m_lastColourClear.uTarget == m_pRenderTarget->GetId())
         m_lastColourClear = SColourClear{};
     const GLenum eMode = PrimitiveMode(eType);

@@ -266,13 +266,17 @@ private:
     uint32_t m_uUpVertexBuffer = 0;
     uint32_t m_uUpIndexBuffer = 0;
     // The last clear (without rectangles) of the depth surface, kept until
-    // something draws, and of a colour target, kept until something draws into
+    // something draws, of its stencil, kept until something draws with the
+    // stencil test on, and of a colour target, kept until something draws into
     // it: a clear that asks the same values again inside that area would change
     // nothing, and that part is not cleared again.
     struct SDepthClear {
         uint32_t uSurface = 0;  // the depth surface's number; 0: none kept
-        DWORD dwFlags = 0;      // the depth and stencil flags cleared
         float fZ = 0.0f;
+        int32_t aiRect[4] = {};
+    };
+    struct SStencilClear {
+        uint32_t uSurface = 0;  // the depth surface's number; 0: none kept
         DWORD dwStencil = 0;
         int32_t aiRect[4] = {};
     };
@@ -282,6 +286,7 @@ private:
         int32_t aiRect[4] = {};
     };
     SDepthClear m_lastDepthClear;
+    SStencilClear m_lastStencilClear;
     SColourClear m_lastColourClear;
 };
 

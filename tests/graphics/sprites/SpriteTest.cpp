@@ -157,6 +157,45 @@ TEST_F(SpriteTest, AReplacedBufferIsQueuedAtTheFollowingRebuild) {
     EXPECT_EQ(windx9::GetFreeIndexBufferCount(), uFreeIndices + 1);
 }
 
+TEST_F(SpriteTest, SettersGivingTheBuiltVerticesAgainKeepTheBuffer) {
+    CSprite sprite;
+    sprite.SetCornerColour(1, 0.0f, 0.0f, 0.0f, 0.0f);
+    sprite.Rebuild();
+    windx9::TVtxBufferInfo* pFirst = sprite.GetVertexBuffer();
+    ASSERT_NE(pFirst, nullptr);
+    // The same colour and texture coordinates again, as an item sets them every frame.
+    sprite.SetCornerColour(1, 0.0f, 0.0f, 0.0f, 0.0f);
+    sprite.SetTexCoord(0, 0.0f, 1.0f);
+    EXPECT_TRUE(sprite.IsDirty());
+    sprite.Rebuild();
+    EXPECT_FALSE(sprite.IsDirty());
+    EXPECT_EQ(sprite.GetVertexBuffer(), pFirst);
+    EXPECT_EQ(sprite.GetPreviousVertexBuffer(), nullptr);
+    // A changed value, a negative zero, and a new output size (other offsets) each make a new buffer.
+    struct SCase {
+        const char* szWhat;
+        void (*change)(CSprite&);
+    };
+    const SCase aCases[] = {
+        {"alpha", [](CSprite& s) { s.SetCornerColour(1, 0.0f, 0.0f, 0.0f, 0.5f); }},
+        {"negative zero", [](CSprite& s) { s.SetCornerColour(1, 0.0f, 0.0f, 0.0f, -0.0f); }},
+        {"texture coordinate", [](CSprite& s) { s.SetTexCoord(3, 0.5f, 0.5f); }},
+        {"output size",
+         [](CSprite& s) {
+             sprites_test::UseOutputSize(640, 360);
+             s.SetTexCoord(3, 0.5f, 0.5f);
+         }},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        windx9::TVtxBufferInfo* pBefore = sprite.GetVertexBuffer();
+        c.change(sprite);
+        sprite.Rebuild();
+        EXPECT_NE(sprite.GetVertexBuffer(), pBefore);
+        EXPECT_EQ(sprite.GetPreviousVertexBuffer(), pBefore);
+    }
+}
+
 // The quad covers the whole target, each corner colour on its corner pixel.
 TEST_F(SpriteDeviceTest, TheQuadCoversTheTargetWithItsCornerColours) {
     CSprite sprite;

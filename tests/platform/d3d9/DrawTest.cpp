@@ -308,6 +308,49 @@ TEST_F(D3D9Draw, ARepeatedColourClearStillClearsWhatADrawOrCopyWroteBetween) {
     pOtherTexture->Release();
 }
 
+TEST_F(D3D9Draw, ARepeatedStencilClearStillClearsWhatAStencilDrawOrAPartialClearWroteBetween) {
+    UseTarget(8, 8);
+    const auto passesStencilOf = [this](DWORD dwRef) {
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        m_pDevice->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+        m_pDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        m_pDevice->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        m_pDevice->SetRenderState(D3DRS_STENCILREF, dwRef);
+        Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+        m_pDevice->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+        return LitCount(CTestDevice::Read(m_pTarget));
+    };
+    // Draws without the stencil test leave it as cleared: the stencil-only clear
+    // that follows (left out) and the stencil agree.
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 1);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 1);
+    EXPECT_EQ(passesStencilOf(1), 64u);
+    // A draw that replaces the stencil: the same clear clears again.
+    m_pDevice->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    m_pDevice->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    m_pDevice->SetRenderState(D3DRS_STENCILREF, 2);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+    m_pDevice->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    EXPECT_EQ(passesStencilOf(2), 64u);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 1);
+    EXPECT_EQ(passesStencilOf(1), 64u);
+    // A clear of a rectangle to another value, then the whole stencil again.
+    const D3DRECT rect{0, 0, 4, 8};
+    m_pDevice->Clear(1, &rect, D3DCLEAR_STENCIL, 0, 1.0f, 3);
+    EXPECT_EQ(passesStencilOf(3), 32u);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 1);
+    EXPECT_EQ(passesStencilOf(1), 64u);
+    // A stencil held under a depth that is not: the depth is cleared.
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.25f, 0xFFFF0000);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 1);
+    EXPECT_EQ(passesStencilOf(1), 64u) << "the farther quad passes the cleared depth";
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+}
+
 TEST_F(D3D9Draw, DepthAndStencilRejectWhatTheyShould) {
     UseTarget(8, 8);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 1);
