@@ -208,22 +208,7 @@ struct SIntroRun {
 SIntroRun g_intro;
 
 // The back buffer as the frame left it, shrunk by kGUIShrink.
-test::image::SImage ReadBack() {
-    test::image::SImage full;
-    d3d9::IDirect3DDevice9* pDevice = qvapi::windx9::GetDevice();
-    d3d9::IDirect3DSurface9* pBack = nullptr;
-    if (pDevice == nullptr || pDevice->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, &pBack) != d3d9::D3D_OK ||
-        pBack == nullptr)
-        return full;
-    d3d9::D3DSURFACE_DESC desc;
-    pBack->GetDesc(&desc);
-    const bool bRead = pDevice->ReadSurfaceRgba8(pBack, full.rgba);
-    pBack->Release();
-    if (!bRead || full.rgba.size() != size_t{desc.Width} * desc.Height * 4) return test::image::SImage();
-    full.uWidth = desc.Width;
-    full.uHeight = desc.Height;
-    return Shrink(full, kGUIShrink);
-}
+test::image::SImage ReadBack() { return demo_test::ReadBackBuffer(kGUIShrink); }
 
 const char* CurrentMode() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
