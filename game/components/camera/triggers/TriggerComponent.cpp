@@ -311,12 +311,51 @@ CRntString CTriggerComponent::GetEnabledStateKey() const {
     return sKey;
 }
 
-void CTriggerComponent::AddChild(CTriggerComponent* pChild) {
+bool CTriggerComponent::ReachesByChildren(const CTriggerComponent* pTrigger) const {
+    if (pTrigger == this) return true;
+    for (const auto& wpChild : m_Children) {
+        const CTypedObject* pChild = wpChild.Get();
+        if (pChild != nullptr && static_cast<const CTriggerComponent*>(pChild)->ReachesByChildren(pTrigger))
+            return true;
+    }
+    return false;
+}
+
+bool CTriggerComponent::ReachesByParents(const CTriggerComponent* pTrigger) const {
+    // Parent links are refused when they close a cycle, so the walk ends.
+    for (const CTriggerComponent* p = this; p != nullptr; p = p->GetParentTrigger()) {
+        if (p == pTrigger) return true;
+    }
+    return false;
+}
+
+bool CTriggerComponent::AssignParent(CEntity* pParent) {
+    PROJECT_ASSERT(pParent != nullptr);
+    const CTriggerComponent* pParentTrigger = GetTriggerComponentOf(pParent);
+    if (pParent == m_pOwner ||
+        (pParentTrigger != nullptr && (pParentTrigger->ReachesByParents(this) || ReachesByChildren(pParentTrigger)))) {
+        LOG_WARN("trigger", "%s: group parent \"%s\" would make the group a cycle; the trigger stays on its own",
+                 m_pOwner != nullptr ? m_pOwner->GetName().CStr() : "?", pParent->GetName().CStr());
+        return false;
+    }
+    m_wpParent.Assign(pParent->GetWeakRefTarget());
+    return true;
+}
+
+bool CTriggerComponent::AddChild(CTriggerComponent* pChild) {
     PROJECT_ASSERT(pChild != nullptr);
     for (const auto& wpChild : m_Children) {
-        if (wpChild.Get() == pChild) return;
+        if (wpChild.Get() == pChild) return true;
+    }
+    if (pChild->ReachesByChildren(this) || ReachesByParents(pChild)) {
+        const CEntity* pChildOwner = pChild->GetOwner();
+        LOG_WARN("trigger", "%s: child trigger \"%s\" would make the group a cycle; refused",
+                 m_pOwner != nullptr ? m_pOwner->GetName().CStr() : "?",
+                 pChildOwner != nullptr ? pChildOwner->GetName().CStr() : "?");
+        return false;
     }
     m_Children.PushBack(base::global::CWeakPtr<CTypedObject>(pChild->GetWeakRefTarget()));
+    return true;
 }
 
 void CTriggerComponent::OnEnterScenario(CScenario* pScenario) {

@@ -134,8 +134,9 @@ public:
     void SetCallEntityScript(bool bFlag) { m_bCallEntityScript = bFlag; }
     void SetPersist(bool bFlag) { m_bPersist = bFlag; }
     void SetCheckpointDifficulty(int32_t iDifficulty, bool bFlag);
-    // Appends a child trigger of the group (once).
-    void AddChild(CTriggerComponent* pChild);
+    // Appends a child trigger of the group (once); a child that would close a
+    // cycle (this trigger itself or one of its parents) is refused, logged, false.
+    bool AddChild(CTriggerComponent* pChild);
     // Forgets the player position of the last update.
     void ForgetPreviousPosition() { m_bPreviousPositionValid = false; }
     // Holds the position as the player's at the last update (the update does this each frame).
@@ -211,6 +212,12 @@ private:
     void RunSwitchCalls(bool bEnable);
     // The parent's trigger, or null.
     CTriggerComponent* GetParentTrigger() const;
+    // True when pTrigger is this trigger or one of its children at any depth.
+    bool ReachesByChildren(const CTriggerComponent* pTrigger) const;
+    // True when pTrigger is this trigger or one of its parents.
+    bool ReachesByParents(const CTriggerComponent* pTrigger) const;
+    // Takes pParent as the group's parent unless that closes a cycle (logged, false).
+    bool AssignParent(CEntity* pParent);
     // The water list follows the two water flags.
     void UpdateWaterList();
     void SaveCheckpoint(CEntity* pEntity);

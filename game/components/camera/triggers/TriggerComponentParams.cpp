@@ -87,8 +87,9 @@ void CTriggerComponent::SetScenarioParams(CRntFile& params) {
     }
     if (parent.m_ac[0] != '\0') {
         // A parent name that matches no entity leaves the trigger on its own.
-        if (CEntity* pParent = CGameManager::Get().FindEntity(CRntString(parent.m_ac))) {
-            m_wpParent.Assign(pParent->GetWeakRefTarget());
+        // A parent that would close a cycle (the trigger itself, one of its children) is refused.
+        CEntity* pParent = CGameManager::Get().FindEntity(CRntString(parent.m_ac));
+        if (pParent != nullptr && AssignParent(pParent)) {
             SComponentMessage message(CRntString("TRIGGER"), CRntString("AddChild"), E_MESSAGE_SET);
             CTriggerComponent* pThis = this;
             message.m_Parameters.WriteFormat("o", pThis);
@@ -161,8 +162,7 @@ int32_t CTriggerComponent::OnMessage(SComponentMessage& message) {
         CTriggerComponent* pChild = nullptr;
         if (params.ReadFormatFromStart("o", &pChild) != CRntFile::kObjectRefSize || pChild == nullptr)
             return E_MESSAGE_FAILED;
-        AddChild(pChild);
-        return E_MESSAGE_HANDLED;
+        return Answer(AddChild(pChild));
     }
     if (!bSet) return CComponent::OnMessage(message);
 
@@ -204,8 +204,7 @@ int32_t CTriggerComponent::OnMessage(SComponentMessage& message) {
         CEntity* pParent = nullptr;
         if (params.ReadFormatFromStart("o", &pParent) != CRntFile::kObjectRefSize || pParent == nullptr)
             return E_MESSAGE_FAILED;
-        m_wpParent.Assign(pParent->GetWeakRefTarget());
-        return E_MESSAGE_HANDLED;
+        return Answer(AssignParent(pParent));
     }
     if (sName == "SetCallEntityLuaCallback") return Answer(ReadFlag(params, m_bCallEntityScript));
     if (sName == "Enabled") return Answer(ReadFlag(params, m_bTriggerEnabled));

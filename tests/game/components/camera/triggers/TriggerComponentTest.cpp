@@ -276,6 +276,46 @@ TEST_F(TriggerTest, AGroupHeadTestsNothingAndHearsItsChildrenByName) {
     EXPECT_EQ(pHead->GetChildCount(), 0);
 }
 
+TEST_F(TriggerTest, RecordsThatCloseAGroupCycleAreRefused) {
+    // A trigger named as its own parent, and a pair naming each other: each link
+    // that would close a cycle is refused, so switching and entering end.
+    SRecord self = Callbacks(true);
+    self.pParent = "S";
+    CTriggerComponent* pSelf = MakeTrigger("S", CVector3D(), self);
+    EXPECT_EQ(pSelf->GetChildCount(), 0);
+    EXPECT_EQ(pSelf->GetParent(), nullptr);
+
+    CTriggerComponent* pA = MakeTrigger("A", CVector3D(), SRecord());
+    SRecord b;
+    b.pParent = "A";
+    CTriggerComponent* pB = MakeTrigger("B", CVector3D(), b);
+    SRecord a;
+    a.pParent = "B";
+    CRntFile stream;
+    Write(stream, a);
+    pA->SetScenarioParams(stream);
+    EXPECT_EQ(pA->GetParent(), nullptr);
+    EXPECT_EQ(pB->GetChildCount(), 0);
+    EXPECT_EQ(pA->GetChildCount(), 1);
+
+    // The messages refuse the same links.
+    SComponentMessage addChild(CRntString("TRIGGER"), CRntString("AddChild"), E_MESSAGE_SET);
+    CTriggerComponent* pChild = pA;
+    addChild.m_Parameters.WriteFormat("o", pChild);
+    EXPECT_EQ(pB->OnMessage(addChild), E_MESSAGE_FAILED);
+    SComponentMessage group(CRntString("TRIGGER"), CRntString("TriggerGroup"), E_MESSAGE_SET);
+    CEntity* pParent = pB->GetOwner();
+    group.m_Parameters.WriteFormat("o", pParent);
+    EXPECT_EQ(pA->OnMessage(group), E_MESSAGE_FAILED);
+
+    for (CTriggerComponent* pTrigger : {pSelf, pA}) {
+        pTrigger->SetEnabled(false);
+        pTrigger->SetEnabled(true);
+    }
+    StepTo(pSelf, 0.0f);
+    EXPECT_EQ(Calls(), "Enter S Hero");
+}
+
 TEST_F(TriggerTest, DefaultAndAddedConditionsFireOnceOrAlways) {
     struct SCase {
         const char* pLabel;
