@@ -160,7 +160,8 @@ int32_t CBossRush::GetGameDifficulty() const {
 
 void CBossRush::Reset(int32_t iDifficulty) {
     m_iStatus = E_STATUS_NONE;
-    m_iDifficulty = iDifficulty - 1;
+    // The lowest integer has no neighbour below; it stays out of range as it is.
+    m_iDifficulty = iDifficulty > INT32_MIN ? iDifficulty - 1 : INT32_MIN;
 }
 
 void CBossRush::Start(bool bChronological) {

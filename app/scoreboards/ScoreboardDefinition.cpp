@@ -6,6 +6,7 @@
 #include "app/scoreboards/BossRush.h"
 #include "app/scoreboards/ScoreboardManager.h"
 #include "app/scoreboards/ScoreboardStatIds.h"
+#include "base/math/FloatToInt.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -39,7 +40,7 @@ int32_t ProvideCompletion(int32_t) {
         result.GetType(CRntString("GameProgressPct")) == 'f')
         result.GetFloat(CRntString("GameProgressPct"), fPercent, false);
     if (!(fPercent >= 1.0f)) return -1;
-    return static_cast<int32_t>(fPercent);
+    return base::math::TruncToInt32(fPercent);
 }
 
 int32_t ProvideLevel(int32_t) {

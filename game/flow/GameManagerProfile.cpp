@@ -11,6 +11,7 @@
 #include "app/input/InputManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "app/sound/SoundManager.h"
+#include "base/math/FloatToInt.h"
 #include "engine/facade/Engine.h"
 #include "engine/render/services/PostprocessParamNames.h"
 #include "game/components/camera/CameraComponent.h"
@@ -82,11 +83,11 @@ CRntString CGameManager::GetProfileDescription() {
 
     float fExperience = 0.0f;
     ReadFloat(game, "PLAYER_INVENTORY", "ITEM_PX", fExperience);
-    const int32_t iLevel = GetLevelForExperience(static_cast<int32_t>(fExperience + 0.5f));
+    const int32_t iLevel = GetLevelForExperience(base::math::TruncToInt32(fExperience + 0.5f));
 
     float fPlayTime = 0.0f;
     ReadFloat(game, "GAME", "TotalPlayTime", fPlayTime);
-    const uint32_t uSeconds = fPlayTime > 0.0f ? static_cast<uint32_t>(fPlayTime + 0.5f) : 0u;
+    const uint32_t uSeconds = base::math::TruncToUInt32(fPlayTime + 0.5f);
     const CRntString sTime = FormatPlayTime(uSeconds);
 
     float fProgress = 0.0f;

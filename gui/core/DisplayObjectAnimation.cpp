@@ -2,6 +2,7 @@
 #include "gui/core/DisplayObjectAnimation.h"
 
 #include "base/log/Assert.h"
+#include "base/math/FloatToInt.h"
 #include "gui/core/DisplayObjectAnimationDef.h"
 
 namespace GUI {
@@ -13,7 +14,7 @@ CDisplayObjectAnimation::CDisplayObjectAnimation(CDisplayObject* pObject, const 
 
 void CDisplayObjectAnimation::Advance(float fDt) {
     const int32_t iOld = m_iFrame;
-    m_iFrame += static_cast<int32_t>(fDt * kFramesPerSecond + 0.5f);
+    m_iFrame += base::math::TruncToInt32(fDt * kFramesPerSecond + 0.5f);
     const int32_t iLength = m_pDef->GetLength();
     if (m_iFrame >= iLength) {
         // A step past more than one length wraps by the remainder; a looping

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/log/Assert.h"
+#include "base/math/FloatToInt.h"
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/widgets/Sprite.h"
 
@@ -37,7 +38,7 @@ void CUVAnimFX::Update(float fDt) {
     if (pItem == nullptr || pItem->GetFrameCount() == 0) return;
     const int32_t n = static_cast<int32_t>(pItem->GetFrameCount());
     m_fTime += m_fSpeed * fDt;
-    int32_t iIndex = static_cast<int32_t>(m_fTime * m_fFramesPerSecond);
+    int32_t iIndex = base::math::TruncToInt32(m_fTime * m_fFramesPerSecond);
     if (iIndex != 0 && iIndex >= n - 1) iIndex = n - 1;
     if (iIndex < 0) iIndex = 0;
     if (m_iCurrentFrame < 0 || m_iCurrentFrame != iIndex) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "base/file/RntFile.h"
+#include "base/math/FloatToInt.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/SScriptCallArgs.h"
@@ -179,8 +180,8 @@ int CMinimap::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, 
             counts.GetFloat(CRntString("uTotal"), fTotal);
             counts.GetFloat(CRntString("uFound"), fFound);
             CProps table(base::mem::E_ALLOC_RNTHASH, base::mem::E_ALLOC_GUI);
-            table.AddInt(CRntString("uTotal"), static_cast<int32_t>(fTotal));
-            table.AddInt(CRntString("uFound"), static_cast<int32_t>(fFound));
+            table.AddInt(CRntString("uTotal"), base::math::TruncToInt32(fTotal));
+            table.AddInt(CRntString("uFound"), base::math::TruncToInt32(fFound));
             return LuaPushResults(pState, "t", &table);
         }
         case E_OBJECTIVE: {

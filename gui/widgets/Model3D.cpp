@@ -10,6 +10,7 @@
 #include "app/sound/SoundManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Log.h"
+#include "base/math/FloatToInt.h"
 #include "base/mem/Memory.h"
 #include "base/packages/PackLoader.h"
 #include "engine/items/camera/Camera.h"
@@ -743,7 +744,7 @@ void CModel3D::SetMainEntityFX(const char* szName, int32_t iVisible, int32_t iAc
 }
 
 void CModel3D::SetActivePower(float fPower) {
-    const int32_t iPower = static_cast<int32_t>(fPower + 0.5f);
+    const int32_t iPower = base::math::TruncToInt32(fPower + 0.5f);
     CMagicComponent* pMagic = m_pMainEntity != nullptr ? CMagicComponent::Of(m_pMainEntity) : nullptr;
     if (pMagic == nullptr) return;
     if (iPower == E_MAGIC_POWER_NONE) {
@@ -756,7 +757,7 @@ void CModel3D::SetActivePower(float fPower) {
 }
 
 void CModel3D::SetIlvaroState(float fState) {
-    const int32_t iState = static_cast<int32_t>(fState + 0.5f);
+    const int32_t iState = base::math::TruncToInt32(fState + 0.5f);
     if (m_pMainEntity == nullptr) return;
     auto* pUpdater = CModelUpdaterComponent::Of(m_pMainEntity);
     if (!CTypedObject::IsA(pUpdater, CIlvaroModelUpdater::GetStaticType())) return;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "base/global/WeakPtr.h"
+#include "base/math/FloatToInt.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/flow/GameManager.h"
 #include "gui/core/SpriteSheetItem.h"
@@ -76,7 +77,7 @@ void CSandGlass::Update(float fDt) {
     m_fTime += m_fPlaySpeedRatio * fDt;
     // A negative ratio runs the clock backwards: the glass holds its first frame.
     const float fFrame = std::max(m_fTime * m_fFramesPerSecond, 0.0f);
-    const int32_t iFrame = fFrame >= static_cast<float>(iCount - 1) ? iCount - 1 : static_cast<int32_t>(fFrame);
+    const int32_t iFrame = fFrame >= static_cast<float>(iCount - 1) ? iCount - 1 : base::math::TruncToInt32(fFrame);
     if (iFrame != m_iCurrentFrame) {
         m_iCurrentFrame = iFrame;
         SetTextureFrame(pItem->GetFrame(static_cast<uint32_t>(iFrame)));

@@ -1,6 +1,7 @@
 // The HUD text scene item.
 #include "engine/scene/hud/SceneHUDText.h"
 
+#include "base/math/FloatToInt.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/hud/RenderText.h"
 
@@ -41,7 +42,7 @@ void CSceneHUDText::SetViewportSize(float fWidth, float fHeight) {
     if (pText == nullptr) return;
     // The render text scales by the width alone; the height has no use there.
     static_cast<void>(fHeight);
-    if (fWidth >= 1.0f) pText->SetReferenceWidth(static_cast<unsigned>(fWidth));
+    if (fWidth >= 1.0f) pText->SetReferenceWidth(base::math::TruncToUInt32(fWidth));
 }
 
 void CSceneHUDText::SetFont(const base::global::CWeakPtr<engine::render::IRenderFont>& font) {

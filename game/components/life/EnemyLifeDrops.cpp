@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/global/StrId.h"
+#include "base/math/FloatToInt.h"
 #include "base/math/Random.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
@@ -155,7 +156,7 @@ bool CEnemyLifeComponent::DropEnergy(int32_t iSmall, int32_t iBig, const char* p
 
 bool CEnemyLifeComponent::DropPX(float fAmount, const char* pNode) {
     if (!m_bCanDropPX) return false;
-    const SEnergyDropConfig split = SplitOrbs(int32_t(fAmount));
+    const SEnergyDropConfig split = SplitOrbs(base::math::TruncToInt32(fAmount));
     if (CScriptComponent* pScript = GetScript())
         pScript->CallNamespaceFunction("OnBeforeDropPX", "s", m_pOwner->GetName().CStr());
     const float fNotLaunched = LaunchOrbs(split.m_iSmall, split.m_iBig, pNode, true);

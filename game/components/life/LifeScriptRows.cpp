@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/file/RntFile.h"
+#include "base/math/FloatToInt.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/FakeSuccubusLife.h"
@@ -71,7 +72,7 @@ int SetTime(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& resul
 
 // The reaction kind of a script number: rounded, 0 outside 0..2.
 int32_t ReactionKind(float fValue) {
-    const int32_t iKind = int32_t(fValue + 0.5f);
+    const int32_t iKind = base::math::TruncToInt32(fValue + 0.5f);
     return iKind >= 0 && iKind <= 2 ? iKind : 0;
 }
 

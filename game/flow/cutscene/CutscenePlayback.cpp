@@ -7,6 +7,7 @@
 #include "app/sound/SoundManager.h"
 #include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
+#include "base/math/FloatToInt.h"
 #include "base/math/Matrix4x4.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/lights/DirectionalLight.h"
@@ -58,7 +59,7 @@ constexpr float kBackwardsAngle = 1.57f;
 constexpr const char* kRelaxLoop = "relaxcombat";
 constexpr float kRelaxLoopTime = 5.0f;
 
-int32_t FrameOf(float fTime) { return int32_t(fTime * CCutscene::kFramesPerSecond); }
+int32_t FrameOf(float fTime) { return base::math::TruncToInt32(fTime * CCutscene::kFramesPerSecond); }
 
 // The entity's model updater (cached by its class name), or null.
 CComponent* ModelUpdaterOf(CEntity* pEntity) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/math/FloatToInt.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/models/CameraAnimation.h"
 #include "engine/render/camera/RenderAnimationCamera.h"
@@ -38,7 +39,7 @@ int32_t ReadInt(CProps& props, const char* szName) {
     int32_t iValue = 0;
     float fValue = 0.0f;
     if (props.GetInt(CRntString(szName), iValue, false)) return iValue;
-    return props.GetFloat(CRntString(szName), fValue, false) ? static_cast<int32_t>(fValue) : 0;
+    return props.GetFloat(CRntString(szName), fValue, false) ? base::math::TruncToInt32(fValue) : 0;
 }
 
 }  // namespace

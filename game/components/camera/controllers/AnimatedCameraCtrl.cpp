@@ -6,6 +6,7 @@
 #include "app/scoreboards/BossRush.h"
 #include "base/global/StrId.h"
 #include "base/keys/GlobalRntStringsMng.h"
+#include "base/math/FloatToInt.h"
 #include "base/math/Matrix4x4.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/camera/ICamera.h"
@@ -54,7 +55,7 @@ int32_t ReadInt(CProps& props, const char* szName, int32_t iDefault) {
     int32_t iValue = iDefault;
     float fValue = 0.0f;
     if (props.GetInt(CRntString(szName), iValue, false)) return iValue;
-    return props.GetFloat(CRntString(szName), fValue, false) ? static_cast<int32_t>(fValue) : iDefault;
+    return props.GetFloat(CRntString(szName), fValue, false) ? base::math::TruncToInt32(fValue) : iDefault;
 }
 CRntString ReadText(CProps& props, const char* szName) {
     CRntString sValue;

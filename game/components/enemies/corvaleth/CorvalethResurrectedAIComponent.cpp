@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/log/Assert.h"
+#include "base/math/FloatToInt.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/camera/CameraComponent.h"
@@ -128,7 +129,7 @@ void CCorvalethResurrectedAIComponent::StartPlasmaRays(float fValue) {
     const CEntity* pTarget = m_pOwner->GetCurrentTarget();
     auto* pModel = static_cast<CModelUpdaterComponent*>(m_ModelUpdater.Get());
     if (pTarget == nullptr || pModel == nullptr) return;
-    const bool bSweep = static_cast<int32_t>(fValue) == 0;
+    const bool bSweep = base::math::TruncToInt32(fValue) == 0;
     CVector3D vNode = m_pOwner->GetPosition();
     pModel->GetNodePosition(vNode, NodeNames.plasmaRay);
     bool bTutorialDone = true;

@@ -4,6 +4,7 @@
 
 #include "base/global/RntList.h"
 #include "base/log/Assert.h"
+#include "base/math/FloatToInt.h"
 #include "base/mem/Memory.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
@@ -260,7 +261,7 @@ void CAnimationComponent::StartAction(CAction* pAction, bool bSkipRest, bool bBl
     CAction* pOld = m_pCurrentAction;
     if (pOld != nullptr && !bSkipRest) {
         m_sPreviousActionName = pOld->m_sName;
-        for (int32_t iFrame = static_cast<int32_t>(m_fTime * CCharClassAnim::kFramesPerSecond);
+        for (int32_t iFrame = std::max(base::math::TruncToInt32(m_fTime * CCharClassAnim::kFramesPerSecond), 0);
              iFrame <= m_iLastFrame && m_pCurrentAction == pOld; ++iFrame)
             FireFrameEvents(iFrame);
     }

@@ -2,6 +2,7 @@
 // queries on the current action.
 #include <cmath>
 
+#include "base/math/FloatToInt.h"
 #include "base/math/Random.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
 #include "engine/render/model/IRenderAnimationSkeletal.h"
@@ -59,7 +60,7 @@ bool BoolOr(CProps& props, const CRntString& sName, bool bDefault) {
 }
 
 // Frame of a time: int(t x 30).
-int32_t RawFrame(float fTime) { return static_cast<int32_t>(fTime * kFps); }
+int32_t RawFrame(float fTime) { return base::math::TruncToInt32(fTime * kFps); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/global/RntList.h"
+#include "base/math/FloatToInt.h"
 #include "base/math/Vector3D.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
@@ -184,7 +185,7 @@ int DropSpecificEnergy(CAIScriptComponent& script, SScriptCallArgs& args, CScrip
     float fSmall = 0.0f;
     float fBig = 0.0f;
     if (pLife == nullptr || args.m_values.ReadFormatFromStart("ff", &fSmall, &fBig) == 0) return 0;
-    pLife->DropEnergy(static_cast<int32_t>(fSmall), static_cast<int32_t>(fBig), kDropNode);
+    pLife->DropEnergy(base::math::TruncToInt32(fSmall), base::math::TruncToInt32(fBig), kDropNode);
     return 0;
 }
 
