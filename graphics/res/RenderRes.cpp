@@ -3,6 +3,7 @@
 
 #include "base/file/IBuffer.h"
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "graphics/res/LightSetResource.h"
 #include "graphics/res/RenderResKindLoader.h"
@@ -54,6 +55,13 @@ CLightSetResource* CRenderRes::GetLightSetResource() const {
 bool CRenderRes::Load() {
     if (AddRef() != 1) return m_pRecord != nullptr;
     const CImageView image = GetImage();
+    // The kind comes from the data's tag; a tag that is not the kind the name asks for is refused.
+    const ERenderResType eAsked = GetRenderResTypeOfName(GetName().CStr());
+    if (eAsked != RRT_UNKNOWN && m_eType != eAsked) {
+        LOG_WARN("graphics", "\"%s\": the data's tag is %s, not the %s of its kind; not loaded", GetName().CStr(),
+                 GetRenderResTagText(m_eType), GetRenderResTagText(eAsked));
+        return false;
+    }
     switch (m_eType) {
         case RRT_TEXTURE: {
             auto* pRecord = base::mem::NewAligned<CTextureResource>(kRecordAlignment, base::mem::E_ALLOC_GRX);

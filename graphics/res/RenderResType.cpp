@@ -1,6 +1,9 @@
 // Render-file kinds by tag.
 #include "graphics/res/RenderResType.h"
 
+#include <strings.h>
+#include <cstring>
+
 namespace qvapi::res {
 
 ERenderResType GetRenderResType(const void* pData, uint32_t uSize) {
@@ -17,6 +20,24 @@ ERenderResType GetRenderResType(const void* pData, uint32_t uSize) {
         if (kTags[i] == uTag) return static_cast<ERenderResType>(i);
     }
     return RRT_UNKNOWN;
+}
+
+ERenderResType GetRenderResTypeOfName(const char* pszName) {
+    if (pszName == nullptr) return RRT_UNKNOWN;
+    static constexpr const char* kEndings[RRT_UNKNOWN] = {".bcmdl", ".bshdat", ".bcskla", ".bctex",
+                                                          ".bccam", ".bfont",  ".bcptl",  ".bclgt"};
+    const size_t uLength = std::strlen(pszName);
+    for (uint32_t i = 0; i < RRT_UNKNOWN; ++i) {
+        const size_t uEnding = std::strlen(kEndings[i]);
+        if (uLength >= uEnding && strcasecmp(pszName + uLength - uEnding, kEndings[i]) == 0)
+            return static_cast<ERenderResType>(i);
+    }
+    return RRT_UNKNOWN;
+}
+
+const char* GetRenderResTagText(ERenderResType eType) {
+    static constexpr const char* kTexts[RRT_UNKNOWN] = {"QMDL", "QSHD", "QANM", "QTXT", "QCAN", "QFNT", "QPSY", "QLTG"};
+    return eType < RRT_UNKNOWN ? kTexts[eType] : "none";
 }
 
 }  // namespace qvapi::res

@@ -26,4 +26,12 @@ constexpr uint32_t MakeRenderResTag(char a, char b, char c, char d) {
 // than four bytes or a tag of no kind.
 ERenderResType GetRenderResType(const void* pData, uint32_t uSize);
 
+// The kind a file name asks for by its ending (".bcmdl", ".bshdat", ".bcskla",
+// ".bctex", ".bccam", ".bfont", ".bcptl", ".bclgt", any letter case);
+// RRT_UNKNOWN for a name of no such ending.
+ERenderResType GetRenderResTypeOfName(const char* pszName);
+
+// The kind's tag as text ("QLTG"), "none" for RRT_UNKNOWN.
+const char* GetRenderResTagText(ERenderResType eType);
+
 }  // namespace qvapi::res
