@@ -56,7 +56,13 @@ float LandmarkAngle(float fDegrees) {
     const float a = fDegrees * kDegreesToRadians;
     float r = a - kTwoPi * std::floor(a / kTwoPi);
     if (r > kPi) r -= kTwoPi;
-    return r;
+    if (!std::isfinite(a) || (r > -kPi && r <= kPi)) return r;
+    // A huge angle loses the turn in float steps: wrap it exactly in double.
+    double d = std::fmod(static_cast<double>(a), static_cast<double>(kTwoPi));
+    if (d > static_cast<double>(kPi)) d -= static_cast<double>(kTwoPi);
+    if (d <= -static_cast<double>(kPi)) d += static_cast<double>(kTwoPi);
+    r = static_cast<float>(d);
+    return r > -kPi ? r : kPi;
 }
 
 // The entity of a placed record from its class (loaded from the default folders, its

@@ -89,6 +89,12 @@ bool CAttackCache::Read(base::file::CRntFile& file) {
             return false;
         }
         const CRntString sName(acName);
+        // A name seen before keeps its first entry; the repeat's frames are passed over.
+        if (m_Entries.Find(sName) != nullptr) {
+            LOG_DEBUG("attack", "attack cache: '%s' repeats; its second entry is ignored", acName);
+            file.Seek(int32_t(uint32_t(iFrames) * kFrameRecordSize), 1);
+            continue;
+        }
         if (!AddEntry(sName, iFrames)) return false;
         CBox** ppBoxes = nullptr;
         int32_t iIgnored = 0;

@@ -318,6 +318,27 @@ TEST_F(LevelFiles, LogicFileRecords) {
     EXPECT_EQ(pCam2->m_fSwitchValue, 9.0f);
 }
 
+TEST_F(LevelFiles, HugeLandmarkAnglesStillWrapIntoTheHalfOpenTurn) {
+    const std::string source =
+        "header BQVLD001\nffff 0 0 0 0\ni 2\n"
+        "sffffff Far 0 0 0  1e30 -3e38 3.4e38\n"
+        "sffffff Near 0 0 0  36000090 -7199820 540\n"
+        "i 0\ni 0\n" +
+        EmptySections();
+    base::file::CRntFile file = StreamOf(RecordBytes(source));
+    ASSERT_TRUE(ReadLogicData(file, *m_pScenario));
+    for (const char* pName : {"Far", "Near"}) {
+        SLandmark* pLandmark = m_pScenario->FindLandmark(CRntString(pName));
+        ASSERT_NE(pLandmark, nullptr);
+        for (float a : {pLandmark->m_vRotation.x, pLandmark->m_vRotation.y, pLandmark->m_vRotation.z}) {
+            EXPECT_GT(a, -3.1415927f) << pName;
+            EXPECT_LE(a, 3.1415927f) << pName;
+        }
+    }
+    // A turn of whole circles plus 540 degrees is pi, as 180 is.
+    EXPECT_FLOAT_EQ(m_pScenario->FindLandmark(CRntString("Near"))->m_vRotation.z, 3.1415927f);
+}
+
 TEST_F(LevelFiles, LogicCameraFieldsInFileOrder) {
     base::file::CRntFile file = StreamOf(RecordBytes(LogicSource(EmptySections())));
     ASSERT_TRUE(ReadLogicData(file, *m_pScenario));

@@ -119,6 +119,7 @@ TEST_F(AttackCacheTest, ADamagedFileLoadsWhatItHoldsAndReadsNothingOutside) {
         {"cut inside the count", kTwo + "cut 3\n", false, 0},
         {"an impossible count", "count 2147483647\n", false, 0},
         {"a negative count", "count -4\n" + kTwo, true, 0},
+        {"a name repeated in another case", kTwo + "attack FIRST 1\nbox 0  5 5 5  6 6 6\ncount 3\n", true, 2},
     };
     for (const SCase& c : kCases) {
         SCOPED_TRACE(c.szName);
@@ -126,6 +127,8 @@ TEST_F(AttackCacheTest, ADamagedFileLoadsWhatItHoldsAndReadsNothingOutside) {
         EXPECT_EQ(ReadInto(cache, CacheBytes(c.source)), c.bRead);
         EXPECT_EQ(cache.GetCount(), c.iEntries);
         if (c.iEntries >= 1) ExpectBox(cache.GetBox(CRntString("FIRST"), 1), CVector3D(1, 1, 1), CVector3D(2, 2, 2));
+        // A repeated name keeps its first entry.
+        if (c.iEntries >= 1) EXPECT_EQ(cache.GetFrameCount(CRntString("first")), 2);
     }
     // A name without its NUL inside 128 bytes.
     std::vector<uint8_t> unnamed = CacheBytes("count 1\n");
