@@ -9,6 +9,7 @@
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
+#include "base/math/FloatToInt.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "engine/facade/Engine.h"
@@ -485,7 +486,11 @@ CFont* CGUIManager::GetEngineFont(const char* pszName, int32_t iSlot) {
     if (auto* pFound = fonts.Find(sFile)) return pFound->GetValue();
     CEngine* pEngine = CEngine::GetInstance();
     CFont* pFont = pEngine->CreateFont(sFile.CStr());
-    if (pFont == nullptr) return nullptr;
+    if (pFont == nullptr) {
+        // Said once by the engine; the slot keeps no font for the file from now on.
+        fonts.Insert(sFile, nullptr);
+        return nullptr;
+    }
     pEngine->AddItemToSceneSlot(pFont, iSlot);
     fonts.Insert(sFile, pFont);
     return pFont;
@@ -583,8 +588,8 @@ void CGUIManager::DestroyPools() {
 CSpriteSheet* CGUIManager::AddSpriteSheet(const char* pszName, float fWidth, float fHeight) {
     PROJECT_ASSERT(pszName != nullptr);
     if (CSpriteSheet* pFound = FindSpriteSheet(pszName)) return pFound;
-    // A negative size is none (0 texels); NaN too.
-    const auto texels = [](float f) { return f > 0.0f ? static_cast<uint32_t>(f + 0.5f) : 0u; };
+    // A negative size is none (0 texels), NaN too; a size past the range is held to it.
+    const auto texels = [](float f) { return base::math::TruncToUInt32(f + 0.5f); };
     CSpriteSheet* pSheet =
         base::mem::New<CSpriteSheet>(base::mem::E_ALLOC_GUI, CRntString(pszName), texels(fWidth), texels(fHeight));
     PROJECT_GUARD(pSheet != nullptr, "gui", nullptr);

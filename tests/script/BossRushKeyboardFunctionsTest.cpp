@@ -218,6 +218,11 @@ TEST_F(BossRushKeyboardFunctionsTest, DifficultiesOutsideTheFourBoardsStoreAndUn
         EXPECT_EQ(records, c.pszRecords) << c.iDifficulty;
     }
     EXPECT_EQ(Eval("Game.ResetBossRush('x')").find("bad argument #1") != std::string::npos, true);
+    // The ends of the number line stay outside the boards, with no overflow on the way.
+    ASSERT_EQ(Run("Game.ResetBossRush(-math.huge)"), "");
+    EXPECT_EQ(Eval("Game.GetBossRushInfo().Difficulty"), "-2147483647");
+    ASSERT_EQ(Run("Game.ResetBossRush(math.huge)"), "");
+    EXPECT_EQ(Eval("Game.GetBossRushInfo().Difficulty"), "2147483647");
 }
 
 TEST_F(BossRushKeyboardFunctionsTest, RestartKeepsTheChronologicalFlagAndTheTimerSwitches) {

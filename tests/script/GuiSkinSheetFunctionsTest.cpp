@@ -158,6 +158,12 @@ TEST_F(GuiSkinSheetFunctionsTest, SheetsItemsAndAliases) {
     EXPECT_EQ(pA->GetWidth(), 256u);
     EXPECT_EQ(pA->GetHeight(), 255u);
     EXPECT_EQ(Gui().FindSpriteSheet("gui/b.tex")->GetWidth(), 0u);
+    // Sizes past the texel range are held to it; NaN counts 0.
+    Ok("GUI.AddSpriteSheet('gui/huge.tex', math.huge, 0/0) GUI.AddSpriteSheet('gui/low.tex', -math.huge, 1e30)");
+    EXPECT_EQ(Gui().FindSpriteSheet("gui/huge.tex")->GetWidth(), 0xFFFFFFFFu);
+    EXPECT_EQ(Gui().FindSpriteSheet("gui/huge.tex")->GetHeight(), 0u);
+    EXPECT_EQ(Gui().FindSpriteSheet("gui/low.tex")->GetWidth(), 0u);
+    EXPECT_EQ(Gui().FindSpriteSheet("gui/low.tex")->GetHeight(), 0xFFFFFFFFu);
 
     Ok("GUI.AddSpriteSheetItem('Square', 'gui/a.tex', {UPixelScale = 64, VPixelScale = 51})"
        "GUI.AddSpriteSheetItem('Square', 'gui/b.tex', {UScale = 1, VScale = 1})"
