@@ -2,6 +2,7 @@
 #include "engine/facade/Engine.h"
 
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/items/hud/Font.h"
@@ -9,6 +10,7 @@
 #include "engine/items/hud/Sprite2D.h"
 #include "engine/items/hud/SpriteGrid2D.h"
 #include "engine/items/hud/Text2D.h"
+#include "graphics/res/RenderRes.h"
 
 namespace {
 
@@ -46,7 +48,15 @@ engine::items::hud::CText2D* CEngine::CreateText2D(uint32_t* puId) {
 }
 
 engine::items::hud::CFont* CEngine::CreateFont(const char* pFontPath, uint32_t* puId) {
-    return CreateHudItem<engine::items::hud::CFont>(*this, pFontPath, puId);
+    engine::items::hud::CFont* pFont = CreateHudItem<engine::items::hud::CFont>(*this, pFontPath, puId);
+    base::res::CRes* pRes = pFont != nullptr ? pFont->GetResource() : nullptr;
+    auto* pRender =
+        pRes != nullptr ? dynamic_cast<qvapi::res::CRenderRes*>(pRes->Query(base::res::E_RES_KIND_RENDER)) : nullptr;
+    if (pFontPath != nullptr &&
+        (pRender == nullptr || pRender->GetType() != qvapi::res::RRT_FONT || pRender->GetRecord() == nullptr))
+        LOG_WARN("engine", "font \"%s\" is %s; its texts are not drawn", pFontPath,
+                 pRes == nullptr ? "missing or unreadable" : "damaged");
+    return pFont;
 }
 
 engine::items::hud::CScreenFade* CEngine::CreateScreenFade(uint32_t* puId) {

@@ -533,7 +533,9 @@ void CRenderSystem::LoadBuiltinPrograms() {
         base::res::CRes* pPack = pResources->GetResource(qvapi::program::MakeShaderPackName(name.CStr()),
                                                          base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_RES, nullptr);
         m_apBuiltinPrograms[uIndex] = pPack;
-        if (pPack == nullptr) continue;
+        if (!qvapi::program::CheckShaderPack(qvapi::program::MakeShaderPackName(name.CStr()), pPack,
+                                             "what the built-in program draws is left out"))
+            continue;
         if (pPrograms->FindProgram(name) != nullptr) continue;
         if (qvapi::program::CProgram* pProgram =
                 qvapi::core::CreateProgram(qvapi::item::CGfxItemManager::GetInstance(), pPack))

@@ -101,14 +101,14 @@ void ShowLoadError(const char* szText) {
     SetQuitOnError();
 }
 
-// A level file that was not read: a damaged one is named at warn (what it held
-// after the damage is left out); a missing one only at info.
+// A level file that was not read is named at warn: a damaged one (what it held
+// after the damage is left out) or a missing one (the room goes on without it).
 void ReportRoomFile(const char* szFile) {
     base::file::CFileManager* pFiles = base::file::CFileManager::GetInstancePtr();
     if (pFiles != nullptr && pFiles->FileExists(base::file::CPath(szFile))) {
         LOG_WARN("game", "the room file '%s' is damaged: the room goes on without what follows the damage", szFile);
     } else {
-        LOG_INFO("game", "the room file '%s' is not there", szFile);
+        LOG_WARN("game", "the room file '%s' is not there: the room goes on without it", szFile);
     }
 }
 
@@ -267,10 +267,17 @@ void CGameManager::BringPlayerIntoLevel(const SScenarioRequest& request, CScenar
     CEntityPoolManager::GetInstance()->FillScenarioPools();
     // Filling the pools may have made the player.
     if (pPlayer == nullptr) pPlayer = GetPlayer();
-    if (pPlayer == nullptr) return;  // the request's player class could not be had
+    if (pPlayer == nullptr) {
+        LOG_WARN("game", "the player of class '%s' could not be made; the room '%s' has no hero",
+                 request.sPlayerClass.CStr(), request.sScenario.CStr());
+        return;
+    }
     if (CCharClass* pClass = pPlayer->GetCharClass()) pClass->PreloadEffects(kPlayerEffectPreload, true);
     CEntity* pStart = request.sStartPoint.IsEmpty() ? nullptr : FindEntity(request.sStartPoint);
     if (pStart != nullptr) PlaceAtStartPoint(pPlayer, pStart);
+    if (pStart == nullptr && !request.sStartPoint.IsEmpty())
+        LOG_WARN("game", "the start point '%s' is not in the room '%s'; the player stays where he was",
+                 request.sStartPoint.CStr(), request.sScenario.CStr());
     pPlayer->SetComponentsVisible(true);
     if (request.bReload) {
         if (CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(pPlayer)) pLife->OnInventoryReloaded();

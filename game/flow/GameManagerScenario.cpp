@@ -167,8 +167,10 @@ bool CGameManager::RequestScenarioLoad(const CRntString& sPlayerClass, const CRn
                        IsSafeFlowName(sStartPoint, false) && IsSafeFlowName(sPlayerClass, false) &&
                        IsSafeFlowName(sTeleporter, false) && IsSafeFlowName(sAfterLoad, false);
     if (!bSafe) {
-        LOG_DEBUG("game", "scenario request refused: level '%s', scenario '%s', start '%s', class '%s'", sLevel.CStr(),
-                  sScenario.CStr(), sStartPoint.CStr(), sPlayerClass.CStr());
+        LOG_WARN("game",
+                 "scenario request refused (an empty, reserved or unsafe name): level '%s', scenario '%s', start '%s', "
+                 "class '%s'; nothing is loaded",
+                 sLevel.CStr(), sScenario.CStr(), sStartPoint.CStr(), sPlayerClass.CStr());
         return false;
     }
     ++m_uScenarioRequests;

@@ -67,13 +67,24 @@ void CGameManager::ImportSystemScripts() {
                  iResult == 0 ? "not run" : "run");
     }
     // The start-up script's main marks Init.bStarted.
+    bool bStarted = false;
+    bool bHasMain = false;
     lua_getglobal(g_pScriptState, "Init");
     if (lua_istable(g_pScriptState, -1)) {
         lua_getfield(g_pScriptState, -1, "bStarted");
-        if (lua_toboolean(g_pScriptState, -1)) LOG_INFO("script", "start-up script main ran");
+        bStarted = lua_toboolean(g_pScriptState, -1) != 0;
+        lua_pop(g_pScriptState, 1);
+        lua_getfield(g_pScriptState, -1, "main");
+        bHasMain = lua_isfunction(g_pScriptState, -1);
         lua_pop(g_pScriptState, 1);
     }
     lua_pop(g_pScriptState, 1);
+    if (bStarted) LOG_INFO("script", "start-up script main ran");
+    // Missing, empty or failed: nothing of the game's own flow runs.
+    if (!bHasMain)
+        LOG_WARN("script",
+                 "the start-up script \"%s\" has no main (missing, empty or failed); the game stays in the intro",
+                 kSystemScripts[0].szPath);
 }
 
 void CGameManager::PublishSoundStats() {

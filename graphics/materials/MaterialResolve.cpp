@@ -27,7 +27,8 @@ void CMaterial::ResolveDefinition(res::CRenderRes* pResource, TMaterialDefinitio
             pResource->LoadDependency(packName, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_TEXTURE, nullptr);
         core::CProgramManager* pPrograms = core::CProgramManager::GetInstance();
         const base::global::CStrId programName(szProgram);
-        if (pPack != nullptr && pPrograms != nullptr && pPrograms->FindProgram(programName) == nullptr) {
+        if (pPrograms != nullptr && pPrograms->FindProgram(programName) == nullptr &&
+            program::CheckShaderPack(packName, pPack, "meshes of the material are not drawn")) {
             program::CProgram* pProgram = core::CreateProgram(item::CGfxItemManager::GetInstance(), pPack);
             if (pProgram != nullptr) pPrograms->AddProgram(programName, pProgram);
         }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "graphics/items/GfxItemManager.h"
@@ -43,6 +44,15 @@ base::global::CStrId MakeShaderPackName(const char* szProgramName) {
     const std::string name =
         std::string(szProgramName != nullptr ? szProgramName : "") + res::RenderResourceNames.shaderPackSuffix.CStr();
     return base::global::CStrId(name.c_str());
+}
+
+bool CheckShaderPack(const base::global::CStrId& packName, base::res::CRes* pPack, const char* szInstead) {
+    base::res::CRes* pRender = pPack != nullptr ? pPack->Query(base::res::E_RES_KIND_RENDER) : nullptr;
+    auto* pRenderRes = dynamic_cast<res::CRenderRes*>(pRender);
+    if (pRenderRes != nullptr && pRenderRes->GetShaderPackResource() != nullptr) return true;
+    LOG_WARN("graphics", "shader pack \"%s\" is %s; %s", packName.CStr(),
+             pPack == nullptr ? "missing or unreadable" : "damaged", szInstead);
+    return false;
 }
 
 }  // namespace qvapi::program

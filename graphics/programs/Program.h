@@ -8,6 +8,10 @@
 #include "graphics/items/GfxItem.h"
 #include "graphics/shaders/ShaderInfo.h"
 
+namespace base::res {
+class CRes;
+}
+
 namespace qvapi::res {
 struct CShaderPackResource;
 }
@@ -46,6 +50,10 @@ private:
 
 // The pack file of a program name: the name followed by "_windx9.bshdat".
 base::global::CStrId MakeShaderPackName(const char* szProgramName);
+
+// True when pPack is a loaded shader pack; otherwise says at warn that the
+// pack file is missing or damaged and what is drawn instead (szInstead).
+bool CheckShaderPack(const base::global::CStrId& packName, base::res::CRes* pPack, const char* szInstead);
 
 }  // namespace qvapi::program
 

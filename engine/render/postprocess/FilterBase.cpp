@@ -47,9 +47,11 @@ CFilterBase::~CFilterBase() {
 void CFilterBase::LoadProgram(const char* szName) {
     PROJECT_ASSERT(szName != nullptr);
     if (m_pProgramPack != nullptr) return;  // loaded once
-    base::res::CRes* pPack = base::res::CResManager::GetInstance()->GetResource(
-        qvapi::program::MakeShaderPackName(szName), base::res::E_RES_KIND_RENDER, kPackTag, nullptr);
-    PROJECT_GUARD(pPack != nullptr, "render");
+    const base::global::CStrId packName = qvapi::program::MakeShaderPackName(szName);
+    base::res::CRes* pPack =
+        base::res::CResManager::GetInstance()->GetResource(packName, base::res::E_RES_KIND_RENDER, kPackTag, nullptr);
+    qvapi::program::CheckShaderPack(packName, pPack, "the filter is left out");
+    if (pPack == nullptr) return;
     m_pProgramPack = pPack;
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pPack->Query(base::res::E_RES_KIND_RENDER));
     m_pProgramData = pRender != nullptr ? pRender->GetShaderPackResource() : nullptr;

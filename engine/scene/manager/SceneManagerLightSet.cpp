@@ -2,6 +2,7 @@
 #include "engine/scene/manager/SceneManager.h"
 
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "base/mem/AllocTag.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -24,8 +25,13 @@ void CSceneManager::LoadLightSet(const char* pPath, TLightTable& lights) {
     base::res::CResManager* pManager = base::res::CResManager::GetInstance();
     base::res::CRes* pRes =
         pManager->LoadResource(base::global::CStrId(pPath), base::res::E_RES_KIND_RENDER, kLightSetResourceType);
-    PROJECT_GUARD(pRes != nullptr, "scene");
-    if (const qvapi::res::CLightSetResource* pSet = sceneItems::GetLoadedLightSet(pRes)) {
+    if (pRes == nullptr) {
+        LOG_WARN("scene", "light set \"%s\" is missing or unreadable; the room has none of its lights", pPath);
+        return;
+    }
+    const qvapi::res::CLightSetResource* pSet = sceneItems::GetLoadedLightSet(pRes);
+    if (pSet == nullptr) LOG_WARN("scene", "light set \"%s\" is damaged; the room has none of its lights", pPath);
+    if (pSet != nullptr) {
         sceneItems::ForEachLightRecord(*pSet, [&](const char* szName, int32_t iKind) {
             CSceneLight* pLight = sceneItems::CreateSceneLight(iKind, base::global::CStrId(szName));
             // A record of an unknown kind makes no light.

@@ -14,6 +14,7 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
 #include "engine/scene/registry/Scene.h"
+#include "graphics/res/RenderRes.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -43,6 +44,13 @@ bool IsFolderName(const char* szName) {
     return true;
 }
 
+// True for a render resource that loaded as a model.
+bool IsLoadedModel(base::res::CRes* pRes) {
+    auto* pRender =
+        pRes != nullptr ? dynamic_cast<qvapi::res::CRenderRes*>(pRes->Query(base::res::E_RES_KIND_RENDER)) : nullptr;
+    return pRender != nullptr && pRender->GetType() == qvapi::res::RRT_MODEL && pRender->GetRecord() != nullptr;
+}
+
 // Deletes a scene item the scene did not take.
 void DeleteItem(ISceneItem* pItem) {
     if (CSceneManager* pManager = CSceneManager::GetCurrent()) {
@@ -68,10 +76,14 @@ void AddModels(CScene& scene, const CLevelSceneDescription& description, const C
         if (pModel == nullptr) continue;
         pModel->Activate();
         const CRntString path = folder + "models/" + record.m_szName + ".bcmdl";
-        pModel->SetResource(
-            pResources->LoadResource(CStrId(path.GetText()), base::res::E_RES_KIND_RENDER, kModelResourceType));
+        base::res::CRes* pRes =
+            pResources->LoadResource(CStrId(path.GetText()), base::res::E_RES_KIND_RENDER, kModelResourceType);
+        pModel->SetResource(pRes);
         pModel->SetName(CStrId(record.m_szName));
         engine::render::IRenderModel* pRenderModel = pModel->GetRenderModel();
+        if (!IsLoadedModel(pRes))
+            LOG_WARN("scene", "room model \"%s\" is %s; the room is drawn without it", path.GetText(),
+                     pRes == nullptr ? "missing or unreadable" : "damaged");
         if (pRenderModel != nullptr) pRenderModel->SetLevelFlag(true);
         pModel->SetRenderGroup(static_cast<uint32_t>(record.m_iRenderGroup));
         if (!scene.AddItem(pModel)) {
@@ -140,12 +152,16 @@ CScene* CSceneSlot::LoadLevelScene(const char* pPrefix, const char* pLevel, cons
 
     const CRntString folder = CLevelSceneDescription::MakeScenarioFolder(pPrefix, pLevel, pScenario);
     base::file::CRntFile file(base::mem::E_ALLOC_APP);
-    if (!file.Open(base::file::CPath(folder + pScenario + ".bqvsd"), CRntString("rb"))) return pScene;
+    const CRntString path = folder + pScenario + ".bqvsd";
+    if (!file.Open(base::file::CPath(path), CRntString("rb"))) {
+        LOG_WARN("scene", "scene description \"%s\" is missing; the room is drawn empty", path.GetText());
+        return pScene;
+    }
     CLevelSceneDescription description;
     const bool bRead = description.Read(file);
     file.Close();
     if (!bRead) {
-        LOG_DEBUG("scene", "damaged scene description %s%s.bqvsd", folder.GetText(), pScenario);
+        LOG_WARN("scene", "scene description \"%s\" is damaged; the room is drawn empty", path.GetText());
         return pScene;
     }
 

@@ -87,6 +87,7 @@ bool CLuaLibraryManager::DoFile(const CRntString& sPath, const CRntString& sName
     uint8_t* pData = nullptr;
     size_t size = 0;
     if (pFiles == nullptr || !pFiles->ReadWhole(sChunk.GetText(), &pData, &size)) return false;
+    if (size == 0) LOG_WARN("script", "script \"%s\" is empty; nothing of it runs", sChunk.GetText());
 
     const char* pszName = sName.GetText() != nullptr ? sName.GetText() : "";
     int iTop = lua_gettop(pState);

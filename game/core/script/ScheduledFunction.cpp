@@ -34,7 +34,7 @@ void CScheduledFunction::Call() {
     // A call made without a function, or run after the script state went: nothing to call.
     if (m_pFunction == nullptr || pState == nullptr) return;
     if (!m_pFunction->IsValid()) {
-        LOG_DEBUG("script", "scheduled function '%s' not found", m_pFunction->GetName());
+        LOG_WARN("script", "scheduled function '%s' not found; the call is dropped", m_pFunction->GetName());
         return;
     }
     // A script may store any number of values: make room for them first.
@@ -91,7 +91,7 @@ void CScheduledFunction::Call() {
     if (lua_pcall(pState, iArgs, 1, 0) != 0) {
         char szError[kLuaErrorTextSize];
         LuaCopyErrorText(pState, szError);
-        LOG_DEBUG("script", "scheduled function '%s' failed: %s", m_pFunction->GetName(), szError);
+        LOG_WARN("script", "scheduled function '%s' failed: %s", m_pFunction->GetName(), szError);
     }
     lua_pop(pState, 1);
 }

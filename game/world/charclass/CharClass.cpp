@@ -96,7 +96,8 @@ CCharClass* CCharClass::CreateFromFile(const base::file::CPath& path, const CRnt
     const bool bLoaded = pClass->Load(file);
     file.Close();
     if (!bLoaded) {
-        LOG_DEBUG(kLogChannel, "character class %s: damaged file", pName != nullptr ? pName->CStr() : "");
+        LOG_WARN(kLogChannel, "character class %s: the file \"%s\" is damaged; the class is not loaded",
+                 pName != nullptr ? pName->CStr() : "", path.GetFile().CStr());
         base::mem::Delete(pClass);
         return nullptr;
     }

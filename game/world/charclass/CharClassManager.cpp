@@ -112,7 +112,14 @@ void CCharClassManager::LoadCharClass(const CRntString& sName, const CRntString&
         return;
     }
     const CRntString sFile = sPath.IsEmpty() ? FindClassPath(sName) : sPath;
-    CCharClass::CreateFromFile(base::file::CPath(sFile), sName);
+    const base::file::CPath path(sFile);
+    base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
+    if (pFiles != nullptr && !pFiles->FileExists(path)) {
+        LOG_WARN(kLogChannel, "character class \"%s\": the file \"%s\" is missing; the class is not loaded",
+                 sName.CStr(), sFile.CStr());
+        return;
+    }
+    CCharClass::CreateFromFile(path, sName);
 }
 
 CCharClass* CCharClassManager::FindCharClass(const CRntString& sName) const {

@@ -241,6 +241,80 @@ TEST_F(ProgramEndTest, DamagedRoomFilesAreNamedAndTheRoomStillLoads) {
     EXPECT_FALSE(Has(run.sErrors, "RoomA.bqvld' is damaged")) << run.sErrors;
 }
 
+// What draws the room, damaged or missing, is named at warn with what the game
+// does instead; the room is still shown.
+TEST_F(ProgramEndTest, DamagedOrMissingRoomDrawingDataIsNamed) {
+    const fs::path room = fs::path("maps/levels/LevelA/RoomA");
+    struct SCase {
+        const char* szName;
+        std::vector<std::pair<std::string, std::string>> files;  // file, its new bytes ("-": removed)
+        std::vector<std::string> lines;
+    };
+    const SCase kCases[] = {
+        {"a light set of garbage and a missing model",
+         {{"RoomA.bclgt", "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f"}, {"models/RoomA_Floor.bcmdl", "-"}},
+         {"[warn] scene: light set \"maps/levels/LevelA/RoomA/RoomA.bclgt\" is damaged; the room has none of its "
+          "lights",
+          "[warn] scene: room model \"maps/levels/LevelA/RoomA/models/RoomA_Floor.bcmdl\" is missing or unreadable; "
+          "the room is drawn without it"}},
+        {"a light set in a model's place",
+         {{"models/RoomA_Walls.bcmdl", "@RoomA.bclgt"}},
+         {"[warn] graphics: \"maps/levels/LevelA/RoomA/models/RoomA_Walls.bcmdl\": the data's tag is QLTG, not the "
+          "QMDL of its kind; not loaded",
+          "[warn] scene: room model \"maps/levels/LevelA/RoomA/models/RoomA_Walls.bcmdl\" is damaged"}},
+        {"an empty scene description",
+         {{"RoomA.bqvsd", ""}},
+         {"[warn] scene: scene description \"maps/levels/LevelA/RoomA/RoomA.bqvsd\" is damaged; the room is drawn "
+          "empty"}},
+    };
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.szName);
+        fs::remove_all(m_game);
+        fs::create_directories(m_game);
+        CopyDemo();
+        UseSystemPackage("to_room");
+        for (const auto& [file, bytes] : c.files) {
+            const fs::path target = m_game / room / file;
+            if (bytes == "-") {
+                fs::remove(target);
+            } else if (!bytes.empty() && bytes[0] == '@') {
+                fs::copy_file(m_game / room / bytes.substr(1), target, fs::copy_options::overwrite_existing);
+            } else {
+                std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes;
+            }
+        }
+        const SRun run = Run({{"HEADLESS_FRAMES", "40"}, {"DUSKMERE_LOG", "info"}});
+        EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+        EXPECT_TRUE(Has(run.sErrors, "run: scenario loaded LevelA RoomA")) << run.sErrors;
+        for (const std::string& line : c.lines) EXPECT_TRUE(Has(run.sErrors, line)) << line << "\n" << run.sErrors;
+    }
+}
+
+// Script requests that go wrong are named at warn with what the game does
+// instead: a refused and an unmatched scenario request, a failing scheduled
+// function, and a start-up script without a main.
+TEST_F(ProgramEndTest, ScriptRequestsThatGoWrongAreNamed) {
+    CopyDemo();
+    UseSystemPackage("bad_flow");
+    SRun run = Run({{"HEADLESS_FRAMES", "60"}, {"DUSKMERE_LOG", "info"}});
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "run: scenario loaded LevelA RoomA")) << run.sErrors;
+    for (const char* szLine :
+         {"[warn] game: scenario request refused (an empty, reserved or unsafe name): level 'LevelA', scenario "
+          "'../RoomA', start '', class 'hero'; nothing is loaded",
+          "[warn] game: the start point 'NoSuchStart' is not in the room 'RoomA'; the player stays where he was",
+          "[warn] script: scheduled function 'Init.Broken' failed: "})
+        EXPECT_TRUE(Has(run.sErrors, szLine)) << szLine << "\n" << run.sErrors;
+
+    UseSystemPackage("no_main");
+    run = Run({{"HEADLESS_FRAMES", "20"}, {"DUSKMERE_LOG", "info"}});
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors,
+                    "[warn] script: the start-up script \"system/scripts/init.lua\" has no main (missing, empty or "
+                    "failed); the game stays in the intro"))
+        << run.sErrors;
+}
+
 // A file list that does not list the start-up files its packages hold is
 // named as damaged before the start fails for want of them.
 TEST_F(ProgramEndTest, ADamagedFileListIsNamed) {

@@ -1,0 +1,1 @@
+-- A start-up script that defines nothing, as an emptied one does.

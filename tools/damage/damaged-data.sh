@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Runs the program on damaged copies of the demo data, one file and one kind
+# of damage at a time, and flags the runs that crash, hang, or end without a
+# warning or error line naming the damaged file.
+#   usage: bash tools/damage/damaged-data.sh [<release build folder>]
+#   DAMAGE_FRAMES   frames of each run (default 1400: the room is reached)
+#   DAMAGE_JOBS     runs at once (default 4)
+#   DAMAGE_TIMEOUT  seconds before a run counts as hung (default 240)
+#   DAMAGE_FILES    extended regular expression the file's path must match
+#                   (default: every file of the demo's package and room)
+#   DAMAGE_KINDS    kinds of damage (default "missing empty half flipped garbage")
+#   DAMAGE_OUT      work folder (default <build>/damaged-data)
+# Each file is damaged in a copy of the staged data (the package's folder or
+# the room's loose files), the package and the file list are written again by
+# pkg_tool, and the program runs headless in a copy of the demo folder with
+# DUSKMERE_LOG=info. The summary has one line per run:
+#   named    a warn or error line names the file
+#   silent   no such line (the same "demo:" lines as the undamaged run, or not)
+#   crash    the program ended with a signal, a sanitizer report or an exit
+#            code other than 0
+#   hang     the run took longer than DAMAGE_TIMEOUT
+# The script ends with 1 when a run is a crash, a hang or silent.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+
+BUILD="$(realpath "${1:-build/release}")"
+FRAMES="${DAMAGE_FRAMES:-1400}"
+JOBS="${DAMAGE_JOBS:-4}"
+TIMEOUT="${DAMAGE_TIMEOUT:-240}"
+FILTER="${DAMAGE_FILES:-.}"
+KINDS="${DAMAGE_KINDS:-missing empty half flipped garbage}"
+OUT="$(realpath -m "${DAMAGE_OUT:-$BUILD/damaged-data}")"
+
+APP="$BUILD/app/duskmere"
+DEMO="$BUILD/demo"
+PKG_STAGE="$BUILD/tools/demo/system_pkg"
+LOOSE_STAGE="$BUILD/tools/demo/loose"
+PKG_TOOL="$(find "$BUILD/tools" -name pkg_tool -type f -perm -u+x | head -1)"
+for need in "$APP" "$DEMO/system.pkg" "$PKG_STAGE" "$LOOSE_STAGE" "$PKG_TOOL"; do
+  [ -e "$need" ] || { echo "damaged-data: '$need' is missing; build the release program first" >&2; exit 2; }
+done
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+
+# The files: "pkg <path>" for the package's entries, "loose <path>" for the room's.
+mapfile -t FILES < <(
+  (cd "$PKG_STAGE" && find . -type f | sed 's|^\./|pkg |')
+  (cd "$LOOSE_STAGE" && find . -type f | sed 's|^\./|loose |')
+)
+CASES=()
+for entry in "${FILES[@]}"; do
+  path="${entry#* }"
+  [[ "$path" =~ $FILTER ]] || continue
+  for kind in $KINDS; do CASES+=("$kind $entry"); done
+done
+echo "damaged-data: ${#CASES[@]} runs of $FRAMES frames, $JOBS at once"
+
+# Flips one byte in eight spread over the file (the first four included).
+flip_bytes() {
+  local file="$1" size pos k value
+  size=$(stat -c %s "$file")
+  [ "$size" -gt 0 ] || return 0
+  for k in 0 1 2 3 4 5 6 7; do
+    pos=$(( k < 4 ? k : (k * size) / 8 ))
+    [ "$pos" -lt "$size" ] || continue
+    value=$(od -An -tu1 -j "$pos" -N1 "$file" | tr -d ' ')
+    printf "\\$(printf '%03o' $(( value ^ 0xA5 )))" | dd of="$file" bs=1 seek="$pos" conv=notrunc status=none
+  done
+}
+
+damage() {
+  local kind="$1" file="$2" size
+  size=$(stat -c %s "$file")
+  case "$kind" in
+    missing) rm -f "$file" ;;
+    empty) : >"$file" ;;
+    half) truncate -s $(( size / 2 )) "$file" ;;
+    flipped) flip_bytes "$file" ;;
+    garbage) head -c "$size" /dev/urandom >"$file" ;;
+    *) echo "damaged-data: unknown damage '$kind'" >&2; return 1 ;;
+  esac
+}
+
+# One run in its own folder: <dir>/demo, <dir>/log, <dir>/rc.
+run_case() {
+  local dir="$1" kind="$2" where="$3" path="$4"
+  mkdir -p "$dir"
+  cp -r "$DEMO" "$dir/demo"
+  if [ "$kind" != none ]; then
+    if [ "$where" = pkg ]; then
+      cp -r "$PKG_STAGE" "$dir/pkg"
+      damage "$kind" "$dir/pkg/$path"
+      "$PKG_TOOL" pkg "$dir/demo/system.pkg" "$dir/pkg" >/dev/null
+      cp -r "$LOOSE_STAGE" "$dir/loose"
+    else
+      cp -r "$LOOSE_STAGE" "$dir/loose"
+      damage "$kind" "$dir/loose/$path"
+      if [ -e "$dir/loose/$path" ]; then cp "$dir/loose/$path" "$dir/demo/$path"; else rm -f "$dir/demo/$path"; fi
+    fi
+    "$PKG_TOOL" toc "$dir/demo/system/files.toc" "$dir/loose" "$dir/demo/system.pkg" "$dir/demo/data.pack" >/dev/null
+  fi
+  (cd "$dir/demo" && HEADLESS_FRAMES="$FRAMES" DUSKMERE_LOG=info timeout "$TIMEOUT" "$APP" >"$dir/log" 2>&1)
+  echo $? >"$dir/rc"
+  rm -rf "$dir/demo" "$dir/pkg" "$dir/loose"
+}
+
+verdict() {
+  local dir="$1" path="$2" rc name
+  rc=$(cat "$dir/rc")
+  name="$(basename "$path")"
+  if [ "$rc" -eq 124 ]; then echo hang; return; fi
+  if [ "$rc" -ne 0 ] || grep -qE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
+  if grep -E '^\[(warn|error)\]' "$dir/log" | grep -qiF "$name"; then echo named; return; fi
+  if diff -q <(grep -F "demo:" "$OUT/baseline/log") <(grep -F "demo:" "$dir/log") >/dev/null; then
+    echo "silent (same demo lines)"
+  else
+    echo "silent (demo lines differ)"
+  fi
+}
+
+run_case "$OUT/baseline" none - -
+if [ "$(cat "$OUT/baseline/rc")" -ne 0 ]; then
+  tail -n 30 "$OUT/baseline/log" >&2
+  echo "damaged-data: the undamaged run failed" >&2
+  exit 2
+fi
+
+pids=()
+for i in "${!CASES[@]}"; do
+  read -r kind where path <<<"${CASES[$i]}"
+  run_case "$OUT/$i" "$kind" "$where" "$path" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "$JOBS" ]; then
+    wait "${pids[0]}"
+    pids=("${pids[@]:1}")
+  fi
+done
+wait
+
+status=0
+: >"$OUT/summary"
+for i in "${!CASES[@]}"; do
+  read -r kind where path <<<"${CASES[$i]}"
+  v="$(verdict "$OUT/$i" "$path")"
+  printf '%-8s %-26s %s (%s/log)\n' "$kind" "$v" "$path" "$OUT/$i" >>"$OUT/summary"
+  [ "$v" = named ] || status=1
+done
+sort -k2 "$OUT/summary"
+echo "damaged-data: $(grep -c ' named ' "$OUT/summary") of ${#CASES[@]} runs name the file; summary in $OUT/summary"
+exit $status
