@@ -28,6 +28,8 @@ struct SCall {
 
 SArg Text(const char* pszText) { return {fuzz::E_ARG_TEXT, pszText}; }
 SArg Kind(fuzz::EScriptApiArgument eKind) { return {eKind, ""}; }
+// A huge value or an infinity below zero.
+SArg Negative(fuzz::EScriptApiArgument eKind) { return {eKind, "-"}; }
 
 struct SSeedSource {
     const char* pszName;
@@ -47,6 +49,11 @@ const SSeedSource kSources[] = {
       {"Game", "GetAllCombatZones", {}},
       {"Game", "DestroyCurrentScenario", {Kind(fuzz::E_ARG_FALSE)}},
       {"Game", "SetGameRecorderMode", {Kind(fuzz::E_ARG_INT32)}}}},
+    {"float_limits",
+     {{"GUI", "AddSpriteSheet", {Text("gui/a.tex"), Kind(fuzz::E_ARG_INFINITY), Kind(fuzz::E_ARG_NAN)}},
+      {"GUI", "AddSpriteSheet", {Text("gui/b.tex"), Negative(fuzz::E_ARG_INFINITY), Kind(fuzz::E_ARG_HUGE)}},
+      {"Game", "ResetBossRush", {Negative(fuzz::E_ARG_INFINITY)}},
+      {"Game", "ResetBossRush", {Negative(fuzz::E_ARG_HUGE)}}}},
     {"bad_arguments",
      {{"Game", "LoadScenario", {Kind(fuzz::E_ARG_NAN), Kind(fuzz::E_ARG_TABLE_KEY)}},
       {"Game", "SetFramerate", {Kind(fuzz::E_ARG_INFINITY)}},
@@ -157,7 +164,7 @@ bool PutArgument(std::string& bytes, const SArg& arg) {
         case fuzz::E_ARG_SMALL_INT:
         case fuzz::E_ARG_VECTOR: bytes.push_back(7); return true;
         case fuzz::E_ARG_HUGE:
-        case fuzz::E_ARG_INFINITY: bytes.push_back(1); return true;
+        case fuzz::E_ARG_INFINITY: bytes.push_back(arg.pszText[0] == '-' ? 0 : 1); return true;
         case fuzz::E_ARG_INT32: bytes.append("\x00\x00\x01\x2A", 4); return true;
         case fuzz::E_ARG_TABLE:
         case fuzz::E_ARG_TEXT: {

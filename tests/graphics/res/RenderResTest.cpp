@@ -136,11 +136,11 @@ protected:
         return dynamic_cast<CRenderRes*>(pRes);
     }
     // A resource made straight over the bytes, outside the manager.
-    static CRenderRes* Make(const std::vector<uint8_t>& bytes) {
+    static CRenderRes* Make(const std::vector<uint8_t>& bytes, const char* szName = "made") {
         auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(
             base::mem::E_ALLOC_APP, static_cast<uint32_t>(bytes.size()), nullptr, 128u, base::mem::E_ALLOC_TEXTURE);
         if (!bytes.empty()) std::memcpy(pBuffer->GetData(), bytes.data(), bytes.size());
-        return static_cast<CRenderRes*>(CRenderRes::Create(pBuffer, CStrId("made"), base::mem::E_ALLOC_GRX));
+        return static_cast<CRenderRes*>(CRenderRes::Create(pBuffer, CStrId(szName), base::mem::E_ALLOC_GRX));
     }
 
     std::filesystem::path m_root;
@@ -181,6 +181,29 @@ TEST_F(RenderResTest, UnknownTagLoadsNothing) {
     EXPECT_FALSE(pEmpty->Load());
     base::mem::Delete(pEmpty);
     base::mem::Delete(pRes);
+}
+
+TEST_F(RenderResTest, ATagThatIsNotTheKindOfTheNameLoadsNothing) {
+    const std::vector<uint8_t> texture = Build(kArgbSource);
+    struct SCase {
+        const char* szName;
+        bool bLoads;
+    };
+    for (const SCase& c :
+         {SCase{"RoomA/floor.bctex", true}, SCase{"RoomA/FLOOR.BCTEX", true}, SCase{"RoomA/floor.bclgt", false},
+          SCase{"RoomA/floor.bccam", false}, SCase{"RoomA/floor.bcskla", false},
+          SCase{"RoomA/floor_windx9.bshdat", false}, SCase{"RoomA/floor.bcmdl", false}, SCase{"made", true}}) {
+        SCOPED_TRACE(c.szName);
+        EXPECT_EQ(GetRenderResTypeOfName(c.szName) == RRT_UNKNOWN || GetRenderResTypeOfName(c.szName) == RRT_TEXTURE,
+                  c.bLoads);
+        CRenderRes* pRes = Make(texture, c.szName);
+        EXPECT_EQ(pRes->GetType(), RRT_TEXTURE) << "the tag still tells what the data is";
+        EXPECT_EQ(pRes->Load(), c.bLoads);
+        EXPECT_EQ(pRes->GetRecord() != nullptr, c.bLoads);
+        EXPECT_TRUE(pRes->Unload());
+        EXPECT_EQ(windx9::GetFreeTextureCount(), m_uFreeTextures);
+        base::mem::Delete(pRes);
+    }
 }
 
 TEST_F(RenderResTest, TextureKeepsOnlyItsHeaderAndDeviceTexture) {
