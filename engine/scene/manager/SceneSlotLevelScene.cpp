@@ -165,6 +165,9 @@ CScene* CSceneSlot::LoadLevelScene(const char* pPrefix, const char* pLevel, cons
         return pScene;
     }
 
+    if (description.GetModels().GetCount() == 0 && description.GetLights().GetCount() == 0)
+        LOG_WARN("scene", "scene description \"%s\" lists no model and no light; the room is drawn empty",
+                 path.GetText());
     AddModels(*pScene, description, folder);
     AddLights(*pScene, description, folder + pScenario + ".bclgt");
     pScene->SetAllHidden(false);

@@ -262,9 +262,16 @@ TEST_F(ProgramEndTest, DamagedOrMissingRoomDrawingDataIsNamed) {
          {"[warn] graphics: \"maps/levels/LevelA/RoomA/models/RoomA_Walls.bcmdl\": the data's tag is QLTG, not the "
           "QMDL of its kind; not loaded",
           "[warn] scene: room model \"maps/levels/LevelA/RoomA/models/RoomA_Walls.bcmdl\" is damaged"}},
+        {"a scene description cut short",
+         {{"RoomA.bqvsd", std::string("BQVSD001\x05\x00\x00\x00", 12)}},
+         {"[warn] scene: scene description \"maps/levels/LevelA/RoomA/RoomA.bqvsd\" is damaged; the room is drawn "
+          "empty"}},
         {"an empty scene description",
          {{"RoomA.bqvsd", ""}},
-         {"[warn] scene: scene description \"maps/levels/LevelA/RoomA/RoomA.bqvsd\" is damaged; the room is drawn "
+         {"[warn] scene: scene description \"maps/levels/LevelA/RoomA/RoomA.bqvsd\" "}},
+        {"a missing scene description",
+         {{"RoomA.bqvsd", "-"}},
+         {"[warn] scene: scene description \"maps/levels/LevelA/RoomA/RoomA.bqvsd\" is missing; the room is drawn "
           "empty"}},
     };
     for (const SCase& c : kCases) {
