@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include "app/scoreboards/BossRush.h"
+#include "base/log/Log.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/component/AIComponent.h"
@@ -105,6 +106,28 @@ TEST_F(CharClassManagerTest, NamesThatCouldLeaveTheClassFoldersLoadNothing) {
     m_Files.PutClass("actors/logic/hero-2.b/charclasses/hero-2.b.bqvad", "class Hero\n");
     Classes().LoadCharClass(CRntString("Hero-2.b"), CRntString(""));
     EXPECT_NE(Classes().FindCharClass(CRntString("Hero-2.b")), nullptr);
+}
+
+std::vector<std::string> g_warnings;
+void KeepWarnings(base::log::ELevel eLevel, const char* pChannel, const char* pLine) {
+    if (eLevel <= base::log::ELevel::Warn) g_warnings.push_back(std::string(pChannel) + ": " + pLine);
+}
+
+TEST_F(CharClassManagerTest, AMissingOrDamagedClassFileIsNamedAtWarn) {
+    m_Files.Put("actors/characters/mage/charclasses/mage.bqvad", std::string("\x01\x02\x03", 3));
+    g_warnings.clear();
+    base::log::TLogSink pfnOld = base::log::SetSink(&KeepWarnings);
+    Classes().LoadCharClass(CRntString("Hero"), CRntString(""));
+    Classes().LoadCharClass(CRntString("Mage"), CRntString(""));
+    base::log::SetSink(pfnOld);
+    EXPECT_EQ(Classes().GetRegistry().GetCount(), 0);
+    ASSERT_EQ(g_warnings.size(), 2u);
+    EXPECT_EQ(g_warnings[0],
+              "world: character class \"Hero\": the file \"actors/logic/hero/charclasses/hero.bqvad\" is missing; "
+              "the class is not loaded");
+    EXPECT_EQ(g_warnings[1],
+              "world: character class Mage: the file \"actors/characters/mage/charclasses/mage.bqvad\" is damaged; "
+              "the class is not loaded");
 }
 
 TEST_F(CharClassManagerTest, DependenciesNamingEachOtherLoadOnce) {
