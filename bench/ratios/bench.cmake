@@ -9,3 +9,8 @@ project_bench(ratio_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/RatioBench.cpp ${CMA
        ${CMAKE_DL_LIBS})
 target_compile_definitions(ratio_bench PRIVATE "DEMO_DIR=\"${CMAKE_BINARY_DIR}/demo\"")
 add_dependencies(ratio_bench demo_data)
+# Preloaded into the program ratio_bench starts, to time its presented frames.
+add_library(ratio_bench_present MODULE ${CMAKE_CURRENT_LIST_DIR}/PresentClock.cpp)
+target_link_libraries(ratio_bench_present PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(ratio_bench PRIVATE "PRESENT_CLOCK=\"$<TARGET_FILE:ratio_bench_present>\"")
+add_dependencies(ratio_bench ratio_bench_present)
