@@ -599,13 +599,8 @@ HRESULT IDirect3DDevice9::CreateShader(bool bVertex, const DWORD* pFunction, siz
         PLATFORM_LOG_ERROR("d3d9", "%s shader refused: %s", szKind, error.c_str());
         return D3DERR_INVALIDCALL;
     }
-    if (BindContext() == nullptr) return D3DERR_INVALIDCALL;
-    const uint32_t uGlShader = CShaderPrograms::Compile(bVertex, translation.sGlsl, error);
-    if (uGlShader == 0) {
-        PLATFORM_LOG_ERROR("d3d9", "%s shader refused: %s", szKind, error.c_str());
-        return D3DERR_INVALIDCALL;
-    }
-    *ppShader = new TShader(this, pFunction, info.uTokenCount, std::move(translation), uGlShader);
+    // The GLSL is compiled when a draw first needs it.
+    *ppShader = new TShader(this, pFunction, info.uTokenCount, std::move(translation));
     RecordCall("Create%sShader() = %s", bVertex ? "Vertex" : "Pixel", Name(*ppShader).c_str());
     return D3D_OK;
 }
