@@ -391,6 +391,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams) {
     if (test::TakeScriptedResult("Reset", hr) && FAILED(hr)) return hr;
     ReleaseBindings();
     m_lastDepthClear = SDepthClear{};
+    m_pendingDepthClear = SDepthClear{};
     m_lastStencilClear = SStencilClear{};
     m_lastColourClear = SColourClear{};
     Assign<IDirect3DSurface9>(m_pRenderTarget, nullptr);
@@ -913,8 +914,24 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
         // The depth and stencil part is left out when each part asked for holds
         // its values already; otherwise every part asked for is cleared.
         if (bDepth == bDepthHeld && bStencil == bStencilHeld) bDepth = bStencil = false;
+        // A depth-only part waits for a draw that tests the depth. One that
+        // waits on this surface is replaced when this clear covers its area,
+        // else made first; one that waits on another surface keeps waiting,
+        // and this clear is made now.
+        SDepthClear& pending = m_pendingDepthClear;
+        if (bDepth && !bStencil && (pending.uSurface == 0 || pending.uSurface == uSurface)) {
+            const int32_t* p = pending.aiRect;
+            const bool bCovers =
+                pending.uSurface == 0 || (iLeft <= p[0] && iTop <= p[1] && iRight >= p[2] && iBottom >= p[3]);
+            if (!bCovers) MakePendingDepthClear();
+            pending = SDepthClear{uSurface, fZ, {iLeft, iTop, iRight, iBottom}};
+            bDepth = false;
+        } else if ((bDepth || bStencil) && pending.uSurface == uSurface) {
+            MakePendingDepthClear();
+        }
         if (!bColour && !bDepth && !bStencil) return D3D_OK;
     } else {
+        if ((bDepth || bStencil) && m_pendingDepthClear.uSurface == m_pDepthStencil->GetId()) MakePendingDepthClear();
         if (bColour && m_lastColourClear.uTarget == m_pRenderTarget->GetId()) m_lastColourClear = SColourClear{};
         if (bDepth) m_lastDepthClear = SDepthClear{};
         if (bStencil) m_lastStencilClear = SStencilClear{};
@@ -1096,6 +1113,19 @@ void IDirect3DDevice9::SetProgramBinder(IProgramBinder* pBinder) {
     m_pBinder = pBinder;
 }
 
+void IDirect3DDevice9::MakePendingDepthClear() {
+    const SDepthClear pending = m_pendingDepthClear;
+    m_pendingDepthClear = SDepthClear{};
+    const int32_t iWidth = pending.aiRect[2] - pending.aiRect[0];
+    const int32_t iHeight = pending.aiRect[3] - pending.aiRect[1];
+    if (iWidth <= 0 || iHeight <= 0) return;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pending.aiRect[0], pending.aiRect[1], iWidth, iHeight);
+    glClearDepth(static_cast<double>(pending.fZ));
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 void IDirect3DDevice9::ApplyDrawStates() {
     const DWORD* rs = m_aRenderStates;
     glViewport(static_cast<GLint>(m_viewport.X), static_cast<GLint>(m_viewport.Y),
@@ -1261,6 +1291,9 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
     if (bIndexed && pUpIndices == nullptr && m_pIndices == nullptr) return D3DERR_INVALIDCALL;
     SContextObjects* pObjects = BindContext();
     if (pObjects == nullptr || !AttachTargets(*pObjects)) return D3DERR_INVALIDCALL;
+    if (m_pendingDepthClear.uSurface != 0 && m_aRenderStates[D3DRS_ZENABLE] != D3DZB_FALSE &&
+        m_pDepthStencil != nullptr && m_pendingDepthClear.uSurface == m_pDepthStencil->GetId())
+        MakePendingDepthClear();
     uint32_t uUpBuffer = 0;
     if (pUpVertices != nullptr) {
         glBindBuffer(GL_ARRAY_BUFFER, m_uUpVertexBuffer);
