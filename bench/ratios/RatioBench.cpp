@@ -9,9 +9,10 @@
 //    files preloaded as views keyed by the same CRC and against fopen/fread
 //    of loose files;
 //  - the global allocator against glibc, jemalloc and mimalloc;
-//  - the demo room's frame against the floor of the same stack: the same
-//    device drawing a few dozen flat boxes at the same size (in a child
-//    process, on a copy of the built demo folder);
+//  - the demo room's frame against the reference, its own draws and clears
+//    made again as plain OpenGL calls, and against the floor of the same
+//    stack, the same device drawing a few dozen flat boxes at the same size
+//    (in a child process, on a copy of the built demo folder);
 //  - start-up of the program, exec to its first presented frame, the intro's
 //    frames under 60 fps pacing, peak memory (with --program=<duskmere>
 //    --data=<folder>).
@@ -824,6 +825,17 @@ int main(int argc, char** argv) {
                     cpuRatio, frame.fRoomCpuMs, frame.fFloorCpuMs);
         std::printf("  one room frame's device calls: %d draws, %d clears, %d render-target binds\n", frame.iDraws,
                     frame.iClears, frame.iTargetBinds);
+        std::printf("  %-66s %6.1f ms (slowest round %.1f)\n",
+                    "the reference: the room's draws and clears as plain OpenGL calls", frame.fReferenceMs,
+                    frame.fReferenceSlowMs);
+        std::printf("  the reference's calls: %d draws, %d clears (what reached OpenGL in the room frame)\n",
+                    frame.iReferenceDraws, frame.iReferenceClears);
+        const double refRatio = frame.fReferenceMs > 0.0 ? frame.fRoomMs / frame.fReferenceMs : 0.0;
+        std::printf("  %-66s %6.2f  target <= 1.15: %s\n", "room / reference", refRatio,
+                    refRatio > 0.0 && refRatio <= 1.15 ? "met" : "NOT met");
+        const double refCpuRatio = frame.fReferenceCpuMs > 0.0 ? frame.fRoomCpuMs / frame.fReferenceCpuMs : 0.0;
+        std::printf("  %-66s %6.2f  (%.1f ms against %.1f ms)\n", "room / reference in the process's processor time",
+                    refCpuRatio, frame.fRoomCpuMs, frame.fReferenceCpuMs);
     }
     std::printf("the program:\n");
     if (program.empty() || data.empty()) {

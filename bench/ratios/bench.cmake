@@ -4,6 +4,7 @@ find_package(absl REQUIRED)
 find_library(JEMALLOC_LIBRARY NAMES libjemalloc.so.2 jemalloc REQUIRED)
 # The frame comparison runs the game on a copy of the built demo folder.
 project_bench(ratio_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/RatioBench.cpp ${CMAKE_CURRENT_LIST_DIR}/FrameBench.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/GlReference.cpp
   DEPS base_packages base_file base_global base_mem tools_pack absl::flat_hash_map absl::hash ${JEMALLOC_LIBRARY}
        app_main app_game app_signin game game_core_script engine_facade platform_d3d9 platform_win32 lua51
        ${CMAKE_DL_LIBS})

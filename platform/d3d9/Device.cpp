@@ -960,6 +960,15 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
         }
         if (r <= l || b <= t) continue;
         glScissor(l, t, r - l, b - t);
+        if (test::TGlCallHook pHook = test::GetGlCallHook()) {
+            test::SGlCall call;
+            call.bClear = true;
+            call.uClearMask = uMask;
+            std::copy(aColor, aColor + 4, call.afColour);
+            call.fDepth = fZ;
+            call.iStencil = static_cast<int32_t>(dwStencil & 0xFF);
+            pHook(call);
+        }
         glClear(uMask);
     }
     return D3D_OK;
@@ -1123,6 +1132,13 @@ void IDirect3DDevice9::MakePendingDepthClear() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(pending.aiRect[0], pending.aiRect[1], iWidth, iHeight);
     glClearDepth(static_cast<double>(pending.fZ));
+    if (test::TGlCallHook pHook = test::GetGlCallHook()) {
+        test::SGlCall call;
+        call.bClear = true;
+        call.uClearMask = GL_DEPTH_BUFFER_BIT;
+        call.fDepth = pending.fZ;
+        pHook(call);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
@@ -1322,7 +1338,18 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
     } else if (!m_pBinder->Bind(state)) {
         return D3DERR_INVALIDCALL;
     }
+    test::TGlCallHook pHook = test::GetGlCallHook();
+    test::SGlCall call;
+    if (pHook != nullptr) {
+        call.eMode = eMode;
+        call.iCount = static_cast<int32_t>(uVertices);
+        call.iInstances = static_cast<int32_t>(uInstances);
+        call.pUpVertices = pUpVertices;
+        call.uUpVertexBytes = pUpVertices != nullptr ? static_cast<size_t>(uUpVertexCount) * uUpStride : 0;
+    }
     if (!bIndexed) {
+        call.uFirst = uStart;
+        if (pHook != nullptr) pHook(call);
         glDrawArraysInstanced(eMode, static_cast<GLint>(uStart), static_cast<GLsizei>(uVertices),
                               static_cast<GLsizei>(uInstances));
         return D3D_OK;
@@ -1338,6 +1365,14 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
         if (static_cast<size_t>(uStart + uVertices) * uIndexSize > m_pIndices->GetBytes().size())
             return D3DERR_INVALIDCALL;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pIndices->GetGlBuffer());
+    }
+    if (pHook != nullptr) {
+        call.eIndexType = eIndexType;
+        call.uFirst = uStart * uIndexSize;
+        call.iBaseVertex = iBaseVertex;
+        call.pUpIndices = pUpIndices;
+        call.uUpIndexBytes = pUpIndices != nullptr ? uVertices * uIndexSize : 0;
+        pHook(call);
     }
     glDrawElementsInstancedBaseVertex(eMode, static_cast<GLsizei>(uVertices), eIndexType,
                                       reinterpret_cast<const void*>(uStart * uIndexSize),
