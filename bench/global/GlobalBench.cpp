@@ -162,11 +162,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("CRntHash lookups, 1,000 present text keys", "BM_HashPresent_Project", "BM_HashPresent_Std",
-                        1.5);
-    reporter.PrintRatio("  the same in a case-keeping table", "BM_HashPresentCase_Project", "BM_HashPresent_Std", 1.5);
-    reporter.PrintRatio("CRntHash lookups, 1,000 absent text keys", "BM_HashAbsent_Project", "BM_HashAbsent_Std", 1.5);
-    reporter.PrintRatio("CStrId interning, 200 names asked 5 times", "BM_Intern_Project", "BM_Intern_Std", 1.0);
+    std::printf(
+        "Compares CRntHash look-ups from raw text with std::unordered_map<std::string, int> (its own hash,\n"
+        "exact case) and CStrId interning with a plain std::unordered_set<std::string>; a quick check, not\n"
+        "the goal comparisons (ratio_bench gives those, with the same case rule and hashes on both sides).\n");
+    reporter.PrintRatio("CRntHash lookups, 1,000 present text keys", "BM_HashPresent_Project", "BM_HashPresent_Std", 0);
+    reporter.PrintRatio("  the same in a case-keeping table", "BM_HashPresentCase_Project", "BM_HashPresent_Std", 0);
+    reporter.PrintRatio("CRntHash lookups, 1,000 absent text keys", "BM_HashAbsent_Project", "BM_HashAbsent_Std", 0);
+    reporter.PrintRatio("CStrId interning, 200 names asked 5 times", "BM_Intern_Project", "BM_Intern_Std", 0);
     benchmark::Shutdown();
     return 0;
 }

@@ -115,6 +115,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf(
+        "Compares the global allocator with this program's malloc/free (glibc's) on one sequence; not a\n"
+        "goal comparison (ratio_bench compares it with glibc, jemalloc and mimalloc in one run).\n");
     std::printf("small objects (8..512 bytes, random free order): malloc/global time ratio %.2f\n",
                 reporter.Ratio("Small"));
     std::printf("mixed (small objects and 1..8 KiB blocks):        malloc/global time ratio %.2f\n",

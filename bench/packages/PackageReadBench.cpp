@@ -143,8 +143,12 @@ int main(int argc, char** argv) {
     }
     bench::CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf(
+        "Compares reads of 1,000 small files through the file manager's default device (a mounted\n"
+        "package) with fopen/fread of the same files from a folder; not a goal comparison (ratio_bench\n"
+        "compares package reads with views preloaded by the same CRC).\n");
     reporter.PrintRatio("default-device reads of 1,000 files, package vs folder", "BM_Read_Package", "BM_Read_Folder",
-                        1.0);
+                        0);
     RemoveFixture();
     benchmark::Shutdown();
     return 0;

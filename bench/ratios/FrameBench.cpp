@@ -22,6 +22,7 @@
 #include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
+#include "bench/ratios/GlReference.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -84,8 +85,11 @@ struct SChildState {
     bool bReady = false;
     std::vector<double> room[kRounds];
     std::vector<double> floor[kRounds];
+    std::vector<double> reference[kRounds];
     double afRoomCpu[kRounds] = {};
     double afFloorCpu[kRounds] = {};
+    double afReferenceCpu[kRounds] = {};
+    CGlReference* pReference = nullptr;
     std::vector<SVertex> boxes;
     d3d9::IDirect3DVertexDeclaration9* pDecl = nullptr;
     SFrameFigures figures;
@@ -194,12 +198,19 @@ int ChildFrame() {
             s.figures.uHeight = desc.Height;
             pBack->Release();
         }
+        // One room frame captured for the reference.
+        s.pReference->BeginCapture();
+        RunFrame();
+        s.pReference->EndCapture();
+        s.figures.iReferenceDraws = static_cast<int>(s.pReference->GetDrawCount());
+        s.figures.iReferenceClears = static_cast<int>(s.pReference->GetClearCount());
     }
-    // One round: a block of room frames, then a block of floor frames.
+    // One round: a block of room frames, of floor frames, of reference frames.
     s.room[s.iRound].push_back(TimeBlock([] { RunFrame(); }, s.afRoomCpu[s.iRound]));
     pDevice->SetProgramBinder(d3d9::test::GetTestProgram());
     s.floor[s.iRound].push_back(TimeBlock([&] { DrawFloorFrame(pDevice, s); }, s.afFloorCpu[s.iRound]));
     pDevice->SetProgramBinder(nullptr);
+    s.reference[s.iRound].push_back(TimeBlock([&] { s.pReference->Draw(); }, s.afReferenceCpu[s.iRound]));
     if (++s.iRound >= kRounds) {
         // One more room frame with the device's calls recorded.
         d3d9::test::EnableCallRecorder(true);
@@ -240,6 +251,8 @@ int ChildFrame() {
 
 void RunChild(const std::string& demoDir, int iFd) {
     SChildState state;
+    CGlReference reference;
+    state.pReference = &reference;
     g_pChild = &state;
     SFrameFigures& f = state.figures;
     std::error_code error;
@@ -272,9 +285,14 @@ void RunChild(const std::string& demoDir, int iFd) {
             double fFastRoom = 1e30, fSlowRoom = 0.0, fFastFloor = 1e30, fSlowFloor = 0.0;
             f.fRoomCpuMs = 1e30;
             f.fFloorCpuMs = 1e30;
+            f.fReferenceCpuMs = 1e30;
+            f.fReferenceMs = 1e30;
             for (int r = 0; r < kRounds; ++r) {
                 f.fRoomCpuMs = std::min(f.fRoomCpuMs, state.afRoomCpu[r]);
                 f.fFloorCpuMs = std::min(f.fFloorCpuMs, state.afFloorCpu[r]);
+                f.fReferenceCpuMs = std::min(f.fReferenceCpuMs, state.afReferenceCpu[r]);
+                f.fReferenceMs = std::min(f.fReferenceMs, state.reference[r].front());
+                f.fReferenceSlowMs = std::max(f.fReferenceSlowMs, state.reference[r].front());
                 fFastRoom = std::min(fFastRoom, state.room[r].front());
                 fSlowRoom = std::max(fSlowRoom, state.room[r].front());
                 fFastFloor = std::min(fFastFloor, state.floor[r].front());
@@ -288,6 +306,7 @@ void RunChild(const std::string& demoDir, int iFd) {
             f.bOk = true;
         }
         if (state.pDecl != nullptr) state.pDecl->Release();
+        reference.Release();
         ShutdownGame();
     }
     fs::remove_all(scratch, error);

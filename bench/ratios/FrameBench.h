@@ -2,7 +2,8 @@
 // child process: the game runs on a copy of the built demo folder until the
 // room is ready, then its frames alternate in rounds with frames that only
 // clear the back buffer, draw a few dozen flat boxes with the device's fixed
-// program and present, at the same size.
+// program and present, at the same size, and with frames of the reference:
+// the room frame's own draws and clears as plain OpenGL calls.
 #pragma once
 
 #include <string>
@@ -15,10 +16,18 @@ struct SFrameFigures {
     double fRoomSlowMs = 0.0;
     double fFloorMs = 0.0;
     double fFloorSlowMs = 0.0;
+    // The reference: the room frame's draws and clears again as plain OpenGL
+    // calls on the same objects (GlReference.h).
+    double fReferenceMs = 0.0;
+    double fReferenceSlowMs = 0.0;
     // The same in processor time of the whole process (the driver's threads
     // included), which moves less with the machine's load.
     double fRoomCpuMs = 0.0;
     double fFloorCpuMs = 0.0;
+    double fReferenceCpuMs = 0.0;
+    // Calls of the reference: draws and clears.
+    int iReferenceDraws = 0;
+    int iReferenceClears = 0;
     // Device calls of one room frame: draws, clears, render-target binds.
     int iDraws = 0;
     int iClears = 0;

@@ -1,19 +1,23 @@
 // One run of every fair comparison of the base library's hot paths, each side
 // on the same data in the same process, and the ratio table after it:
 //  - text hash tables against std::unordered_map and absl::flat_hash_map with
-//    the same letter-case rule, from raw text and from a CRntString key;
+//    the same letter-case rule, from raw text and from a CRntString key (whose
+//    kept hash the alternatives take as well);
 //  - string ids against an intern set with the same thread safety (a lock and
 //    atomic counts) and against a plain one;
 //  - package reads through the file manager and the view, against the same
-//    files preloaded into a hash map and against fopen/fread of loose files;
+//    files preloaded as views keyed by the same CRC and against fopen/fread
+//    of loose files;
 //  - the global allocator against glibc, jemalloc and mimalloc;
-//  - the demo room's frame against the floor of the same stack: the same
-//    device drawing a few dozen flat boxes at the same size (in a child
-//    process, on a copy of the built demo folder);
-//  - start-up of the program to its first frame, an empty frame, peak memory
-//    (with --program=<duskmere> --data=<folder>).
-// Ratios are alternative time / project time of the fastest repetition, real
-// time or (--time=cpu) the thread's processor time.
+//  - the demo room's frame against the reference, its own draws and clears
+//    made again as plain OpenGL calls, and against the floor of the same
+//    stack, the same device drawing a few dozen flat boxes at the same size
+//    (in a child process, on a copy of the built demo folder);
+//  - start-up of the program, exec to its first presented frame, the intro's
+//    frames under 60 fps pacing, peak memory (with --program=<duskmere>
+//    --data=<folder>).
+// Ratios are alternative time / project time of the fastest repetition (the
+// median's in brackets), real time or (--time=cpu) the thread's processor time.
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -21,11 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -146,10 +152,47 @@ TMap& AltTable() {
     return s_table;
 }
 
+// A text with the hash its CRntString keeps: the alternatives looked up from a
+// CRntString take that hash as the project's table does, without hashing again.
+struct SHashedKey {
+    std::string_view text;
+    uint32_t uHash = 0;
+};
+inline std::string_view ViewOf(std::string_view s) { return s; }
+inline std::string_view ViewOf(const SHashedKey& k) { return k.text; }
+
+template <bool bCase>
+struct SKeptHash {
+    using is_transparent = void;
+    size_t operator()(const SHashedKey& k) const { return k.uHash; }
+    size_t operator()(std::string_view s) const {
+        const CRntString text(std::string(s).c_str());
+        return bCase ? text.GetHash() : text.GetFoldedHash();
+    }
+};
+struct SKeptFoldEq {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return SFoldEq()(ViewOf(a), ViewOf(b));
+    }
+};
+struct SKeptCaseEq {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return ViewOf(a) == ViewOf(b);
+    }
+};
+
 using TStdFold = std::unordered_map<std::string, int, SFoldHash, SFoldEq>;
 using TStdCase = std::unordered_map<std::string, int, SExactHash, std::equal_to<>>;
 using TAbslFold = absl::flat_hash_map<std::string, int, SFoldHash, SFoldEq>;
 using TAbslCase = absl::flat_hash_map<std::string, int>;
+using TStdFoldKept = std::unordered_map<std::string, int, SKeptHash<false>, SKeptFoldEq>;
+using TStdCaseKept = std::unordered_map<std::string, int, SKeptHash<true>, SKeptCaseEq>;
+using TAbslFoldKept = absl::flat_hash_map<std::string, int, SKeptHash<false>, SKeptFoldEq>;
+using TAbslCaseKept = absl::flat_hash_map<std::string, int, SKeptHash<true>, SKeptCaseEq>;
 
 // The view type a table looks up by (abseil's own string view for its own hash).
 template <class TMap>
@@ -201,6 +244,7 @@ void BM_TextRaw_Alt(benchmark::State& state) {
     Check(state, iFound);
 }
 
+// From a CRntString: the alternative takes the hash the string keeps.
 template <class TMap, bool bCase>
 void BM_TextString_Alt(benchmark::State& state) {
     TMap& table = AltTable<TMap>();
@@ -209,7 +253,8 @@ void BM_TextString_Alt(benchmark::State& state) {
     for (auto _ : state) {
         iFound = 0;
         for (const CRntString& k : keys)
-            iFound += table.find(KeyView<TMap>(k.GetText(), size_t(k.GetLength()))) != table.end();
+            iFound += table.find(SHashedKey{std::string_view(k.GetText(), size_t(k.GetLength())),
+                                            bCase ? k.GetHash() : k.GetFoldedHash()}) != table.end();
     }
     Check(state, iFound);
 }
@@ -218,14 +263,14 @@ void BM_Fold_Raw_Project(benchmark::State& s) { BM_TextRaw_Project<false>(s); }
 void BM_Fold_Raw_Std(benchmark::State& s) { BM_TextRaw_Alt<TStdFold, false>(s); }
 void BM_Fold_Raw_Absl(benchmark::State& s) { BM_TextRaw_Alt<TAbslFold, false>(s); }
 void BM_Fold_String_Project(benchmark::State& s) { BM_TextString_Project<false>(s); }
-void BM_Fold_String_Std(benchmark::State& s) { BM_TextString_Alt<TStdFold, false>(s); }
-void BM_Fold_String_Absl(benchmark::State& s) { BM_TextString_Alt<TAbslFold, false>(s); }
+void BM_Fold_String_Std(benchmark::State& s) { BM_TextString_Alt<TStdFoldKept, false>(s); }
+void BM_Fold_String_Absl(benchmark::State& s) { BM_TextString_Alt<TAbslFoldKept, false>(s); }
 void BM_Case_Raw_Project(benchmark::State& s) { BM_TextRaw_Project<true>(s); }
 void BM_Case_Raw_Std(benchmark::State& s) { BM_TextRaw_Alt<TStdCase, true>(s); }
 void BM_Case_Raw_Absl(benchmark::State& s) { BM_TextRaw_Alt<TAbslCase, true>(s); }
 void BM_Case_String_Project(benchmark::State& s) { BM_TextString_Project<true>(s); }
-void BM_Case_String_Std(benchmark::State& s) { BM_TextString_Alt<TStdCase, true>(s); }
-void BM_Case_String_Absl(benchmark::State& s) { BM_TextString_Alt<TAbslCase, true>(s); }
+void BM_Case_String_Std(benchmark::State& s) { BM_TextString_Alt<TStdCaseKept, true>(s); }
+void BM_Case_String_Absl(benchmark::State& s) { BM_TextString_Alt<TAbslCaseKept, true>(s); }
 
 // ---------------------------------------------------------------- string ids
 
@@ -342,13 +387,19 @@ void BM_IdNew_Plain(benchmark::State& s) { BM_IdNew_Alt<false>(s); }
 
 constexpr int kFiles = 1000;
 
+// The CRC is a hash already: taken as it is, as the package's table takes it.
+struct SCrcHash {
+    size_t operator()(uint32_t uCrc) const { return uCrc; }
+};
+
 struct SPackFixture {
     std::filesystem::path root;
     std::vector<std::string> names;
     std::vector<std::string> diskPaths;
     std::vector<base::file::CPath> paths;
     std::vector<uint8_t> image;  // the package file, preloaded
-    std::unordered_map<std::string, std::pair<const uint8_t*, size_t>, SExactHash, std::equal_to<>> preloaded;
+    // Keyed by the CRC of the name, as the package's table is.
+    std::unordered_map<uint32_t, std::pair<const uint8_t*, size_t>, SCrcHash> preloaded;
     double fMountMs = 0.0;
     bool bReady = false;
 };
@@ -388,7 +439,8 @@ bool MakePackFixture() {
     size_t at = 0;
     for (int i = 0; i < kFiles; ++i) {
         std::memcpy(f.image.data() + at, contents[size_t(i)].data(), contents[size_t(i)].size());
-        f.preloaded.emplace(f.names[size_t(i)], std::make_pair(f.image.data() + at, contents[size_t(i)].size()));
+        f.preloaded.emplace(f.paths[size_t(i)].GetFile().GetCrc(),
+                            std::make_pair(f.image.data() + at, contents[size_t(i)].size()));
         at += contents[size_t(i)].size();
     }
 
@@ -442,7 +494,7 @@ void BM_Pack_Preloaded(benchmark::State& state) {
     for (auto _ : state) {
         uint32_t uSum = 0;
         for (const base::file::CPath& path : PackFixture().paths) {
-            auto it = map.find(std::string_view(path.GetFile().GetText(), size_t(path.GetFile().GetLength())));
+            auto it = map.find(path.GetFile().GetCrc());
             if (it == map.end()) return state.SkipWithError("a preloaded read failed");
             uSum += Touch(it->second.first, it->second.second);
         }
@@ -581,21 +633,32 @@ RATIO_BENCH(BM_Mixed_Mimalloc);
 // ---------------------------------------------------------------- the program
 
 struct SRunResult {
-    double fSeconds = 0.0;
+    double fFirstPresentMs = 0.0;  // exec to the first presented frame
+    double fFrameMs = 0.0;         // per frame between the first and the last present
+    int iPresents = 0;
     long lPeakKiB = 0;
     bool bOk = false;
 };
 
-// Runs the program in its data folder for a number of headless frames.
+double MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// Runs the program in its data folder for a number of headless frames, with
+// the present clock preloaded: it writes the time of each swap to a pipe.
 SRunResult RunProgram(const std::string& program, const std::string& data, const std::string& home, int iFrames) {
     SRunResult result;
+    int aFds[2];
+    if (pipe(aFds) != 0) return result;
     // The child must not write out what this program still buffers.
     std::fflush(stdout);
     std::fflush(stderr);
-    auto t0 = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid < 0) return result;
     if (pid == 0) {
+        close(aFds[0]);
         if (chdir(data.c_str()) != 0) _exit(127);
         std::string frames = std::to_string(iFrames);
         setenv("HEADLESS_FRAMES", frames.c_str(), 1);
@@ -604,22 +667,36 @@ SRunResult RunProgram(const std::string& program, const std::string& data, const
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        setenv("LD_PRELOAD", PRESENT_CLOCK, 1);
+        setenv("RATIO_BENCH_PRESENT_FD", std::to_string(aFds[1]).c_str(), 1);
         if (std::FILE* pNull = std::freopen("/dev/null", "w", stdout)) (void)pNull;
         if (std::FILE* pNull = std::freopen("/dev/null", "w", stderr)) (void)pNull;
+        const double fExec = MonotonicMs();
+        const int64_t iNs = static_cast<int64_t>(fExec * 1.0e6);
+        if (write(aFds[1], &iNs, sizeof(iNs)) != sizeof(iNs)) _exit(127);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(aFds[1]);
     int status = 0;
     rusage usage{};
+    std::vector<int64_t> times;
+    int64_t iNs = 0;
+    while (read(aFds[0], &iNs, sizeof(iNs)) == sizeof(iNs)) times.push_back(iNs);
+    close(aFds[0]);
     if (wait4(pid, &status, 0, &usage) != pid) return result;
-    result.fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     result.lPeakKiB = usage.ru_maxrss;
-    result.bOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.bOk = WIFEXITED(status) && WEXITSTATUS(status) == 0 && times.size() >= 2;
+    if (!result.bOk) return result;
+    result.iPresents = static_cast<int>(times.size()) - 1;
+    result.fFirstPresentMs = static_cast<double>(times[1] - times[0]) / 1.0e6;
+    if (result.iPresents > 1)
+        result.fFrameMs = static_cast<double>(times.back() - times[1]) / 1.0e6 / (result.iPresents - 1);
     return result;
 }
 
-// The fastest of several runs of one frame and of 101 frames: start-up to the
-// first frame (with shut-down) and the cost of one empty frame.
+// Start-up: exec to the first presented frame (shut-down not counted), min and
+// median of the runs; then the intro's frames, paced at 60 a second, per frame.
 void ReportProgram(const std::string& program, const std::string& data, double fBaselineMs) {
     constexpr int kRuns = 5;
     constexpr int kFrames = 101;
@@ -629,7 +706,9 @@ void ReportProgram(const std::string& program, const std::string& data, double f
         (std::filesystem::temp_directory_path(error) / ("ratio-bench-home-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(home, error);
     RunProgram(program, data, home, 1);
-    SRunResult best1, bestN;
+    std::vector<double> starts;
+    std::vector<double> frames;
+    long lPeakKiB = 0;
     for (int i = 0; i < kRuns; ++i) {
         SRunResult one = RunProgram(program, data, home, 1);
         SRunResult many = RunProgram(program, data, home, kFrames);
@@ -638,19 +717,24 @@ void ReportProgram(const std::string& program, const std::string& data, double f
             std::filesystem::remove_all(home, error);
             return;
         }
-        if (!best1.bOk || one.fSeconds < best1.fSeconds) best1 = one;
-        if (!bestN.bOk || many.fSeconds < bestN.fSeconds) bestN = many;
+        starts.push_back(one.fFirstPresentMs);
+        frames.push_back(many.fFrameMs);
+        lPeakKiB = std::max(lPeakKiB, many.lPeakKiB);
     }
-    double fStartMs = best1.fSeconds * 1000.0;
-    double fFrameMs = (bestN.fSeconds - best1.fSeconds) * 1000.0 / (kFrames - 1);
-    std::printf("  %-66s %6.1f ms\n", "program start-up to the first frame, with shut-down", fStartMs);
-    std::printf("  %-66s %6.3f ms\n", "one empty frame", fFrameMs);
-    std::printf("  %-66s %6ld KiB\n", "peak memory (resident)", bestN.lPeakKiB);
+    std::sort(starts.begin(), starts.end());
+    std::sort(frames.begin(), frames.end());
+    const double fStartMs = starts.front();
+    std::printf("  %-66s %6.1f ms (median %.1f)\n", "start-up: exec to the first presented frame", fStartMs,
+                starts[starts.size() / 2]);
+    std::printf("  %-66s %6.1f  target <= 150 ms: %s\n", "start-up, fastest run", fStartMs,
+                fStartMs <= 150.0 ? "met" : "NOT met");
+    std::printf("  %-66s %6.3f ms (median %.3f)\n", "an intro frame, headless, paced at 60 frames a second",
+                frames.front(), frames[frames.size() / 2]);
+    std::printf("  %-66s %6ld KiB\n", "peak memory (resident), 101 frames", lPeakKiB);
     std::filesystem::remove_all(home, error);
     if (fBaselineMs > 0.0) {
         double ratio = fBaselineMs / fStartMs;
-        std::printf("  %-66s %6.2f  target >= 2.00: %s\n", "start-up: the earlier time / today's", ratio,
-                    ratio >= 2.0 ? "met" : "NOT met");
+        std::printf("  %-66s %6.2f\n", "start-up: the earlier time / today's", ratio);
     }
 }
 
@@ -697,11 +781,11 @@ int main(int argc, char** argv) {
                 bCpuTime ? "processor" : "real", kRepetitions, fLoad[0], fLoad[1], fLoad[2]);
     getloadavg(fLoad, 3);
     std::printf(", after: %.2f %.2f %.2f)\n", fLoad[0], fLoad[1], fLoad[2]);
-    std::printf("text tables, 1,000 keys, case-insensitive:\n");
+    std::printf("text tables, 1,000 keys, case-insensitive (from a CRntString the alternatives take its hash):\n");
     r.PrintRatio("from a CRntString, against std::unordered_map", "BM_Fold_String_Project", "BM_Fold_String_Std", 2.0);
     r.PrintRatio("from a CRntString, against absl::flat_hash_map", "BM_Fold_String_Project", "BM_Fold_String_Absl",
                  1.0);
-    r.PrintRatio("from raw text, against std::unordered_map", "BM_Fold_Raw_Project", "BM_Fold_Raw_Std", 0);
+    r.PrintRatio("from raw text, against std::unordered_map", "BM_Fold_Raw_Project", "BM_Fold_Raw_Std", 2.0);
     r.PrintRatio("from raw text, against absl::flat_hash_map", "BM_Fold_Raw_Project", "BM_Fold_Raw_Absl", 0);
     std::printf("text tables, 1,000 keys, case-keeping:\n");
     r.PrintRatio("from a CRntString, against std::unordered_map", "BM_Case_String_Project", "BM_Case_String_Std", 0);
@@ -713,16 +797,16 @@ int main(int argc, char** argv) {
     r.PrintRatio("against a plain intern set", "BM_Id_Project", "BM_Id_Plain", 1.0);
     std::printf("string ids, 2,000 new texts interned and dropped:\n");
     r.PrintRatio("against a locked intern set with atomic counts", "BM_IdNew_Project", "BM_IdNew_Locked", 0);
-    r.PrintRatio("against a plain intern set", "BM_IdNew_Project", "BM_IdNew_Plain", 0);
+    r.PrintRatio("against a plain intern set", "BM_IdNew_Project", "BM_IdNew_Plain", 1.0);
     std::printf("package reads, 1,000 files (mount of the package: %.3f ms):\n", PackFixture().fMountMs);
-    r.PrintRatio("file manager look-up plus view, against a preloaded hash map", "BM_Pack_Project", "BM_Pack_Preloaded",
-                 0.3);
+    r.PrintRatio("file manager look-up plus view, against views preloaded by CRC", "BM_Pack_Project",
+                 "BM_Pack_Preloaded", 0.5);
     r.PrintRatio("file manager look-up plus view, against fopen/fread of loose files", "BM_Pack_Project",
                  "BM_Pack_Loose", 0);
     std::printf("global allocator, 4,096 small objects (8..256 bytes):\n");
     r.PrintRatio("against glibc", "BM_Small_Project", "BM_Small_Glibc", 1.5);
     r.PrintRatio("against jemalloc", "BM_Small_Project", "BM_Small_Jemalloc", 1.0);
-    r.PrintRatio("against mimalloc", "BM_Small_Project", "BM_Small_Mimalloc", 0);
+    r.PrintRatio("against mimalloc", "BM_Small_Project", "BM_Small_Mimalloc", 1.0);
     std::printf("global allocator, small objects and 1..8 KiB blocks:\n");
     r.PrintRatio("against glibc", "BM_Mixed_Project", "BM_Mixed_Glibc", 0);
     r.PrintRatio("against jemalloc", "BM_Mixed_Project", "BM_Mixed_Jemalloc", 0);
@@ -741,6 +825,17 @@ int main(int argc, char** argv) {
                     cpuRatio, frame.fRoomCpuMs, frame.fFloorCpuMs);
         std::printf("  one room frame's device calls: %d draws, %d clears, %d render-target binds\n", frame.iDraws,
                     frame.iClears, frame.iTargetBinds);
+        std::printf("  %-66s %6.1f ms (slowest round %.1f)\n",
+                    "the reference: the room's draws and clears as plain OpenGL calls", frame.fReferenceMs,
+                    frame.fReferenceSlowMs);
+        std::printf("  the reference's calls: %d draws, %d clears (what reached OpenGL in the room frame)\n",
+                    frame.iReferenceDraws, frame.iReferenceClears);
+        const double refRatio = frame.fReferenceMs > 0.0 ? frame.fRoomMs / frame.fReferenceMs : 0.0;
+        std::printf("  %-66s %6.2f  target <= 1.15: %s\n", "room / reference", refRatio,
+                    refRatio > 0.0 && refRatio <= 1.15 ? "met" : "NOT met");
+        const double refCpuRatio = frame.fReferenceCpuMs > 0.0 ? frame.fRoomCpuMs / frame.fReferenceCpuMs : 0.0;
+        std::printf("  %-66s %6.2f  (%.1f ms against %.1f ms)\n", "room / reference in the process's processor time",
+                    refCpuRatio, frame.fRoomCpuMs, frame.fReferenceCpuMs);
     }
     std::printf("the program:\n");
     if (program.empty() || data.empty()) {

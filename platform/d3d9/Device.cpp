@@ -391,6 +391,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pParams) {
     if (test::TakeScriptedResult("Reset", hr) && FAILED(hr)) return hr;
     ReleaseBindings();
     m_lastDepthClear = SDepthClear{};
+    m_pendingDepthClear = SDepthClear{};
     m_lastStencilClear = SStencilClear{};
     m_lastColourClear = SColourClear{};
     Assign<IDirect3DSurface9>(m_pRenderTarget, nullptr);
@@ -599,13 +600,8 @@ HRESULT IDirect3DDevice9::CreateShader(bool bVertex, const DWORD* pFunction, siz
         PLATFORM_LOG_ERROR("d3d9", "%s shader refused: %s", szKind, error.c_str());
         return D3DERR_INVALIDCALL;
     }
-    if (BindContext() == nullptr) return D3DERR_INVALIDCALL;
-    const uint32_t uGlShader = CShaderPrograms::Compile(bVertex, translation.sGlsl, error);
-    if (uGlShader == 0) {
-        PLATFORM_LOG_ERROR("d3d9", "%s shader refused: %s", szKind, error.c_str());
-        return D3DERR_INVALIDCALL;
-    }
-    *ppShader = new TShader(this, pFunction, info.uTokenCount, std::move(translation), uGlShader);
+    // The GLSL is compiled when a draw first needs it.
+    *ppShader = new TShader(this, pFunction, info.uTokenCount, std::move(translation));
     RecordCall("Create%sShader() = %s", bVertex ? "Vertex" : "Pixel", Name(*ppShader).c_str());
     return D3D_OK;
 }
@@ -918,8 +914,24 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
         // The depth and stencil part is left out when each part asked for holds
         // its values already; otherwise every part asked for is cleared.
         if (bDepth == bDepthHeld && bStencil == bStencilHeld) bDepth = bStencil = false;
+        // A depth-only part waits for a draw that tests the depth. One that
+        // waits on this surface is replaced when this clear covers its area,
+        // else made first; one that waits on another surface keeps waiting,
+        // and this clear is made now.
+        SDepthClear& pending = m_pendingDepthClear;
+        if (bDepth && !bStencil && (pending.uSurface == 0 || pending.uSurface == uSurface)) {
+            const int32_t* p = pending.aiRect;
+            const bool bCovers =
+                pending.uSurface == 0 || (iLeft <= p[0] && iTop <= p[1] && iRight >= p[2] && iBottom >= p[3]);
+            if (!bCovers) MakePendingDepthClear();
+            pending = SDepthClear{uSurface, fZ, {iLeft, iTop, iRight, iBottom}};
+            bDepth = false;
+        } else if ((bDepth || bStencil) && pending.uSurface == uSurface) {
+            MakePendingDepthClear();
+        }
         if (!bColour && !bDepth && !bStencil) return D3D_OK;
     } else {
+        if ((bDepth || bStencil) && m_pendingDepthClear.uSurface == m_pDepthStencil->GetId()) MakePendingDepthClear();
         if (bColour && m_lastColourClear.uTarget == m_pRenderTarget->GetId()) m_lastColourClear = SColourClear{};
         if (bDepth) m_lastDepthClear = SDepthClear{};
         if (bStencil) m_lastStencilClear = SStencilClear{};
@@ -948,6 +960,15 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
         }
         if (r <= l || b <= t) continue;
         glScissor(l, t, r - l, b - t);
+        if (test::TGlCallHook pHook = test::GetGlCallHook()) {
+            test::SGlCall call;
+            call.bClear = true;
+            call.uClearMask = uMask;
+            std::copy(aColor, aColor + 4, call.afColour);
+            call.fDepth = fZ;
+            call.iStencil = static_cast<int32_t>(dwStencil & 0xFF);
+            pHook(call);
+        }
         glClear(uMask);
     }
     return D3D_OK;
@@ -1099,6 +1120,26 @@ HRESULT IDirect3DDevice9::SetPixelShaderConstantB(UINT uStart, const BOOL* pData
 void IDirect3DDevice9::SetProgramBinder(IProgramBinder* pBinder) {
     Guard guard(m_lock);
     m_pBinder = pBinder;
+}
+
+void IDirect3DDevice9::MakePendingDepthClear() {
+    const SDepthClear pending = m_pendingDepthClear;
+    m_pendingDepthClear = SDepthClear{};
+    const int32_t iWidth = pending.aiRect[2] - pending.aiRect[0];
+    const int32_t iHeight = pending.aiRect[3] - pending.aiRect[1];
+    if (iWidth <= 0 || iHeight <= 0) return;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pending.aiRect[0], pending.aiRect[1], iWidth, iHeight);
+    glClearDepth(static_cast<double>(pending.fZ));
+    if (test::TGlCallHook pHook = test::GetGlCallHook()) {
+        test::SGlCall call;
+        call.bClear = true;
+        call.uClearMask = GL_DEPTH_BUFFER_BIT;
+        call.fDepth = pending.fZ;
+        pHook(call);
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 void IDirect3DDevice9::ApplyDrawStates() {
@@ -1266,6 +1307,9 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
     if (bIndexed && pUpIndices == nullptr && m_pIndices == nullptr) return D3DERR_INVALIDCALL;
     SContextObjects* pObjects = BindContext();
     if (pObjects == nullptr || !AttachTargets(*pObjects)) return D3DERR_INVALIDCALL;
+    if (m_pendingDepthClear.uSurface != 0 && m_aRenderStates[D3DRS_ZENABLE] != D3DZB_FALSE &&
+        m_pDepthStencil != nullptr && m_pendingDepthClear.uSurface == m_pDepthStencil->GetId())
+        MakePendingDepthClear();
     uint32_t uUpBuffer = 0;
     if (pUpVertices != nullptr) {
         glBindBuffer(GL_ARRAY_BUFFER, m_uUpVertexBuffer);
@@ -1294,7 +1338,18 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
     } else if (!m_pBinder->Bind(state)) {
         return D3DERR_INVALIDCALL;
     }
+    test::TGlCallHook pHook = test::GetGlCallHook();
+    test::SGlCall call;
+    if (pHook != nullptr) {
+        call.eMode = eMode;
+        call.iCount = static_cast<int32_t>(uVertices);
+        call.iInstances = static_cast<int32_t>(uInstances);
+        call.pUpVertices = pUpVertices;
+        call.uUpVertexBytes = pUpVertices != nullptr ? static_cast<size_t>(uUpVertexCount) * uUpStride : 0;
+    }
     if (!bIndexed) {
+        call.uFirst = uStart;
+        if (pHook != nullptr) pHook(call);
         glDrawArraysInstanced(eMode, static_cast<GLint>(uStart), static_cast<GLsizei>(uVertices),
                               static_cast<GLsizei>(uInstances));
         return D3D_OK;
@@ -1310,6 +1365,14 @@ HRESULT IDirect3DDevice9::Draw(D3DPRIMITIVETYPE eType, UINT uPrimitiveCount, boo
         if (static_cast<size_t>(uStart + uVertices) * uIndexSize > m_pIndices->GetBytes().size())
             return D3DERR_INVALIDCALL;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pIndices->GetGlBuffer());
+    }
+    if (pHook != nullptr) {
+        call.eIndexType = eIndexType;
+        call.uFirst = uStart * uIndexSize;
+        call.iBaseVertex = iBaseVertex;
+        call.pUpIndices = pUpIndices;
+        call.uUpIndexBytes = pUpIndices != nullptr ? uVertices * uIndexSize : 0;
+        pHook(call);
     }
     glDrawElementsInstancedBaseVertex(eMode, static_cast<GLsizei>(uVertices), eIndexType,
                                       reinterpret_cast<const void*>(uStart * uIndexSize),

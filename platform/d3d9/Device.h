@@ -216,6 +216,8 @@ private:
     HRESULT MakeImplicitSurfaces();
     void ReleaseImplicitSurfaces();
     bool AttachTargets(SContextObjects& objects);
+    // Makes the depth clear that waits on the attached depth surface.
+    void MakePendingDepthClear();
     void ApplyDrawStates();
     void ApplySamplers();
     bool BindAttributes(SContextObjects& objects, int iBaseVertex, uint32_t uUpBuffer, UINT uUpStride,
@@ -286,6 +288,10 @@ private:
         int32_t aiRect[4] = {};
     };
     SDepthClear m_lastDepthClear;
+    // A depth-only clear not made yet: only a draw with the depth test on sees
+    // the depth, so the clear waits for one on its surface, and a later clear
+    // of that surface over the whole area replaces it.
+    SDepthClear m_pendingDepthClear;
     SStencilClear m_lastStencilClear;
     SColourClear m_lastColourClear;
 };

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "platform/d3d9/GlHeaders.h"
@@ -20,6 +21,13 @@ struct SSecondRelease {
     ~SSecondRelease();
 };
 thread_local SSecondRelease t_release;
+
+// A window of the offscreen or dummy video driver is never shown: what is
+// copied into it is not seen.
+bool IsWindowShown() {
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    return szDriver != nullptr && std::strcmp(szDriver, "offscreen") != 0 && std::strcmp(szDriver, "dummy") != 0;
+}
 
 SDL_Window* MakeHelperWindow() { return SDL_CreateWindow("gl", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN); }
 
@@ -134,14 +142,16 @@ bool CGlContext::PresentTo(SDL_Window* pWindow, uint32_t uSourceFramebuffer, int
     // Finish the frame before the other surface takes the context.
     glFlush();
     if (SDL_GL_MakeCurrent(pWindow, pContext) != 0) return false;
-    int iWidth = 0;
-    int iHeight = 0;
-    SDL_GL_GetDrawableSize(pWindow, &iWidth, &iHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, uSourceFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    // The back buffer's row 0 is the top row; the window's is the bottom one.
-    glBlitFramebuffer(0, 0, iSourceWidth, iSourceHeight, 0, iHeight, iWidth, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    if (IsWindowShown()) {
+        int iWidth = 0;
+        int iHeight = 0;
+        SDL_GL_GetDrawableSize(pWindow, &iWidth, &iHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, uSourceFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // The back buffer's row 0 is the top row; the window's is the bottom one.
+        glBlitFramebuffer(0, 0, iSourceWidth, iSourceHeight, 0, iHeight, iWidth, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     SDL_GL_SetSwapInterval(iSwapInterval);
     SDL_GL_SwapWindow(pWindow);
     SDL_GL_MakeCurrent(pHelper, pContext);

@@ -36,7 +36,8 @@ public:
     // thread's per-context objects, or null when no context is free.
     SContextObjects* Bind();
     // Draws on the window: binds the calling thread's context to the window,
-    // runs the blit the caller made ready and swaps; then binds back.
+    // copies the back buffer into it (not where the window is never shown:
+    // the offscreen and dummy drivers) and swaps; then binds back.
     bool PresentTo(SDL_Window* pWindow, uint32_t uSourceFramebuffer, int iSourceWidth, int iSourceHeight,
                    int iSwapInterval);
     // True when the context is a core profile (no compatibility built-ins).

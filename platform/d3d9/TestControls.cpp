@@ -1,6 +1,7 @@
 // Test controls: modes, scripted results, recorder.
 #include "platform/d3d9/TestControls.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -100,6 +101,13 @@ std::vector<std::string> TakeRecordedCalls() {
     lines.swap(c.recorded);
     return lines;
 }
+
+namespace {
+std::atomic<TGlCallHook> s_pGlCallHook{nullptr};
+}  // namespace
+
+void SetGlCallHook(TGlCallHook pHook) { s_pGlCallHook.store(pHook, std::memory_order_release); }
+TGlCallHook GetGlCallHook() { return s_pGlCallHook.load(std::memory_order_acquire); }
 
 bool ReadTarget(IDirect3DDevice9* pDevice, IDirect3DSurface9* pSurface, std::vector<uint8_t>& rgba) {
     if (pDevice == nullptr || pSurface == nullptr) return false;

@@ -54,6 +54,35 @@ bool ReadTarget(IDirect3DDevice9* pDevice, IDirect3DSurface9* pSurface, std::vec
 // at texture coordinate 0 when a texture is bound, and the alpha test.
 IProgramBinder* GetTestProgram();
 
+// A draw or clear as the device hands it to OpenGL, given to a hook that may
+// read the bound OpenGL state just before the call (a benchmark draws the same
+// frame again with plain OpenGL calls).
+struct SGlCall {
+    bool bClear = false;
+    // A draw: the primitive mode, the index type (0: not indexed), the first
+    // vertex or the byte offset of the first index, the count, the base vertex
+    // and the instances; the vertices and indices of a draw from memory.
+    uint32_t eMode = 0;
+    uint32_t eIndexType = 0;
+    size_t uFirst = 0;
+    int32_t iCount = 0;
+    int32_t iBaseVertex = 0;
+    int32_t iInstances = 1;
+    const void* pUpVertices = nullptr;
+    size_t uUpVertexBytes = 0;
+    const void* pUpIndices = nullptr;
+    size_t uUpIndexBytes = 0;
+    // A clear: the OpenGL buffer bits and values (the scissor box is bound).
+    uint32_t uClearMask = 0;
+    float afColour[4] = {};
+    float fDepth = 1.0f;
+    int32_t iStencil = 0;
+};
+using TGlCallHook = void (*)(const SGlCall& call);
+// Sets the hook (null: none, the default).
+void SetGlCallHook(TGlCallHook pHook);
+TGlCallHook GetGlCallHook();
+
 // Clears scripted results and the recorder, and goes back to the default modes.
 void ResetTestControls();
 

@@ -1,6 +1,7 @@
 // A vertex shader: its checked bytecode, its translation and the OpenGL
-// shader object compiled from it. Programs are linked per vertex and pixel
-// shader pair when a draw first uses the pair (ShaderPrograms.h).
+// shader object compiled from it when a draw first needs it. Programs are
+// linked per vertex and pixel shader pair when a draw first uses the pair
+// (ShaderPrograms.h).
 #pragma once
 
 #include <vector>
@@ -13,17 +14,20 @@ namespace d3d9 {
 class IDirect3DVertexShader9 : public IDirect3DResource9 {
 public:
     IDirect3DVertexShader9(IDirect3DDevice9* pDevice, const DWORD* pTokens, size_t uTokenCount,
-                           STranslatedShader&& translation, uint32_t uGlShader);
+                           STranslatedShader&& translation);
     const std::vector<DWORD>& GetTokens() const { return m_tokens; }
     const STranslatedShader& GetTranslation() const { return m_translation; }
-    uint32_t GetGlShader() const { return m_uGlShader; }
+    // The shader object (the current context compiles it at its first use); 0
+    // when it does not compile.
+    uint32_t GetGlShader();
 
 private:
     ~IDirect3DVertexShader9() override;
 
     std::vector<DWORD> m_tokens;
     STranslatedShader m_translation;
-    uint32_t m_uGlShader;
+    uint32_t m_uGlShader = 0;
+    bool m_bTried = false;
 };
 
 }  // namespace d3d9

@@ -351,6 +351,53 @@ TEST_F(D3D9Draw, ARepeatedStencilClearStillClearsWhatAStencilDrawOrAPartialClear
     m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
 }
 
+// A depth-only clear is made at the first draw that tests the depth, or replaced
+// by a later clear that covers it: what the depth test sees is as if each
+// clear had been made at once.
+TEST_F(D3D9Draw, AWaitingDepthClearGivesTheDepthTestWhatEachClearAskedFor) {
+    struct SCase {
+        const char* szWhat;
+        float fFirstZ;
+        UINT uFirstWidth;  // the first clear's viewport width (of 8)
+        DWORD dwSecond;    // the second clear's parts; 0: none
+        float fSecondZ;
+        UINT uSecondWidth;
+        uint32_t uLit;  // quads at depth 0.5 over the whole target that pass LESSEQUAL
+    };
+    const SCase aCases[] = {
+        {"one clear, a draw without the depth test between", 1.0f, 8, 0, 0.0f, 8, 64},
+        {"a clear covered by a later one", 0.0f, 4, D3DCLEAR_ZBUFFER, 1.0f, 8, 64},
+        {"a clear only partly covered by a later one", 0.0f, 8, D3DCLEAR_ZBUFFER, 1.0f, 4, 32},
+        {"a later depth and stencil clear over a part", 0.0f, 8, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 1.0f, 4, 32},
+        {"a later stencil clear", 0.0f, 8, D3DCLEAR_STENCIL, 1.0f, 8, 0},
+    };
+    UseTarget(8, 8);
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        // A depth the clears below must replace.
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.25f, 0);
+        D3DVIEWPORT9 first{0, 0, c.uFirstWidth, 8, 0.0f, 1.0f};
+        m_pDevice->SetViewport(&first);
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, c.fFirstZ, 0);
+        if (c.dwSecond != 0) {
+            D3DVIEWPORT9 second{0, 0, c.uSecondWidth, 8, 0.0f, 1.0f};
+            m_pDevice->SetViewport(&second);
+            m_pDevice->Clear(0, nullptr, c.dwSecond, 0, c.fSecondZ, 0);
+        }
+        D3DVIEWPORT9 whole{0, 0, 8, 8, 0.0f, 1.0f};
+        m_pDevice->SetViewport(&whole);
+        // Drawn without the depth test, then black again: the depth is not touched.
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.9f, 0xFFFF0000);
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        Quad(-0.5f, -0.5f, 7.5f, 7.5f, 0.5f, 0xFFFF0000);
+        EXPECT_EQ(LitCount(CTestDevice::Read(m_pTarget)), c.uLit);
+        m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    }
+}
+
 TEST_F(D3D9Draw, DepthAndStencilRejectWhatTheyShould) {
     UseTarget(8, 8);
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.5f, 1);
