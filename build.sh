@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and run on a Debian machine.
 #   bash build.sh test   install what is missing, check every C++ source's layout against .clang-format,
+#                        refuse new silent null guards (tools/guards),
 #                        build the sanitizer configuration, run every test, then compile every source
 #                        once more with clang (syntax only, warnings as errors)
 #   bash build.sh run    install what is missing, build the program and its demo data, run it
@@ -11,7 +12,8 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           liblua5.1-0-dev lua5.1 lua-socket-dev ccache
           libsdl2-dev libgl1-mesa-dri libegl-dev libgl-dev libopengl-dev libmojoshader-dev
-          libvorbis-dev libogg-dev libpng-dev clang clang-format jq libabsl-dev libjemalloc-dev libmimalloc-dev)
+          libvorbis-dev libogg-dev libpng-dev clang clang-format jq libabsl-dev libjemalloc-dev libmimalloc-dev
+          python3)
 
 install_missing() {
   local missing=()
@@ -29,7 +31,9 @@ install_missing() {
 # Headless runs: offscreen window, no sound card, Mesa's software renderer.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
-export CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-3G}"
+# ccache: paths below the clone are relative and the build folder is not hashed, so a clone at
+# another path reuses the objects of an earlier one.
+export CCACHE_NOHASHDIR=true CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-3G}"
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
@@ -46,6 +50,7 @@ case "${1:-}" in
   test)
     install_missing
     bash tools/format/check-format.sh .
+    python3 tools/guards/check-silent-guards.py .
     cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_SANITIZE=ON
     cmake --build build/asan -j "$(jobs)"
     (cd build/asan &&

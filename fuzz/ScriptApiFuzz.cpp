@@ -29,7 +29,6 @@
 #include "game/flow/GameManager.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "script/types/DisplayObjectScriptType.h"
 #include "script/types/EntityScriptType.h"
 
@@ -53,7 +52,6 @@ struct SWorld {
 // The GUI manager over the engine, with the classes registered for creation by name.
 void StartGui() {
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
-    LinkGuiClasses();
     if (FindType(CRntString("CDisplayObjectContainer")) == nullptr) RegisterAllTypes();
     InstallDisplayObjectScriptValues();
     GUI::CGUIManager::GetInstance()->Init();

@@ -39,41 +39,14 @@
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/render/RenderSystem.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/target/TargetStartup.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/input/PlayerInputStartup.h"
 #include "game/components/combat/attack/AttackStartup.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/chain/ChainStartup.h"
 #include "game/components/combat/magic/MagicStartup.h"
-#include "game/components/enemies/abyssal/AbyssalStartup.h"
-#include "game/components/enemies/armour/ArmourStartup.h"
-#include "game/components/enemies/books/FlyingBookStartup.h"
-#include "game/components/enemies/corvaleth/CorvalethStartup.h"
-#include "game/components/enemies/executioner/ExecutionerStartup.h"
-#include "game/components/enemies/gargoyle/GargoyleStartup.h"
-#include "game/components/enemies/harpy/HarpyStartup.h"
-#include "game/components/enemies/hunchback/HunchbackStartup.h"
-#include "game/components/enemies/knight/KnightStartup.h"
-#include "game/components/enemies/morvane/MorvaneStartup.h"
-#include "game/components/enemies/morvanepast/MorvanePastStartup.h"
-#include "game/components/enemies/necromancer/NecromancerStartup.h"
-#include "game/components/enemies/ossivar/OssivarStartup.h"
-#include "game/components/enemies/puppet/PuppetStartup.h"
-#include "game/components/enemies/quillane/QuillaneStartup.h"
-#include "game/components/enemies/reaver/ReaverStartup.h"
-#include "game/components/enemies/ropeskeleton/RopeSkeletonStartup.h"
-#include "game/components/enemies/skeleton/SkeletonStartup.h"
-#include "game/components/enemies/stationary/StationaryStartup.h"
-#include "game/components/enemies/succubus/SuccubusStartup.h"
-#include "game/components/enemies/tramparm/TrampArmStartup.h"
-#include "game/components/enemies/vampire/VampireStartup.h"
-#include "game/components/enemies/varen/VarenStartup.h"
-#include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
-#include "game/components/enemies/zombie/ZombieStartup.h"
 #include "game/components/life/LifeStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/captions/TauntStartup.h"
@@ -86,16 +59,8 @@
 #include "game/components/movement/motion/MovementStartup.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/collision/CollisionStartup.h"
-#include "game/components/objects/grab/GrabStartup.h"
-#include "game/components/objects/hazards/HazardsStartup.h"
-#include "game/components/objects/platforms/PlatformsStartup.h"
-#include "game/components/objects/puzzles/PuzzlesStartup.h"
 #include "game/components/objects/smartobjects/SmartObjectsStartup.h"
 #include "game/components/objects/sound/GameEntitySounds.h"
-#include "game/components/objects/sound/SoundObjectsStartup.h"
-#include "game/components/objects/traps/TrapsStartup.h"
-#include "game/components/objects/weapons/WeaponsStartup.h"
-#include "game/components/script/ScriptComponentsStartup.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityClassData.h"
 #include "game/core/entity/IEntityModel.h"
@@ -132,7 +97,6 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/minimap/MinimapRoomGraph.h"
 #include "platform/win32/Window.h"
 #include "script/ScriptApi.h"
@@ -645,8 +609,7 @@ void InitGame() {
     ConnectGameManager();
     // The entity's on-screen test reads the screen size of the settings.
     StartWorld();
-    // Script method rows of the animation, the model updater, the movements and the input; the
-    // classes entities and the camera create by name are linked in.
+    // Script method rows of the animation, the model updater, the movements and the input.
     RegisterAnimationScriptRows();
     StartModelUpdater();
     StartMovementComponent();
@@ -659,45 +622,9 @@ void InitGame() {
     StartTaunts();
     StartCollisionObjects();
     StartSmartObjects();
-    LinkSoundObjectClasses();
-    LinkPlatformClasses();
-    LinkPuzzleClasses();
-    LinkWeaponClasses();
-    LinkTrapClasses();
-    LinkGrabClasses();
-    LinkHazardClasses();
-    LinkAiClasses();
     StartTargets();
-    LinkAbyssalClasses();
-    LinkArmourClasses();
-    LinkCorvalethClasses();
-    LinkExecutionerClasses();
-    LinkFlyingBookClasses();
-    LinkGargoyleClasses();
-    LinkHarpyClasses();
-    LinkHunchbackClasses();
-    LinkKnightClasses();
-    LinkMorvaneClasses();
-    LinkMorvanePastClasses();
-    LinkNecromancerClasses();
-    LinkOssivarClasses();
-    LinkPuppetClasses();
-    LinkQuillaneClasses();
-    LinkReaverClasses();
-    LinkRopeSkeletonClasses();
-    LinkSkeletonClasses();
-    LinkStationaryClasses();
-    LinkSuccubusClasses();
-    LinkTrampArmClasses();
-    LinkVampireClasses();
-    LinkVarenClasses();
-    LinkWagonHunchbackClasses();
-    LinkZombieClasses();
     // The quick-time events' slow motion goes to the game manager.
     InstallQTEHost();
-    LinkCameraClasses();
-    LinkScriptComponentClasses();
-    LinkGuiClasses();
 
     pGame->RequestGameMode(base::global::CRntString("INTROLOGOS"));
 

@@ -370,7 +370,8 @@ void CDisplayObjectContainer::ApplySkinItem(CDisplayObjectDef* pDef) {
             continue;
         }
         if (!pChildDef->IsCreateWhenMissing() || pChildDef->GetClassName().IsEmpty()) continue;
-        const CType* pType = FindType(pChildDef->GetClassName());
+        const CRntString sSource = CRntString("skin item \"") + pChildDef->GetName() + "\" of \"" + GetName() + "\"";
+        const CType* pType = FindDataType(pChildDef->GetClassName(), sSource.CStr());
         CDisplayObject* pChild = pType != nullptr ? CGUIManager::CreateDisplayObjectOfType(pType) : nullptr;
         if (pChild == nullptr) continue;
         pChild->Init(pChildDef->GetName(), nullptr);

@@ -437,11 +437,9 @@ void CList::RebuildItemRenderers() {
 bool CList::CreateItemRenderer() {
     char acName[32];
     std::snprintf(acName, sizeof(acName), "ItemRenderer%2d", static_cast<int>(m_renderers.GetCount()));
-    const CType* pType = FindType(m_sRendererType);
-    if (pType == nullptr) {
-        LOG_DEBUG("gui", "List '%s': no renderer class '%s'", m_sName.CStr(), m_sRendererType.CStr());
-        return false;
-    }
+    const CRntString sSource = CRntString("list \"") + m_sName + "\" item renderer";
+    const CType* pType = FindDataType(m_sRendererType, sSource.CStr());
+    if (pType == nullptr) return false;
     CDisplayObject* pObject = CGUIManager::CreateDisplayObjectOfType(pType);
     if (pObject == nullptr) {
         LOG_DEBUG("gui", "List '%s': class '%s' makes no display object", m_sName.CStr(), m_sRendererType.CStr());

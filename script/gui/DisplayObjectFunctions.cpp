@@ -43,7 +43,8 @@ CDisplayObjectContainer* AsContainer(CDisplayObject* pObject) {
 // An object of the class named, initialised with the name and the table; null
 // for a class the registry lacks or one that is no display object.
 CDisplayObject* MakeObject(const char* pszName, const char* pszClass, CProps& props) {
-    CDisplayObject* pObject = CGUIManager::CreateDisplayObjectOfType(FindType(CRntString(pszClass)));
+    CDisplayObject* pObject =
+        CGUIManager::CreateDisplayObjectOfType(FindDataType(CRntString(pszClass), "GUI.CreateDisplayObject"));
     if (pObject == nullptr) return nullptr;
     pObject->Init(ScriptText(pszName), &props);
     return pObject;

@@ -12,7 +12,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedByAxisCameraCtrl.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
@@ -82,7 +81,6 @@ class CameraFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
-        LinkCameraClasses();
         RegisterAllTypes();
         Calls().clear();
 

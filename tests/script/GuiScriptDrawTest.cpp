@@ -29,7 +29,6 @@
 #include "graphics/fonts/FontResource.h"
 #include "graphics/res/RenderResKindLoader.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/widgets/Label.h"
 #include "script/ScriptApi.h"
 #include "script/types/DisplayObjectScriptType.h"
@@ -87,7 +86,6 @@ protected:
                                                                       (m_root.string() + "/").c_str()));
         qvapi::res::InstallFontResourceLoader();
         if (FindType(CRntString("CDisplayObjectContainer")) == nullptr) {
-            LinkGuiClasses();
             RegisterAllTypes();
         }
         SScriptApiTables tables;

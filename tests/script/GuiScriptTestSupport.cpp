@@ -4,7 +4,6 @@
 
 #include "base/mem/Memory.h"
 #include "game/core/types/TypeRegistry.h"
-#include "gui/core/GuiClasses.h"
 #include "script/types/DisplayObjectScriptType.h"
 
 using base::global::CRntString;
@@ -13,7 +12,6 @@ void GuiScriptTest::SetUp() {
     ScriptApiTest::SetUp();
     // Classes are created by name: the registry is built once per program.
     if (FindType(CRntString("CDisplayObjectContainer")) == nullptr) {
-        LinkGuiClasses();
         RegisterAllTypes();
     }
     m_gui.Install();

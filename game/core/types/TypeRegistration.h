@@ -41,7 +41,8 @@
 //
 // A record joins the list only when its object file is linked: a class that
 // is created by name alone and lives in a static library needs that library
-// linked whole (or some reference to the class) in the program.
+// linked whole (or some reference to the class) in the program. The game
+// layer's library ("game", game/CMakeLists.txt) is always linked whole.
 #pragma once
 
 #include <bit>

@@ -1,6 +1,11 @@
 // The global type list, the class-name registry and its start-up and shut-down.
 #include "game/core/types/TypeRegistry.h"
 
+#include <array>
+#include <cstring>
+#include <mutex>
+
+#include "base/global/Crc32.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
 
@@ -11,6 +16,23 @@ namespace {
 // Zero-initialised before any static initialiser runs.
 CType* g_pTypeListHead = nullptr;
 TTypeRegistry* g_pTypeRegistry = nullptr;
+
+// Keys (source and class name) of the unknown class names already warned of;
+// past the last slot every further one is warned of again.
+std::mutex g_UnknownMutex;
+std::array<uint32_t, 512> g_auUnknownReported{};
+size_t g_uUnknownCount = 0;
+
+bool FirstReportOf(const char* pSource, const CRntString& sClassName) {
+    uint32_t uKey = base::global::ComputeCrc32(uint32_t(std::strlen(pSource)), pSource);
+    uKey ^= base::global::ComputeCrc32(uint32_t(sClassName.GetLength()), sClassName.CStr()) * 31u;
+    std::lock_guard<std::mutex> lock(g_UnknownMutex);
+    for (size_t i = 0; i < g_uUnknownCount; ++i) {
+        if (g_auUnknownReported[i] == uKey) return false;
+    }
+    if (g_uUnknownCount < g_auUnknownReported.size()) g_auUnknownReported[g_uUnknownCount++] = uKey;
+    return true;
+}
 
 }  // namespace
 
@@ -47,6 +69,10 @@ void RegisterAllTypes() {
 }
 
 void ShutdownTypeRegistry() {
+    {
+        std::lock_guard<std::mutex> lock(g_UnknownMutex);
+        g_uUnknownCount = 0;
+    }
     if (g_pTypeRegistry == nullptr) return;  // never made, or shut down already
     for (auto* e = g_pTypeRegistry->GetHead(); e != nullptr; e = e->GetNext()) e->GetValue()->Clear();
     g_pTypeRegistry->Clear();
@@ -59,4 +85,12 @@ CType* FindType(const CRntString& sClassName) {
     if (pRegistry == nullptr) return nullptr;  // no memory for the registry
     auto* e = pRegistry->Find(sClassName);
     return e ? e->GetValue() : nullptr;
+}
+
+CType* FindDataType(const CRntString& sClassName, const char* pSource) {
+    CType* pType = FindType(sClassName);
+    if (pType == nullptr && FirstReportOf(pSource, sClassName)) {
+        LOG_WARN("types", "%s: no class \"%s\" is registered; nothing is made of it", pSource, sClassName.CStr());
+    }
+    return pType;
 }

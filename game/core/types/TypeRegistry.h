@@ -35,6 +35,10 @@ void RegisterAllTypes();
 void ShutdownTypeRegistry();
 // The newest record registered under the class name (case-sensitive), or null.
 CType* FindType(const base::global::CRntString& sClassName);
+// FindType for a class name read from data (a class file, a GUI script, an
+// enemy definition): an unknown name is warned of once per source and name,
+// naming the source (a file, or the script call).
+CType* FindDataType(const base::global::CRntString& sClassName, const char* pSource);
 
 // Creates an object through the record's factory with the tag and keeps it
 // only when its type is T or derives from T; otherwise deletes it. Null for

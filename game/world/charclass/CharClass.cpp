@@ -9,6 +9,7 @@
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/LuaLibraryManager.h"
+#include "game/core/types/TypeRegistry.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassAnim.h"
 #include "game/world/charclass/CharClassCompStartup.h"
@@ -102,6 +103,7 @@ CCharClass* CCharClass::CreateFromFile(const base::file::CPath& path, const CRnt
         return nullptr;
     }
     if (pName != nullptr) pClass->m_sName = *pName;
+    pClass->ReportUnknownComponents(path.GetFullName().CStr());
     CCharClassManager* pManager = CCharClassManager::GetInstance();
     if (pManager == nullptr || !pManager->RegisterCharClass(pClass->m_sName, pClass)) {
         base::mem::Delete(pClass);
@@ -146,6 +148,11 @@ bool CCharClass::Load(base::file::CRntFile& file) {
     }
     if (Remaining(file) > 0) return ReadTrailer(file);
     return true;
+}
+
+void CCharClass::ReportUnknownComponents(const char* pFile) const {
+    // An entity made from the class goes without these components.
+    for (const CCharClassComponent* pDefinition : m_Components) FindDataType(pDefinition->m_sClassName, pFile);
 }
 
 CCharClassComponent* CCharClass::ReadComponent(base::file::CRntFile& file) {

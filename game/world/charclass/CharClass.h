@@ -130,6 +130,8 @@ private:
     void CollectAnimationPreloads(const CCharClassAnim& anim);
     // Reads one component definition; null when damaged.
     CCharClassComponent* ReadComponent(base::file::CRntFile& file);
+    // Warns of every component class that no type record answers, naming the file.
+    void ReportUnknownComponents(const char* pFile) const;
     // Reads the trailer: sound banks and extra event sets.
     bool ReadTrailer(base::file::CRntFile& file);
     // Shared body of both CreateFromFile.

@@ -230,8 +230,9 @@ CEntity* CTeamManager::FindBestCandidateToAttackPlayer(float fMin, float fMax, b
 
 bool CTeamManager::GetEnemyDefinition(const CRntString& sClassName, const CRntString& sName) {
     // Names from script data: an unknown or unfit class gives no definition.
-    const CType* pType = FindType(sClassName);
-    PROJECT_GUARD(pType != nullptr, "world", false);
+    const CRntString sSource = CRntString("enemy definition \"") + sName + "\"";
+    const CType* pType = FindDataType(sClassName, sSource.CStr());
+    if (pType == nullptr) return false;
     if (auto* pElement = m_Definitions.Find(sName)) {
         const CTypedObject* pExisting = pElement->GetValue();
         return pExisting != nullptr && pExisting->GetType() == pType;

@@ -18,7 +18,6 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "gui/core/DisplayObjectContainer.h"
-#include "gui/core/GuiClasses.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;
@@ -53,7 +52,6 @@ protected:
     DisplayObjectTest() {
         base::mem::InstallGlobalAllocator();
         SetScreenSizes(1200, 720, 1280, 720);
-        LinkGuiClasses();
         RegisterAllTypes();
         m_pRoot = Container("Root");
         m_pRoot->SetLocalInDisplayList(true);

@@ -26,7 +26,6 @@
 #include "gui/core/DisplayObjectStateDef.h"
 #include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/core/ShakeFX.h"
 #include "gui/core/Skin.h"
 #include "gui/core/Stage.h"
@@ -396,7 +395,6 @@ class SkinTest : public GUIManagerTest {
 protected:
     void SetUp() override {
         GUIManagerTest::SetUp();
-        LinkGuiClasses();
         RegisterAllTypes();
         m_pGui->Init();
     }

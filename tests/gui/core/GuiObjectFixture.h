@@ -14,7 +14,6 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/TypeRegistry.h"
 #include "gui/core/DisplayObjectContainer.h"
-#include "gui/core/GuiClasses.h"
 
 namespace gui_test {
 
@@ -23,7 +22,6 @@ protected:
     GuiObjectTest() {
         base::mem::InstallGlobalAllocator();
         SetScreenSizes(1200, 720, 1280, 720);
-        LinkGuiClasses();
         RegisterAllTypes();
         m_pRoot = Container("Root");
         m_pRoot->SetLocalInDisplayList(true);

@@ -35,7 +35,6 @@
 #include "graphics/res/RenderResKindLoader.h"
 #include "gui/core/DisplayObjectDef.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/core/Skin.h"
 #include "gui/menus/MenuScoreBoard.h"
 #include "gui/widgets/Button.h"
@@ -101,7 +100,6 @@ protected:
         qvapi::res::InstallFontResourceLoader();
         ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
         // Lists make their rows by class name.
-        LinkGuiClasses();
         RegisterAllTypes();
         m_gui.Install();
         m_pGui = CGUIManager::GetInstance();

@@ -24,7 +24,6 @@
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/core/Skin.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/IDataSet.h"
@@ -108,7 +107,6 @@ protected:
                                                                       (m_root.string() + "/").c_str()));
         ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
         // Lists and layouts make their parts by class name.
-        LinkGuiClasses();
         RegisterAllTypes();
         m_gui.Install();
         m_pGui = CGUIManager::GetInstance();

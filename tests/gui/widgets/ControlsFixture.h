@@ -26,7 +26,6 @@
 #include "gui/core/EventHandler.h"
 #include "gui/core/GUIEvent.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/widgets/IDataSet.h"
 #include "gui/widgets/ItemRenderer.h"
 #include "tests/game/core/script/ScriptTestSupport.h"
@@ -122,7 +121,6 @@ protected:
         for (int iSlot : {0, kUpSlot}) CEngine::GetInstance()->SetSceneSlotViewport(iSlot, viewport);
         ScriptStateFixture::SetUp();
         SetScriptFileAccess(&m_files);
-        LinkGuiClasses();
         RegisterAllTypes();
         SetSoundService(&m_sounds);
         SetPadObserverRegistry(&m_pads);

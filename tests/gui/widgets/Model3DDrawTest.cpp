@@ -30,7 +30,6 @@
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/res/RenderRes.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/widgets/Model3D.h"
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/gui/TestGUI.h"
@@ -86,7 +85,6 @@ class Model3DDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
-        LinkGuiClasses();
         RegisterAllTypes();
         m_root = std::filesystem::current_path() / "scratch" /
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -40,7 +40,6 @@
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/FadeFX.h"
 #include "gui/core/GUIManager.h"
-#include "gui/core/GuiClasses.h"
 #include "gui/core/Skin.h"
 #include "gui/widgets/Sprite.h"
 #include "gui/widgets/SpriteGrid.h"
@@ -518,7 +517,6 @@ TEST_F(SpriteDrawTest, AVerticalLayoutDrawsThreeChildrenInTheirSlots) {
         ASSERT_TRUE(pColumn->AddChild(pSprite));
     }
     // Layouts are made by class name: the GUI classes join the type registry.
-    LinkGuiClasses();
     RegisterAllTypes();
     CProps params;
     params.SetFloat(CRntString("ElementInnerMarginY"), 0.1f);

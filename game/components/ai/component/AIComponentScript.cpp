@@ -275,7 +275,7 @@ void CAIComponent::CallStateCallback(CProps& params) {
     const CRntString sCallback = TextProp(params, "CallbackName");
     const CRntString sStateClass = TextProp(params, "AIState");
     if (sCallback.IsEmpty() || sStateClass.IsEmpty()) return;
-    const CType* pType = FindType(sStateClass);
+    const CType* pType = FindDataType(sStateClass, "AI state callback");
     if (pType == nullptr || !CTypedObject::IsA(GetCurrentState(), pType)) return;
     CallLuaFunctionByName(sCallback.CStr(), "s", m_pOwner->GetName().CStr());
 }

@@ -126,7 +126,10 @@ bool CEnemyDefinition::BuildStandardStates(CStateMachine* pMachine, CEntity* pOw
         if (i == E_CHASE) {
             // A chase class that is unknown or not a chase state gives no chase state.
             const CType* pChaseBase = CAIChaseState::GetStaticType();
-            const CType* pClass = m_sChaseStateClass.IsEmpty() ? pChaseBase : FindType(m_sChaseStateClass);
+            const base::global::CRntString sSource =
+                base::global::CRntString("chase state of the enemy definition \"") + m_sName + "\"";
+            const CType* pClass =
+                m_sChaseStateClass.IsEmpty() ? pChaseBase : FindDataType(m_sChaseStateClass, sSource.CStr());
             apStates[i] = MakeState(*pMachine, pOwner, pClass, pChaseBase);
             continue;
         }

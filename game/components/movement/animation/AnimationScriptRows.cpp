@@ -220,9 +220,6 @@ const SWalkingEntityStringPropertyRow kStringRows[] = {
 }  // namespace
 
 void RegisterAnimationScriptRows() {
-    // Links Ilvaro's animation component, made by name from character classes (volatile: an
-    // optimised build keeps the reference).
-    [[maybe_unused]] const CType* volatile apCharacters[] = {CIlvaroAnimationComponent::GetStaticType()};
     RegisterScriptMethodRows(kMethodRows, sizeof(kMethodRows) / sizeof(kMethodRows[0]));
     RegisterWalkingEntityScriptMethodRows(kWalkingRows);
     RegisterWalkingEntityScriptPropertyRows(kStringRows);

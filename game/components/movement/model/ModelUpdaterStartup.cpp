@@ -9,11 +9,6 @@
 #include "game/components/script/ScriptMethods.h"
 
 void StartModelUpdater() {
-    // Links the per-character model updaters, made by name from character classes (volatile: an
-    // optimised build keeps the references).
-    [[maybe_unused]] const CType* volatile apCharacters[] = {
-        CIlvaroModelUpdater::GetStaticType(), CSuccubusModelUpdater::GetStaticType(),
-        CDorwinModelUpdater::GetStaticType(), CQuickHangModelUpdater::GetStaticType()};
     RegisterScriptMethodRows(GetModelUpdaterScriptMethodRows(), GetModelUpdaterScriptMethodRowCount());
 }
 

@@ -5,7 +5,6 @@
 #include "game/components/movement/collision/AvoidanceComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/collision/ZombieCrawlerEntityCollision.h"
-#include "game/components/movement/enemies/EnemyMovementStartup.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementScriptMethods.h"
@@ -15,15 +14,6 @@
 #include "game/components/script/WalkingEntityScriptMethods.h"
 
 void StartMovementComponent() {
-    // Links the classes entities create by name, so they register (volatile: an
-    // optimised build keeps the references).
-    [[maybe_unused]] const CType* volatile apLinked[] = {CMovementComponent::GetStaticType(),
-                                                         CInterpolationComponent::GetStaticType(),
-                                                         CPlayerInterpolation::GetStaticType(),
-                                                         CEntityCollisionComponent::GetStaticType(),
-                                                         CZombieCrawlerEntityCollision::GetStaticType(),
-                                                         CAvoidanceComponent::GetStaticType()};
-    LinkEnemyMovementClasses();
     StartMovers();
     RegisterScriptMethodRows(GetMovementScriptMethodRows(), GetMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptMethodRows(GetMovementWalkingScriptMethodRows(),

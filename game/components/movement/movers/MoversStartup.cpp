@@ -53,15 +53,6 @@ const SScriptMethodRow kRows[] = {
 
 }  // namespace
 
-void StartMovers() {
-    // Volatile: an optimised build keeps the references, so the classes register.
-    [[maybe_unused]] const CType* volatile apLinked[] = {
-        CFakePhysicsMovement::GetStaticType(), CPushableMovement::GetStaticType(),
-        CDummyMovement::GetStaticType(),       CAwkwardMorvanePastMovement::GetStaticType(),
-        CWagonMinesMovement::GetStaticType(),  CAbyssalTadpoleMovement::GetStaticType(),
-        CSpiritMovement::GetStaticType(),      CSteeringMovement::GetStaticType(),
-        CKnightDummyMovement::GetStaticType(), CElevatorMovement::GetStaticType()};
-    RegisterScriptMethodRows(kRows);
-}
+void StartMovers() { RegisterScriptMethodRows(kRows); }
 
 void StopMovers() { UnregisterScriptMethodRows(kRows); }

@@ -11,11 +11,6 @@
 #include "game/core/entity/Entity.h"
 
 void StartPlayerMovement() {
-    // Links the per-character movements, made by name from character classes (volatile: an
-    // optimised build keeps the references).
-    [[maybe_unused]] const CType* volatile apCharacters[] = {
-        CIlvaroMovement::GetStaticType(), CAurecCloakMovement::GetStaticType(), CVarenMovement::GetStaticType(),
-        CDorwinMovement::GetStaticType()};
     RegisterWalkingEntityScriptMethodRows(GetPlayerMovementScriptMethodRows(), GetPlayerMovementScriptMethodRowCount());
     RegisterWalkingEntityScriptPropertyRows(GetPlayerMovementBoolPropertyRows(),
                                             GetPlayerMovementBoolPropertyRowCount());

@@ -23,11 +23,6 @@ const SScriptMethodRow kScriptRows[] = {
 
 }  // namespace
 
-void StartCollisionObjects() {
-    // The volatile store keeps the class through the optimiser.
-    [[maybe_unused]] static const CType* volatile s_pLinked = nullptr;
-    s_pLinked = CScenarioCollisionComponent::GetStaticType();
-    RegisterScriptMethodRows(kScriptRows);
-}
+void StartCollisionObjects() { RegisterScriptMethodRows(kScriptRows); }
 
 void StopCollisionObjects() { UnregisterScriptMethodRows(kScriptRows); }

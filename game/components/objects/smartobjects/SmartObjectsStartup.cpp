@@ -96,14 +96,6 @@ const SWalkingEntityScriptMethodRow kRows[] = {
 
 }  // namespace
 
-void StartSmartObjects() {
-    // The volatile stores keep the classes through the optimiser.
-    [[maybe_unused]] static const CType* volatile s_apLinked[4] = {};
-    s_apLinked[0] = CSmartObjectComponent::GetStaticType();
-    s_apLinked[1] = CSmartObjectUserComponent::GetStaticType();
-    s_apLinked[2] = CStartPointComponent::GetStaticType();
-    s_apLinked[3] = CPushComponent::GetStaticType();
-    RegisterWalkingEntityScriptMethodRows(kRows);
-}
+void StartSmartObjects() { RegisterWalkingEntityScriptMethodRows(kRows); }
 
 void StopSmartObjects() { UnregisterWalkingEntityScriptMethodRows(kRows); }

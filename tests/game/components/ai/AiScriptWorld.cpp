@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include "base/file/RntFile.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
@@ -48,7 +47,6 @@ function GruntNs.OnGruntState(entity) Record("OnGruntState", entity) end
 
 void AiScriptWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
     SetScriptFileAccess(&m_Files);
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
     L = g_pScriptState;

@@ -16,7 +16,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
@@ -60,7 +59,6 @@ protected:
     test::CScopedEntityWorld m_EntityWorld;
 
     void SetUp() override {
-        LinkCameraClasses();
         RegisterAllTypes();
         base::global::PublishGameTime(100.0f);
         engine::render::CRenderCamera::SetScreenAspectSource(&WideAspect);

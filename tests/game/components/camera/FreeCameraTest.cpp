@@ -9,7 +9,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/FreeCameraCtrl.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -30,7 +29,6 @@ class FreeCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
-        LinkCameraClasses();
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();

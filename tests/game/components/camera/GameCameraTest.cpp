@@ -11,7 +11,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CallbackShakes.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/TypeRegistry.h"
@@ -29,7 +28,6 @@ class GameCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
-        LinkCameraClasses();
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();

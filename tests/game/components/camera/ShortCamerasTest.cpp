@@ -12,7 +12,6 @@
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/LevelUpCameraCtrl.h"
 #include "game/components/camera/controllers/SynchronizedBlockCameraCtrl.h"
 #include "game/components/camera/controllers/ZoomCameraCtrl.h"
@@ -46,7 +45,6 @@ DEFINE_TYPE(CLastingFX) {}
 class ShortCamerasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LinkCameraClasses();
         RegisterAllTypes();
         engine::render::CRenderCamera::SetScreenAspectSource(&WideAspect);
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));

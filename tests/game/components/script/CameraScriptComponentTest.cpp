@@ -7,7 +7,6 @@
 
 #include "base/math/Vector3D.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/camera/controllers/ZoomCameraCtrl.h"
@@ -35,7 +34,6 @@ DEFINE_TYPE(CCountingCamera) {}
 class CameraScriptTest : public ScriptMethodTest {
 protected:
     void SetUp() override {
-        LinkCameraClasses();
         ScriptMethodTest::SetUp();
         m_pGame->Init();
         m_pScript = MakeScripted<CCameraScriptComponent>("MainCamera", nullptr, nullptr, &m_pEntity);

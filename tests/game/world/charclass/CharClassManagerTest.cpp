@@ -11,6 +11,7 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "base/log/Log.h"
+#include "base/log/LogCapture.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/component/AIComponent.h"
@@ -64,6 +65,31 @@ TEST_F(CharClassManagerTest, ASecondLoadReadsNothingAndLetterCaseMakesAnotherCla
     Classes().LoadCharClass(CRntString("HERO"), CRntString(""));
     EXPECT_EQ(RegistryNames(), std::vector<std::string>({"Hero", "HERO"}));
     EXPECT_NE(Classes().FindCharClass(CRntString("HERO")), pHero);
+}
+
+TEST_F(CharClassManagerTest, AComponentClassNobodyRegisteredIsReportedOnceNamingTheFile) {
+    m_Files.PutClass("actors/characters/hero/charclasses/hero.bqvad",
+                     "class Hero\ncomponent LIFE CNoSuchLifeComponent 100 0\ncomponent PROBE CProbeComponent 90 0\n");
+    m_Files.PutClass("actors/characters/mage/charclasses/mage.bqvad",
+                     "class Mage\ncomponent LIFE CNoSuchLifeComponent 100 0\n");
+    base::log::CLogCapture capture("types");
+    Classes().LoadCharClass(CRntString("Hero"), CRntString(""));
+    Classes().LoadCharClass(CRntString("Mage"), CRntString(""));
+    ASSERT_NE(Classes().FindCharClass(CRntString("Hero")), nullptr);
+    ASSERT_EQ(capture.Lines().size(), 2u) << capture.Text();
+    EXPECT_NE(capture.Lines()[0].find("hero.bqvad"), std::string::npos) << capture.Text();
+    EXPECT_NE(capture.Lines()[0].find("CNoSuchLifeComponent"), std::string::npos) << capture.Text();
+    EXPECT_NE(capture.Lines()[1].find("mage.bqvad"), std::string::npos) << capture.Text();
+
+    // The entity is made without it; a second entity of the class says nothing more.
+    CEntity* pHero = Classes().CreateEntityFromClass(false, CRntString("Hero1"),
+                                                     Classes().FindCharClass(CRntString("Hero")), false, false, false);
+    ASSERT_NE(pHero, nullptr);
+    EXPECT_EQ(pHero->GetComponent<CComponent>(CRntString("LIFE")), nullptr);
+    EXPECT_NE(pHero->GetComponent<CComponent>(CRntString("PROBE")), nullptr);
+    Classes().CreateEntityFromClass(false, CRntString("Hero2"), Classes().FindCharClass(CRntString("Hero")), false,
+                                    false, false);
+    EXPECT_EQ(capture.Lines().size(), 2u) << capture.Text();
 }
 
 TEST_F(CharClassManagerTest, FoldersAreTriedInOrderWithTheLogicFolderLast) {

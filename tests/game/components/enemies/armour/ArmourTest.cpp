@@ -8,7 +8,6 @@
 #include "base/math/Box.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
-#include "game/components/enemies/armour/ArmourStartup.h"
 #include "tests/game/components/enemies/attackrows/DefinitionTestWorld.h"
 
 using base::global::CRntString;
@@ -18,10 +17,7 @@ namespace {
 
 class Armour : public DefinitionWorld {
 protected:
-    void SetUp() override {
-        DefinitionWorld::SetUp();
-        LinkArmourClasses();
-    }
+    void SetUp() override { DefinitionWorld::SetUp(); }
     CBox Bounds(CAIComponent* pAI) {
         CBox box;
         pAI->GetEnemyDefinition()->GetEntityBounds(pAI->GetOwner(), box);

@@ -5,19 +5,12 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/attacks/presets/AttackPreset.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
-#include "game/components/enemies/abyssal/AbyssalStartup.h"
-#include "game/components/enemies/corvaleth/CorvalethStartup.h"
-#include "game/components/enemies/harpy/HarpyStartup.h"
-#include "game/components/enemies/puppet/PuppetStartup.h"
-#include "game/components/enemies/ropeskeleton/RopeSkeletonStartup.h"
-#include "game/components/enemies/vampire/VampireStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -52,13 +45,6 @@ void CDefinitionScreenWorld::WorldToScreen(const CVector3D& vPoint, int& iX, int
 
 void DefinitionWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkAbyssalClasses();
-    LinkCorvalethClasses();
-    LinkHarpyClasses();
-    LinkPuppetClasses();
-    LinkRopeSkeletonClasses();
-    LinkVampireClasses();
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityWorld::Install(&m_Screen);
     SetScreenSizeSource(&m_iWidth, &m_iHeight);

@@ -10,7 +10,6 @@
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/enemies/books/AIFlyingBookChaseState.h"
-#include "game/components/enemies/books/FlyingBookStartup.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -72,7 +71,6 @@ const char* const kEffects[] = {"lifebook",  "magicbook",  "invokebook", "berser
 }  // namespace
 
 void BookWorld::SetUp() {
-    LinkFlyingBookClasses();
     base::global::PublishGameTime(m_fNow);
     m_pManager = CGameManager::GetInstance();
     m_pManager->Init();

@@ -16,7 +16,6 @@
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/executioner/ExecutionerAIComponent.h"
-#include "game/components/enemies/executioner/ExecutionerStartup.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/components/enemies/attackrows/DefinitionTestWorld.h"
@@ -34,7 +33,6 @@ class Executioner : public DefinitionWorld {
 protected:
     void SetUp() override {
         DefinitionWorld::SetUp();
-        LinkExecutionerClasses();
         m_pDefinition = Register("CEnemyDef_Executioner");
         ASSERT_NE(m_pDefinition, nullptr);
         test::RegisterByName(CCombatCameraCtrl::GetStaticType());

@@ -4,10 +4,7 @@
 #include <lua.hpp>
 
 #include "base/global/GameTime.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/component/AIComponent.h"
-#include "game/components/enemies/gargoyle/GargoyleStartup.h"
-#include "game/components/enemies/tramparm/TrampArmStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ai/AIScriptComponent.h"
@@ -59,9 +56,6 @@ const char* const kEffects[] = {"alert", "fire"};
 
 void StatueWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkGargoyleClasses();
-    LinkTrampArmClasses();
     base::global::PublishGameTime(m_fNow);
     SetScriptFileAccess(&m_Files);
     ASSERT_NE(CreateScriptState(false, ""), nullptr);

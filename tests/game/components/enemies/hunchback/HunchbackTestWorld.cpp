@@ -5,12 +5,10 @@
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
-#include "game/components/enemies/hunchback/HunchbackStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
@@ -46,8 +44,6 @@ const char* const kClassNames[] = {"Hunchback", "Bunch", "Grunt"};
 
 void HunchbackWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkHunchbackClasses();
     for (int i = 0; i < 3; ++i) {
         m_pClasses[i] = test_support::LoadClassSource(std::string("class ") + kClassNames[i] + kActions);
         ASSERT_NE(m_pClasses[i], nullptr);

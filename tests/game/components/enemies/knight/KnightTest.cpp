@@ -9,7 +9,6 @@
 
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/attacks/presets/AttackPreset_CreatureDodgeTuto.h"
@@ -21,7 +20,6 @@
 #include "game/components/enemies/knight/CreatureAIComponent.h"
 #include "game/components/enemies/knight/EnemyDef_Creature.h"
 #include "game/components/enemies/knight/FriendlyKnightChaseState.h"
-#include "game/components/enemies/knight/KnightStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -51,8 +49,6 @@ class KnightTest : public AiWorld {
 protected:
     void SetUp() override {
         AiWorld::SetUp();
-        LinkAiClasses();
-        LinkKnightClasses();
         m_pClass = test_support::LoadClassSource(kKnightClass);
         ASSERT_NE(m_pClass, nullptr);
         CTeamManager& team = *CTeamManager::GetInstance();

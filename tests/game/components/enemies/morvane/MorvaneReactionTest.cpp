@@ -15,7 +15,6 @@
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/morvane/MorvaneLifeComponent.h"
 #include "game/components/enemies/morvane/MorvaneReaction.h"
-#include "game/components/enemies/morvane/MorvaneStartup.h"
 #include "game/components/life/CharacterLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -79,7 +78,6 @@ class MorvaneReaction : public AiWorld {
 protected:
     void SetUp() override {
         AiWorld::SetUp();
-        LinkMorvaneClasses();
         m_pClass = test_support::LoadClassSource(kBossClass);
         ASSERT_NE(m_pClass, nullptr);
         if (WithFloor()) AddFloor();

@@ -23,7 +23,6 @@
 #include "game/components/enemies/morvane/EnemyDef_Morvane.h"
 #include "game/components/enemies/morvane/MorvaneAIComponent.h"
 #include "game/components/enemies/morvane/MorvaneLifeComponent.h"
-#include "game/components/enemies/morvane/MorvaneStartup.h"
 #include "game/components/enemies/morvane/MorvaneTauntComponent.h"
 #include "game/components/enemies/varen/DarkVarenAIComponent.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -67,7 +66,6 @@ class Morvane : public DefinitionWorld {
 protected:
     void SetUp() override {
         DefinitionWorld::SetUp();
-        LinkMorvaneClasses();
         m_pDefinition = Register("CEnemyDef_Morvane");
         ASSERT_NE(m_pDefinition, nullptr);
         test::RegisterByName(CCombatCameraCtrl::GetStaticType());

@@ -13,7 +13,6 @@
 #include "game/components/enemies/morvanepast/MorvanePastAIComponent.h"
 #include "game/components/enemies/morvanepast/MorvanePastLifeComponent.h"
 #include "game/components/enemies/morvanepast/MorvanePastModelUpdater.h"
-#include "game/components/enemies/morvanepast/MorvanePastStartup.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -54,7 +53,6 @@ class MorvanePastModel : public ModelWorld {
 protected:
     void SetUp() override {
         ModelWorld::SetUp();
-        LinkMorvanePastClasses();
         std::string sSource = BoxSource();
         for (const auto& [pFrom, pTo] :
              {std::pair{"group Gem1", "group FX_Trail"}, std::pair{"group Gem2", "group OB_MorvaneSword"},

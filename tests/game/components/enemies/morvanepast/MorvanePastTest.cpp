@@ -26,7 +26,6 @@
 #include "game/components/enemies/morvanepast/MorvanePastAIComponent.h"
 #include "game/components/enemies/morvanepast/MorvanePastAttackComponent.h"
 #include "game/components/enemies/morvanepast/MorvanePastLifeComponent.h"
-#include "game/components/enemies/morvanepast/MorvanePastStartup.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -68,7 +67,6 @@ class MorvanePast : public DefinitionWorld {
 protected:
     void SetUp() override {
         DefinitionWorld::SetUp();
-        LinkMorvanePastClasses();
         m_pDefinition = Register("CEnemyDef_MorvanePast");
         ASSERT_NE(m_pDefinition, nullptr);
         test::RegisterByName(CCombatCameraCtrl::GetStaticType());

@@ -9,7 +9,6 @@
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/CameraComponent.h"
-#include "game/components/camera/CameraStartup.h"
 #include "game/components/camera/controllers/CombatCameraCtrl.h"
 #include "game/components/enemies/necromancer/NecromancerTauntComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
@@ -251,7 +250,6 @@ protected:
         engine::render::CRenderCamera::SetScreenAspectSource(&WideAspect);
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         NecromancerAITest::SetUp();
-        LinkCameraClasses();
         CEntity* pCameraEntity = Make("MainCamera", 0.0f);
         m_pCamera = Add<CCameraComponent>(pCameraEntity, "CAMERA");
         m_pCamera->Init(45.0f, 100.0f, 60000.0f, CVector3D(0.0f, 0.0f, 2000.0f), CVector3D(0.0f, 0.0f, -1.0f));

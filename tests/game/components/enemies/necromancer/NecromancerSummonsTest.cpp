@@ -12,7 +12,6 @@
 #include "game/components/enemies/skeleton/NonDeadAIComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
-#include "game/components/objects/weapons/WeaponsStartup.h"
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -41,7 +40,6 @@ class NecromancerSummonsTest : public NecromancerWorld {
 protected:
     void SetUp() override {
         NecromancerWorld::SetUp();
-        LinkWeaponClasses();
         for (const auto& entry : kClasses) {
             CCharClass* pClass = test_support::LoadClassSource(entry[1]);
             ASSERT_NE(pClass, nullptr) << entry[0];

@@ -3,11 +3,9 @@
 #include <lua.hpp>
 
 #include "base/mem/Memory.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
-#include "game/components/enemies/necromancer/NecromancerStartup.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
@@ -65,8 +63,6 @@ CurrentScenario = Recorder("CurrentScenario.")
 
 void NecromancerWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkNecromancerClasses();
     SetScriptFileAccess(&m_Files);
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
     L = g_pScriptState;

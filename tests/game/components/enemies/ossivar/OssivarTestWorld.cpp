@@ -2,13 +2,11 @@
 
 #include <lua.hpp>
 
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/ossivar/OssivarAIComponent.h"
-#include "game/components/enemies/ossivar/OssivarStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
@@ -74,8 +72,6 @@ function RoomA.OnAttackDancingLightExit(entity) Record("DanceExit:" .. entity) e
 
 void OssivarWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkOssivarClasses();
     SetScriptFileAccess(&m_Files);
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
     L = g_pScriptState;

@@ -5,14 +5,12 @@
 #include <cstdio>
 
 #include "base/file/RntFile.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/quillane/AIQuillaneState.h"
 #include "game/components/enemies/quillane/EnemyDef_Quillane.h"
 #include "game/components/enemies/quillane/QuillaneAIComponent.h"
-#include "game/components/enemies/quillane/QuillaneStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -70,8 +68,6 @@ function Quillane.OnEndChargeAttack(entity) Record("OnEndChargeAttack", entity) 
 
 void QuillaneWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkQuillaneClasses();
     SetScriptFileAccess(&m_Files);
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
     L = g_pScriptState;

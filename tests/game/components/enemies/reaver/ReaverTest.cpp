@@ -9,7 +9,6 @@
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/attacks/AttackQuery.h"
 #include "game/components/ai/attacks/presets/AttackPreset_Default.h"
@@ -24,7 +23,6 @@
 #include "game/components/enemies/reaver/AIReaverChaseState.h"
 #include "game/components/enemies/reaver/EnemyDef_Reaver.h"
 #include "game/components/enemies/reaver/ReaverAIComponent.h"
-#include "game/components/enemies/reaver/ReaverStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -65,8 +63,6 @@ class ReaverTest : public AiWorld {
 protected:
     void SetUp() override {
         AiWorld::SetUp();
-        LinkAiClasses();
-        LinkReaverClasses();
         m_pReaverClass = test_support::LoadClassSource(kReaverClass);
         m_pHeroClass = test_support::LoadClassSource(kHeroClass);
         ASSERT_NE(m_pReaverClass, nullptr);

@@ -5,10 +5,7 @@
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/enemies/skeleton/NonDeadAIComponent.h"
-#include "game/components/enemies/skeleton/SkeletonStartup.h"
-#include "game/components/enemies/stationary/StationaryStartup.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -68,9 +65,6 @@ guicallbacks = Recorder("guicallbacks.")
 
 void SkeletonWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkSkeletonClasses();
-    LinkStationaryClasses();
     SetScriptFileAccess(&m_Files);
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
     L = g_pScriptState;

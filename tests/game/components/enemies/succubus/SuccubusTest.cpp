@@ -13,7 +13,6 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
-#include "game/components/enemies/succubus/SuccubusStartup.h"
 #include "tests/game/components/enemies/attackrows/DefinitionTestWorld.h"
 
 using base::global::CRntString;
@@ -23,10 +22,7 @@ namespace {
 
 class Succubus : public DefinitionWorld {
 protected:
-    void SetUp() override {
-        DefinitionWorld::SetUp();
-        LinkSuccubusClasses();
-    }
+    void SetUp() override { DefinitionWorld::SetUp(); }
     // Every attack the phase offers at any of a spread of distances, the target on the ground
     // or in the air.
     std::string Offered(CAIComponent* pAI, int32_t iPhase) {

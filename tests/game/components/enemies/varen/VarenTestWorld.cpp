@@ -3,7 +3,6 @@
 #include <lua.hpp>
 
 #include "base/mem/Memory.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/ai/target/TargetComponent.h"
 #include "game/components/combat/enemy/AIVarenAttackComponent.h"
@@ -11,7 +10,6 @@
 #include "game/components/enemies/varen/AIVarenChaseState.h"
 #include "game/components/enemies/varen/DarkVarenAIComponent.h"
 #include "game/components/enemies/varen/DarkVarenAttackComponent.h"
-#include "game/components/enemies/varen/VarenStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -86,8 +84,6 @@ void BindAll(CEntity* pEntity) {
 
 void VarenWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkVarenClasses();
     ASSERT_NE(CreateScriptState(false, ""), nullptr);
     L = g_pScriptState;
     ASSERT_EQ(luaL_dostring(L, kLevelScript), 0);

@@ -11,7 +11,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackComponent.h"
 #include "game/components/enemies/wagonhunchback/WagonHunchbackDriverComponent.h"
-#include "game/components/enemies/wagonhunchback/WagonHunchbackStartup.h"
 #include "game/components/enemies/wagonhunchback/WagonRiderSupport.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -55,7 +54,6 @@ class WagonHunchback : public AiWorld {
 protected:
     void SetUp() override {
         AiWorld::SetUp();
-        LinkWagonHunchbackClasses();
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         IEntityWorld::Install(&m_Screen);
         SetScreenSizeSource(&m_iWidth, &m_iHeight);

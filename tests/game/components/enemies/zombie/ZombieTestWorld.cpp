@@ -1,10 +1,8 @@
 #include "tests/game/components/enemies/zombie/ZombieTestWorld.h"
 
 #include "base/mem/Memory.h"
-#include "game/components/ai/AiStartup.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/zombie/ZombieAIComponent.h"
-#include "game/components/enemies/zombie/ZombieStartup.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/enemies/EnemyMovement.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -31,8 +29,6 @@ anim rungrab 60 "" 1 1 0 0 0.1 0 0 "" DEFAULT
 
 void ZombieWorld::SetUp() {
     AiWorld::SetUp();
-    LinkAiClasses();
-    LinkZombieClasses();
     m_pClass = test_support::LoadClassSource(kZombieClass);
     ASSERT_NE(m_pClass, nullptr);
     CTeamManager& team = *CTeamManager::GetInstance();

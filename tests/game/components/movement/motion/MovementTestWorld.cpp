@@ -7,7 +7,6 @@
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/objects/grab/GrabStartup.h"
 #include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
@@ -42,7 +41,6 @@ CCharClass* LoadClass(const std::string& sClassSource) {
 void MovementWorld::SetUp() {
     base::mem::InstallGlobalAllocator();
     // The game's grab class, created by name as the entities' data does.
-    LinkGrabClasses();
     RegisterAllTypes();
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);

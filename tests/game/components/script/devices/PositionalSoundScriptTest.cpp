@@ -10,7 +10,6 @@
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
-#include "game/components/script/ScriptComponentsStartup.h"
 #include "game/components/script/devices/PositionalSoundScript.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
@@ -46,7 +45,6 @@ protected:
     test::CScopedEntityWorld m_EntityWorld;
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
-        LinkScriptComponentClasses();
         RegisterAllTypes();
         SetSoundService(&m_Banks);
         m_pManager = CGameManager::GetInstance();
