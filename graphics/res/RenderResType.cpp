@@ -23,7 +23,7 @@ ERenderResType GetRenderResType(const void* pData, uint32_t uSize) {
 }
 
 ERenderResType GetRenderResTypeOfName(const char* pszName) {
-    if (pszName == nullptr) return RRT_UNKNOWN;
+    if (pszName == nullptr) return RRT_UNKNOWN;  // no name, no kind
     static constexpr const char* kEndings[RRT_UNKNOWN] = {".bcmdl", ".bshdat", ".bcskla", ".bctex",
                                                           ".bccam", ".bfont",  ".bcptl",  ".bclgt"};
     const size_t uLength = std::strlen(pszName);

@@ -51,7 +51,7 @@ void CFilterBase::LoadProgram(const char* szName) {
     base::res::CRes* pPack =
         base::res::CResManager::GetInstance()->GetResource(packName, base::res::E_RES_KIND_RENDER, kPackTag, nullptr);
     qvapi::program::CheckShaderPack(packName, pPack, "the filter is left out");
-    if (pPack == nullptr) return;
+    if (pPack == nullptr) return;  // reported above
     m_pProgramPack = pPack;
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pPack->Query(base::res::E_RES_KIND_RENDER));
     m_pProgramData = pRender != nullptr ? pRender->GetShaderPackResource() : nullptr;
