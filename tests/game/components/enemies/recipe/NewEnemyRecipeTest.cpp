@@ -33,6 +33,9 @@ public:
         m_fTimeToChangeDirection = 0.75f;
         m_sChaseStateClass = CRecipeChaseState::GetStaticType()->GetName();
     }
+    // One plain preset; no attacks.
+    void BuildPresets() override { test_support::AddTestPreset(this, 1.0f); }
+    void BuildAttackTable() override {}
 };
 DEFINE_TYPE(CEnemyDef_Recipe) {}
 
@@ -45,6 +48,8 @@ public:
         CEnemyDefinition::ApplyDefaults();
         m_sChaseStateClass = "CRecipeChaseStat";
     }
+    void BuildPresets() override { test_support::AddTestPreset(this, 1.0f); }
+    void BuildAttackTable() override {}
 };
 DEFINE_TYPE(CEnemyDef_RecipeMisspelt) {}
 
