@@ -1,6 +1,7 @@
 // CGameManager: player creation and change.
 #include "game/flow/GameManager.h"
 
+#include "base/log/Log.h"
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
@@ -53,7 +54,11 @@ void CGameManager::MarkAsPlayer(CEntity* pEntity) {
 CEntity* CGameManager::CreatePlayer(const CRntString& sClassName, const CRntString& sEntityName) {
     if (CEntity* pPlayer = GetPlayer()) return pPlayer;
     CEntity* pPlayer = CreateFromPlayerClass(sClassName, sEntityName);
-    if (pPlayer == nullptr) return nullptr;  // the class could not be had
+    if (pPlayer == nullptr) {
+        LOG_WARN("game", "the player class '%s' (\"%s\") could not be had; there is no hero", sClassName.CStr(),
+                 CCharClassManager::FindClassPath(sClassName).CStr());
+        return nullptr;
+    }
     MarkAsPlayer(pPlayer);
     CallLuaFunction("guicallbacks.OnNewPlayerCreated", "ss", pPlayer->GetName().CStr(), sClassName.CStr());
     return pPlayer;

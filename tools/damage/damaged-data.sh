@@ -9,6 +9,8 @@
 #   DAMAGE_FILES    extended regular expression the file's path must match
 #                   (default: every file of the demo's package and room)
 #   DAMAGE_KINDS    kinds of damage (default "missing empty half flipped garbage")
+#   DAMAGE_CASES    runs to make instead, "<kind> <path>" separated by ";"
+#                   (a path as the summary shows it)
 #   DAMAGE_OUT      work folder (default <build>/damaged-data)
 # Each file is damaged in a copy of the staged data (the package's folder or
 # the room's loose files), the package and the file list are written again by
@@ -52,11 +54,22 @@ mapfile -t FILES < <(
   (cd "$LOOSE_STAGE" && find . -type f | sed 's|^\./|loose |')
 )
 CASES=()
-for entry in "${FILES[@]}"; do
-  path="${entry#* }"
-  [[ "$path" =~ $FILTER ]] || continue
-  for kind in $KINDS; do CASES+=("$kind $entry"); done
-done
+if [ -n "${DAMAGE_CASES:-}" ]; then
+  IFS=';' read -r -a wanted <<<"$DAMAGE_CASES"
+  for item in "${wanted[@]}"; do
+    read -r kind path <<<"$item"
+    [ -n "${kind:-}" ] || continue
+    for entry in "${FILES[@]}"; do
+      [ "${entry#* }" = "$path" ] && CASES+=("$kind $entry")
+    done
+  done
+else
+  for entry in "${FILES[@]}"; do
+    path="${entry#* }"
+    [[ "$path" =~ $FILTER ]] || continue
+    for kind in $KINDS; do CASES+=("$kind $entry"); done
+  done
+fi
 echo "damaged-data: ${#CASES[@]} runs of $FRAMES frames, $JOBS at once"
 
 # Flips one byte in eight spread over the file (the first four included).
@@ -114,7 +127,11 @@ verdict() {
   name="$(basename "$path")"
   if [ "$rc" -eq 124 ]; then echo hang; return; fi
   if [ "$rc" -ne 0 ] || grep -qE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
-  if grep -E '^\[(warn|error)\]' "$dir/log" | grep -qiF "$name"; then echo named; return; fi
+  # A compiled script may be named by its source's name.
+  if grep -E '^\[(warn|error)\]' "$dir/log" | grep -qiF -e "$name" -e "${name%.lc}.lua"; then
+    echo named
+    return
+  fi
   if diff -q <(grep -F "demo:" "$OUT/baseline/log") <(grep -F "demo:" "$dir/log") >/dev/null; then
     echo "silent (same demo lines)"
   else

@@ -81,7 +81,8 @@ void AddModels(CScene& scene, const CLevelSceneDescription& description, const C
         pModel->SetResource(pRes);
         pModel->SetName(CStrId(record.m_szName));
         engine::render::IRenderModel* pRenderModel = pModel->GetRenderModel();
-        if (!IsLoadedModel(pRes))
+        // A model that is never drawn may have no file.
+        if (record.m_uRenderable != 0 && !IsLoadedModel(pRes))
             LOG_WARN("scene", "room model \"%s\" is %s; the room is drawn without it", path.GetText(),
                      pRes == nullptr ? "missing or unreadable" : "damaged");
         if (pRenderModel != nullptr) pRenderModel->SetLevelFlag(true);

@@ -115,7 +115,8 @@ void CCharClassManager::LoadCharClass(const CRntString& sName, const CRntString&
     const base::file::CPath path(sFile);
     base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
     if (pFiles != nullptr && !pFiles->FileExists(path)) {
-        LOG_WARN(kLogChannel, "character class \"%s\": the file \"%s\" is missing; the class is not loaded",
+        // Some classes are asked for in case they exist; who needs one says so.
+        LOG_INFO(kLogChannel, "character class \"%s\": the file \"%s\" is missing; the class is not loaded",
                  sName.CStr(), sFile.CStr());
         return;
     }

@@ -89,7 +89,8 @@ bool CTriggerComponent::AddActivationCondition(CRntFile& params) {
     }
     auto* pCondition = base::mem::New<SActivationCondition>(base::mem::E_ALLOC_LOGIC);
     pCondition->m_sName = acName;
-    pCondition->m_iEvent = iEvent - 1;
+    // The lowest number has no neighbour below: it stays a number outside the events.
+    pCondition->m_iEvent = iEvent > INT32_MIN ? iEvent - 1 : INT32_MIN;
     pCondition->m_bFromTop = uTop != 0;
     pCondition->m_bFromBottom = uBottom != 0;
     pCondition->m_bFromLeft = uLeft != 0;

@@ -139,7 +139,7 @@ void KeepWarnings(base::log::ELevel eLevel, const char* pChannel, const char* pL
     if (eLevel <= base::log::ELevel::Warn) g_warnings.push_back(std::string(pChannel) + ": " + pLine);
 }
 
-TEST_F(CharClassManagerTest, AMissingOrDamagedClassFileIsNamedAtWarn) {
+TEST_F(CharClassManagerTest, ADamagedClassFileIsNamedAtWarn) {
     m_Files.Put("actors/characters/mage/charclasses/mage.bqvad", std::string("\x01\x02\x03", 3));
     g_warnings.clear();
     base::log::TLogSink pfnOld = base::log::SetSink(&KeepWarnings);
@@ -147,11 +147,9 @@ TEST_F(CharClassManagerTest, AMissingOrDamagedClassFileIsNamedAtWarn) {
     Classes().LoadCharClass(CRntString("Mage"), CRntString(""));
     base::log::SetSink(pfnOld);
     EXPECT_EQ(Classes().GetRegistry().GetCount(), 0);
-    ASSERT_EQ(g_warnings.size(), 2u);
+    // A missing class is said at info: some are asked for in case they exist.
+    ASSERT_EQ(g_warnings.size(), 1u);
     EXPECT_EQ(g_warnings[0],
-              "world: character class \"Hero\": the file \"actors/logic/hero/charclasses/hero.bqvad\" is missing; "
-              "the class is not loaded");
-    EXPECT_EQ(g_warnings[1],
               "world: character class Mage: the file \"actors/characters/mage/charclasses/mage.bqvad\" is damaged; "
               "the class is not loaded");
 }
