@@ -1,6 +1,7 @@
 // The room's frame as plain OpenGL calls (see GlReference.h).
 #include "bench/ratios/GlReference.h"
 
+#include <string>
 #include <thread>
 
 #include "platform/d3d9/GlHeaders.h"
@@ -134,6 +135,7 @@ void CGlReference::Capture(const d3d9::test::SGlCall& call) {
     e.iCullMode = Get(GL_CULL_FACE_MODE);
     e.iFrontFace = Get(GL_FRONT_FACE);
     e.iProgram = Get(GL_CURRENT_PROGRAM);
+    CaptureUniforms(e);
     e.iIndexBuffer = Get(GL_ELEMENT_ARRAY_BUFFER_BINDING);
     for (GLuint i = 0; i < 16; ++i) {
         SAttribute& a = e.aAttributes[i];
@@ -159,6 +161,58 @@ void CGlReference::Capture(const d3d9::test::SGlCall& call) {
         e.aiSampler[i] = Get(GL_SAMPLER_BINDING);
     }
     glActiveTexture(static_cast<GLenum>(iActive));
+}
+
+// The values of the program's uniforms but its samplers (whose units stay as linked).
+void CGlReference::CaptureUniforms(SEntry& e) {
+    const GLuint uProgram = static_cast<GLuint>(e.iProgram);
+    if (uProgram == 0) return;
+    GLint iCount = 0;
+    glGetProgramiv(uProgram, GL_ACTIVE_UNIFORMS, &iCount);
+    for (GLint i = 0; i < iCount; ++i) {
+        char szName[256] = {};
+        GLint iSize = 0;
+        GLenum eType = 0;
+        glGetActiveUniform(uProgram, static_cast<GLuint>(i), sizeof(szName), nullptr, &iSize, &eType, szName);
+        int iComponents = 0;
+        bool bInt = false;
+        switch (eType) {
+            case GL_FLOAT: iComponents = 1; break;
+            case GL_FLOAT_VEC2: iComponents = 2; break;
+            case GL_FLOAT_VEC3: iComponents = 3; break;
+            case GL_FLOAT_VEC4: iComponents = 4; break;
+            case GL_INT:
+            case GL_BOOL:
+                iComponents = 1;
+                bInt = true;
+                break;
+            case GL_INT_VEC4:
+                iComponents = 4;
+                bInt = true;
+                break;
+            default: continue;  // samplers and matrices
+        }
+        std::string base(szName);
+        if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
+        SUniform u;
+        u.iLocation = glGetUniformLocation(uProgram, base.c_str());
+        if (u.iLocation < 0) continue;
+        u.eType = eType;
+        u.iCount = iSize;
+        for (GLint k = 0; k < iSize; ++k) {
+            const std::string element = iSize > 1 ? base + "[" + std::to_string(k) + "]" : base;
+            const GLint iLocation = glGetUniformLocation(uProgram, element.c_str());
+            float af[4] = {};
+            GLint ai[4] = {};
+            if (bInt) glGetUniformiv(uProgram, iLocation, ai);
+            else glGetUniformfv(uProgram, iLocation, af);
+            for (int c = 0; c < iComponents; ++c) {
+                if (bInt) u.ints.push_back(ai[c]);
+                else u.floats.push_back(af[c]);
+            }
+        }
+        e.uniforms.push_back(std::move(u));
+    }
 }
 
 uint32_t CGlReference::FramebufferFor(const SEntry& e) {
@@ -231,6 +285,16 @@ void CGlReference::Draw() {
         glCullFace(static_cast<GLenum>(e.iCullMode));
         glFrontFace(static_cast<GLenum>(e.iFrontFace));
         glUseProgram(static_cast<GLuint>(e.iProgram));
+        for (const SUniform& u : e.uniforms) {
+            switch (u.eType) {
+                case GL_FLOAT: glUniform1fv(u.iLocation, u.iCount, u.floats.data()); break;
+                case GL_FLOAT_VEC2: glUniform2fv(u.iLocation, u.iCount, u.floats.data()); break;
+                case GL_FLOAT_VEC3: glUniform3fv(u.iLocation, u.iCount, u.floats.data()); break;
+                case GL_FLOAT_VEC4: glUniform4fv(u.iLocation, u.iCount, u.floats.data()); break;
+                case GL_INT_VEC4: glUniform4iv(u.iLocation, u.iCount, u.ints.data()); break;
+                default: glUniform1iv(u.iLocation, u.iCount, u.ints.data()); break;
+            }
+        }
         if (!e.upVertices.empty()) {
             glBindBuffer(GL_ARRAY_BUFFER, m_uUpVertices);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(e.upVertices.size()), e.upVertices.data(),

@@ -5,9 +5,8 @@
 // buffer, textures and samplers) and copies the vertices and indices of draws
 // from memory. Drawing the reference sets that state and makes the same calls
 // on the same objects at the same sizes: the same geometry, programs and
-// passes, without the engine or the device. Uniforms are not set again (each
-// program keeps the values of its last draw), which makes the reference a
-// little cheaper, never dearer.
+// passes, without the engine or the device; each draw sets its program's
+// uniforms to the values they had at the captured draw.
 #pragma once
 
 #include <array>
@@ -46,6 +45,13 @@ private:
         const void* pOffset = nullptr;
         float afCurrent[4] = {};
     };
+    struct SUniform {
+        int32_t iLocation = -1;
+        uint32_t eType = 0;  // GL_FLOAT_VEC4, GL_FLOAT_VEC2, GL_INT_VEC4, GL_INT and the like
+        int32_t iCount = 0;
+        std::vector<float> floats;
+        std::vector<int32_t> ints;
+    };
     struct SEntry {
         d3d9::test::SGlCall call;
         std::vector<uint8_t> upVertices;
@@ -71,6 +77,7 @@ private:
         int32_t iCullMode = 0;
         int32_t iFrontFace = 0;
         int32_t iProgram = 0;
+        std::vector<SUniform> uniforms;
         int32_t iIndexBuffer = 0;
         SAttribute aAttributes[16];
         int32_t aiTexture2D[16] = {};
@@ -79,6 +86,7 @@ private:
     };
 
     static void Hook(const d3d9::test::SGlCall& call);
+    static void CaptureUniforms(SEntry& entry);
     void Capture(const d3d9::test::SGlCall& call);
     uint32_t FramebufferFor(const SEntry& entry);
 
