@@ -33,11 +33,13 @@ if(PROJECT_SANITIZE)
 endif()
 
 # GoogleTest's and GoogleMock's headers, compiled once: every test program
-# reuses this precompiled header (the flags are the same everywhere).
+# reuses this precompiled header. The macros the headers test must be the same
+# wherever it is used: SDL's flags define _REENTRANT, so every test program does.
 option(PROJECT_TEST_PCH "Test programs reuse one precompiled GoogleTest header" ON)
 if(PROJECT_TESTS AND PROJECT_TEST_PCH)
   add_library(project_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/support/pch/TestHeaders.cpp")
   target_link_libraries(project_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_definitions(project_test_pch PRIVATE _REENTRANT)
   target_precompile_headers(project_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endif()
 
@@ -110,6 +112,7 @@ function(project_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   if(TARGET project_test_pch)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
     target_precompile_headers(${target} REUSE_FROM project_test_pch)
   endif()
   set(workdir "${CMAKE_BINARY_DIR}/testrun/${target}")
