@@ -37,33 +37,57 @@ export CCACHE_NOHASHDIR=true CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# Runs a stage and prints its elapsed time ("time: <stage> 3m07s"), failed or
+# not, so a slow stage shows.
+timed() {
+  local name="$1" start="$SECONDS" rc=0
+  shift
+  "$@" || rc=$?
+  local took=$((SECONDS - start))
+  printf 'time: %s %dm%02ds%s\n' "$name" $((took / 60)) $((took % 60)) "$([ "$rc" -eq 0 ] || echo " (failed: $rc)")"
+  return "$rc"
+}
+
+run_tests() (
+  cd "$1"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j "$(jobs)"
+)
+
 # Compiles every source of a configured build tree with clang, syntax only and
-# warnings as errors, from the tree's compile_commands.json (each source once).
+# warnings as errors, from the tree's compile_commands.json (each source once;
+# the unity build's batches hold every source). GCC's precompiled header is
+# left out: clang reads the headers themselves.
 clang_syntax_pass() {
   echo "clang: syntax pass over $(jq 'unique_by(.file) | length' "$1/compile_commands.json") sources"
   jq -r 'unique_by(.file) | .[] | "cd \(.directory | @sh) && \(.command)"' "$1/compile_commands.json" |
     sed -E 's#^(cd [^&]+&& )[^ ]+#\1clang++ -fsyntax-only -Werror -Wno-unused-command-line-argument#; s# -o [^ ]+# #' |
+    sed -E 's# -Winvalid-pch##; s# -include [^ ]*cmake_pch\.hxx##' |
     tr '\n' '\0' | xargs -0 -P "$(jobs)" -n 1 bash -c
 }
 
 case "${1:-}" in
   test)
     install_missing
-    bash tools/format/check-format.sh .
-    python3 tools/guards/check-silent-guards.py .
-    cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_SANITIZE=ON
-    cmake --build build/asan -j "$(jobs)"
-    (cd build/asan &&
-      ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure -j "$(jobs)")
-    clang_syntax_pass build/asan
+    timed "format check" bash tools/format/check-format.sh .
+    timed "guard check" python3 tools/guards/check-silent-guards.py .
+    timed configure cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_SANITIZE=ON
+    timed build cmake --build build/asan -j "$(jobs)"
+    timed tests run_tests build/asan
+    timed "clang pass" clang_syntax_pass build/asan
     ;;
   run)
     install_missing
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROJECT_TESTS=OFF
-    cmake --build build/release -j "$(jobs)"
-    if [ -x build/release/app/duskmere ]; then
-      cd build/release/demo
+    # RUN_TREE names a tree already built (CI runs the sanitizer build's program
+    # and data, so nothing is compiled twice); by default the release build.
+    tree="${RUN_TREE:-build/release}"
+    if [ "$tree" = build/release ]; then
+      cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROJECT_TESTS=OFF
+      cmake --build build/release -j "$(jobs)"
+    fi
+    if [ -x "$tree/app/duskmere" ]; then
+      cd "$tree/demo"
+      export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
       HEADLESS_FRAMES="${HEADLESS_FRAMES:-1800}" ../app/duskmere "${@:2}"
     else
       echo "The program is not built yet: only the test command runs."

@@ -2,11 +2,14 @@
 
 include(GoogleTest)
 
-# ccache, when installed, keeps compiled objects across clean clones.
+# ccache, when installed, keeps compiled objects across clean clones; it
+# caches sources that use a precompiled header only when told that the header
+# holds no macros of the source's and no clock macros.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(_ccache env CCACHE_SLOPPINESS=pch_defines,time_macros "${CCACHE_PROGRAM}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${_ccache})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_ccache})
 endif()
 
 # Every test runs headless: SDL's offscreen video and dummy audio drivers,
@@ -27,6 +30,17 @@ if(PROJECT_SANITIZE)
   add_link_options(-fsanitize=address,undefined -no-pie -Wl,--gc-sections
                    -Wl,--compress-debug-sections=zlib)
   add_compile_definitions(PROJECT_SANITIZE=1)
+endif()
+
+# GoogleTest's and GoogleMock's headers, compiled once: every test program
+# reuses this precompiled header. The macros the headers test must be the same
+# wherever it is used: SDL's flags define _REENTRANT, so every test program does.
+option(PROJECT_TEST_PCH "Test programs reuse one precompiled GoogleTest header" ON)
+if(PROJECT_TESTS AND PROJECT_TEST_PCH)
+  add_library(project_test_pch OBJECT "${PROJECT_SOURCE_DIR}/tests/support/pch/TestHeaders.cpp")
+  target_link_libraries(project_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_definitions(project_test_pch PRIVATE _REENTRANT)
+  target_precompile_headers(project_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endif()
 
 # Adds every child folder of the current one that has a CMakeLists.txt; a
@@ -97,6 +111,10 @@ function(project_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  if(TARGET project_test_pch)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_precompile_headers(${target} REUSE_FROM project_test_pch)
+  endif()
   set(workdir "${CMAKE_BINARY_DIR}/testrun/${target}")
   file(MAKE_DIRECTORY "${workdir}")
   if(NOT ARG_TIMEOUT)

@@ -88,9 +88,9 @@ namespace {
 constexpr uint8_t kKeyRight = 32;
 constexpr uint8_t kKeyCross = 57;
 constexpr uint8_t kKeyUp = 17;
-// Frames are compared a quarter of their size, so a pixel of an edge drawn a
-// little apart changes an average a little.
-constexpr uint32_t kShrink = 4;
+// Frames are compared a quarter of the program's size, so a pixel of an edge
+// drawn a little apart changes an average a little.
+constexpr uint32_t kShrink = demo_test::kFrameShrink;
 constexpr uint32_t kGoldenTolerance = 6;
 constexpr uint32_t kGoldenStrayPercent = 2;
 constexpr uint32_t kGoldenMovingStrayPercent = 6;
@@ -198,6 +198,8 @@ protected:
         ResetFrameLoop();
         dinput::ResetDirectInput();
         SetSaveDataFolder(m_settings.c_str());
+        g_iScreenWidth = demo_test::kFrameWidth;
+        g_iScreenHeight = demo_test::kFrameHeight;
         win32::SetTestClock(1000);
         g_step = nullptr;
         g_iWaited = g_iReadyFor = g_iRoomFrame = 0;
