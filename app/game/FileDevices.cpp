@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "app/sound/SoundManager.h"
 #include "app/window/WindowLayer.h"
@@ -29,6 +30,8 @@ const char* g_szSaveDataFolder = kDefaultSaveDataRoot;
 std::atomic<bool> g_bQuitOnFileError{false};
 // A read error waits for the main thread's next frame.
 std::atomic<bool> g_bFileErrorPending{false};
+// The thread that made the devices: the only one that may look at the GUI.
+std::thread::id g_mainThread;
 // The dialog of a read error, and what accepting it calls.
 constexpr const char* kFileErrorText = "#GUI_ERROR_GENERALIOERROR";
 constexpr const char* kFileErrorStyle = "Dialog";
@@ -89,6 +92,7 @@ const char* GetSaveDataFolder() { return g_szSaveDataFolder; }
 void InitFileDevices() {
     g_bQuitOnFileError = false;
     g_bFileErrorPending = false;
+    g_mainThread = std::this_thread::get_id();
     CFileManager* pManager = CFileManager::GetInstance();
     pManager->SetErrorCallback(&OnFileDeviceError, 0);
     // Saves land in the settings folder, which a first run has not made yet.
@@ -113,12 +117,17 @@ void ShutdownFileDevices() {
 }
 
 void OnFileDeviceError(uint32_t, base::file::IDevice* pDevice, int32_t iCode) {
-    // May run on the pack loader's thread: only the atomic flags are set here
+    // May run on the pack loader's thread: only the atomic flags are set there
     // (the log takes its own lock); the main thread shows the dialog at its
     // next frame (DeliverFileDeviceError).
     LOG_ERROR("files", "read error %d on the device '%s': the game ends", iCode,
               pDevice != nullptr && pDevice->GetName().GetText() != nullptr ? pDevice->GetName().GetText() : "?");
     g_bQuitOnFileError = true;
+    // On the main thread with no dialog to show, the game ends after the current frame.
+    if (std::this_thread::get_id() == g_mainThread && GUI::CGUIManager::FindMessageManager() == nullptr) {
+        SetQuitRequested();
+        return;
+    }
     g_bFileErrorPending = true;
 }
 

@@ -43,7 +43,8 @@ void InitFileDevices();
 // closes and destroys every device, then destroys the file manager.
 void ShutdownFileDevices();
 // The file manager's error hook: reports the error and leaves the dialog to
-// the main thread's next frame; safe on any thread.
+// the main thread's next frame; on the main thread without the message manager
+// it ends the game after the current frame at once. Safe on any thread.
 void OnFileDeviceError(uint32_t uUserValue, base::file::IDevice* pDevice, int32_t iCode);
 // Main thread, before each frame: after a read error the queue is flushed and the
 // dialog "#GUI_ERROR_GENERALIOERROR" (style "Dialog", "OnAccept" "Game.RequestExit")

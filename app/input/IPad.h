@@ -48,6 +48,19 @@ public:
     virtual void SetVibrationEnabled(bool bEnabled) = 0;
     // Counts the vibration down by the step in seconds.
     virtual void UpdateVibration(float fStep) = 0;
+
+    // The buttons that accept and cancel in the menus: cross (2) and circle (1) unless the
+    // layout swaps them (accept 1: swapped).
+    int32_t GetAcceptButton() const { return m_iAcceptButton; }
+    int32_t GetCancelButton() const { return m_iCancelButton; }
+    void SetAcceptCancelButtons(int32_t iAccept, int32_t iCancel) {
+        m_iAcceptButton = iAccept;
+        m_iCancelButton = iCancel;
+    }
+
+private:
+    int32_t m_iAcceptButton = 2;
+    int32_t m_iCancelButton = 1;
 };
 
 }  // namespace input

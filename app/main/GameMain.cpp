@@ -75,6 +75,8 @@ bool CheckHeadlessFrames() {
 // A read error from any thread becomes its dialog on the main thread, before the frame.
 int RunGameFrame() {
     DeliverFileDeviceError();
+    // A read error that ends the game (no dialog to show) came in the frame before: no further frame.
+    if (IsQuitRequested()) return 1;
     return RunFrame();
 }
 

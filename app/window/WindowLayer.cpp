@@ -2,6 +2,7 @@
 #include "app/window/WindowLayer.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "base/log/Log.h"
 #include "platform/win32/Hooks.h"
@@ -83,6 +84,7 @@ void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame) 
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kWindowClassName;
     if (RegisterClassW(&windowClass) == 0) {
+        std::fputs("Failed To Register The Window Class.\n", stdout);
         LOG_ERROR("window", "Failed To Register The Window Class.");
         return;
     }
@@ -93,12 +95,14 @@ void CreateMainWindow(int iClientWidth, int iClientHeight, TFrameHook pfnFrame) 
         CreateWindowExW(kMainWindowExStyle, kWindowClassName, kWindowTitle, kMainWindowStyle, 0, 0,
                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, g_hInstance, nullptr);
     if (g_hMainWindow == nullptr) {
+        std::fputs("Window Creation Error.\n", stdout);
         LOG_ERROR("window", "Window Creation Error.");
         return;
     }
 
     g_hMainDC = GetDC(g_hMainWindow);
     if (g_hMainDC == nullptr) {
+        std::fputs("Can't Create A GL Device Context.\n", stdout);
         LOG_ERROR("window", "Can't Create A GL Device Context.");
         return;
     }

@@ -25,6 +25,7 @@ CPackLoader::~CPackLoader() {
 
 bool CPackLoader::Start(CPackManagerDevice* pDevice) {
     m_pDevice.store(pDevice);
+    m_bShuttingDown.store(false);
     if (!m_bRunning.load()) {
         m_wakeEvent.Reset();  // a wake left over from the last stop
         m_bRunning.store(true);
@@ -40,6 +41,7 @@ bool CPackLoader::Start(CPackManagerDevice* pDevice) {
 }
 
 bool CPackLoader::Stop() {
+    m_bShuttingDown.store(true);
     {
         TGuard guard(m_queueLock);
         DropPending();

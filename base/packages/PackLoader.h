@@ -62,6 +62,8 @@ public:
     bool IsBusy();
     // Whether the worker runs.
     bool IsRunning() const { return m_bRunning.load(); }
+    // From Stop until the next Start: no package should gain a reference then.
+    bool IsShuttingDown() const { return m_bShuttingDown.load(); }
     // Requests waiting, the ring's and the overflow's.
     uint32_t GetPendingCount();
     // Hides or shows a mounted package; false when not mounted.
@@ -98,6 +100,7 @@ private:
     std::recursive_mutex m_busyLock;
     std::atomic<CPackManagerDevice*> m_pDevice{nullptr};
     std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bShuttingDown{false};
     bool m_bBusy = false;
     SWorkerThread m_worker;
     base::thread::CEvent m_wakeEvent;

@@ -26,6 +26,9 @@ public:
     virtual uint32_t GetRenderGroup() = 0;
     virtual void SetBoundingSphere(const engine::spatial::CSphere& sphere) = 0;
     virtual bool GetBoundingSphere(engine::spatial::CSphere& out) = 0;
+    // Selects the visual variant of the model to show; an index of 32 or more selects 0.
+    virtual void SetVisualVariant(int32_t iIndex) = 0;
+    virtual int32_t GetVisualVariant() = 0;
 };
 
 }  // namespace engine::items

@@ -51,6 +51,9 @@ public:
     // A value above 31 becomes 0.
     void SetRenderGroup(uint32_t uGroup) override;
     uint32_t GetRenderGroup() override;
+    // Kept with the handle (0 at construction); 32 and above become 0.
+    void SetVisualVariant(int32_t iIndex) override { m_iVisualVariant = iIndex >= 32 ? 0 : iIndex; }
+    int32_t GetVisualVariant() override { return m_iVisualVariant; }
 
     // Hands the render model to the animation (a secondary skeletal animation
     // then drives it); nothing for an animation without a render animation.
@@ -104,6 +107,9 @@ public:
 
     // The scene model, or null.
     engine::scene::sceneItems::CSceneModel* GetSceneModel();
+
+private:
+    int32_t m_iVisualVariant = 0;
 };
 
 }  // namespace engine::items

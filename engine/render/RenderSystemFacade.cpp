@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "app/window/ScreenSizes.h"
 #include "base/log/Assert.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"
@@ -64,24 +63,9 @@ bool CRenderSystem::Project(IRenderItem* pCameraItem, const SRenderViewport& vie
 
     const float fWidth = static_cast<float>(viewport.uWidth);
     const float fHeight = static_cast<float>(viewport.uHeight);
-    const float fAspect = fWidth / fHeight;
-    const float fHalfHorizontal = pRenderCamera->GetFov() * 3.1415927f / 180.0f * 0.5f;
-    const float fVertical = 2.0f * std::atan(std::tan(fHalfHorizontal) / fAspect);
-    base::math::CMatrix4x4 projection;
-    projection.SetPerspective(fVertical, fAspect, 1.0f, 10000000.0f);
-    // Depth range -1 to 1: (2,2) = 1 - 2 m22, (2,3) = -2 m32, (3,2) = -1.
-    projection.m_af[10] = 1.0f - 2.0f * projection.m_af[10];
-    projection.m_af[11] = -2.0f * projection.m_af[14];
-    projection.m_af[14] = -1.0f;
-
-    float fScale = pCamera->m_fAspect;
-    if (!(fScale > 0.0f)) fScale = GetAreaAspectRatio();
-    base::math::CMatrix4x4 scale;
-    scale.SetScale(fScale != 0.0f ? 1.0f / fScale : 0.0f, fScale, 1.0f);
-    base::math::CMatrix4x4 view;
-    base::math::CMatrix4x4::Multiply(view, scale, pCamera->m_view);
-
-    const base::math::CVector3D clip = projection.TransformPoint(view.TransformPoint(point));
+    // The matrices the draw uses (the camera's projection, its view with the aspect scale):
+    // the point lands where the image shows it.
+    const base::math::CVector3D clip = pRenderCamera->ProjectPoint(point);
     iX = ToScreenInt((clip.x + 1.0f) * fWidth * 0.5f);
     iY = ToScreenInt((1.0f - clip.y) * fHeight * 0.5f);
     return true;

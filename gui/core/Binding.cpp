@@ -58,9 +58,8 @@ bool CBinding::Init(const char* pszName, const char* pszSourceSpec, const char* 
     m_sName = CRntString(pszName != nullptr ? pszName : "");
     m_fPeriod = fPeriod;
     m_fElapsed = 0.0f;
+    // A letter none of b, i, f, s, v binds with the invalid type: it polls but delivers nothing.
     m_iValueType = ValueTypeOf(pszTypeLetter);
-    // A letter none of b, i, f, s, v could never be read or compared: refused.
-    if (m_iValueType == kNoValueType) return false;
 
     base::global::CRntVector<CRntString> source;
     SplitBindingSpec(pszSourceSpec, ":", source);

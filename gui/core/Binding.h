@@ -35,8 +35,9 @@ public:
     ~CBinding();
 
     // The source and target made from their binding texts ("Kind:rest"); false for a
-    // binding text that is not two parts or names an unknown kind, or an unknown type
-    // letter. A source or target refusing its own rest stays and never delivers.
+    // binding text that is not two parts or names an unknown kind. An unknown type letter
+    // gives kNoValueType: such a binding, like a source or target refusing its own rest,
+    // stays and never delivers.
     bool Init(const char* pszName, const char* pszSourceSpec, const char* pszTypeLetter, const char* pszTargetSpec,
               float fPeriod);
     // The frame's time added; past the period the source is polled and a new

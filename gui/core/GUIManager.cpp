@@ -6,6 +6,8 @@
 
 #include <lua.hpp>
 
+#include "app/input/IPad.h"
+#include "app/input/InputManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
@@ -125,7 +127,14 @@ void CGUIManager::Init() {
     m_focused.Reset();
     m_vPointerPress = CVector2D();
     m_bPointerDown = false;
-    // The input manager's pads name no accept and cancel buttons: cross and circle stay.
+    // The current pad's layout; without a pad cross accepts and circle cancels.
+    if (const input::CInputManager* pInput = input::CInputManager::GetInstancePtr()) {
+        if (const input::IPad* pPad = pInput->GetPad()) {
+            m_iAcceptButton = pPad->GetAcceptButton();
+            m_iCancelButton = pPad->GetCancelButton();
+        }
+    }
+    if (m_padObserver.m_iPriority < 1) m_padObserver.m_iPriority = 1;
     if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->AddObserver(&m_padObserver);
     ApplyScreenSize();
     CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("GUIManager"),

@@ -27,6 +27,7 @@ void CPadObserverManager::DispatchHook(float fStep) {
 CPadObserverManager::TObserverList::SNode* CPadObserverManager::AddObserverNode(SPadObserverData* pObserver) {
     if (pObserver == nullptr || m_Observers.Contains(pObserver)) return nullptr;
     if (pObserver->m_iDelay <= 0) pObserver->m_iDelay = 1;
+    if (pObserver->m_iPriority < 1) pObserver->m_iPriority = 1;
     return m_Observers.PushBack(pObserver);
 }
 

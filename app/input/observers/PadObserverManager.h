@@ -33,7 +33,7 @@ public:
     // The input manager's dispatch hook.
     static void DispatchHook(float fStep);
 
-    // Appends the observer (its delay raised to at least 1); a null or listed
+    // Appends the observer (its delay and priority raised to at least 1); a null or listed
     // observer changes nothing. The observer's node, or null.
     TObserverList::SNode* AddObserverNode(SPadObserverData* pObserver);
     // IPadObserverRegistry.

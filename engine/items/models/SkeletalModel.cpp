@@ -63,6 +63,13 @@ bool CSkeletalModel::CopyNodeMatrix(CStrId target, CStrId source) {
     return m_pSkeletal != nullptr && m_pSkeletal->CopyNodeMatrix(target, source);
 }
 
+bool CSkeletalModel::BlendNodeMatrix(CStrId name, const base::math::CVector3D& vTranslation,
+                                     const base::math::CVector3D& vAngles, const base::math::CVector3D& vScale,
+                                     float fWeight, bool bModelSpace) {
+    return m_pSkeletal != nullptr &&
+           m_pSkeletal->BlendNodeMatrix(name, vTranslation, vAngles, vScale, fWeight, bModelSpace);
+}
+
 bool CSkeletalModel::SetNodeLookAt(CStrId name, const base::math::CVector3D& target, float fWeight, float, float,
                                    int iFrontAxis, int iUpAxis) {
     // No scene model when its allocation failed.

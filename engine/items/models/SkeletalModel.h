@@ -46,6 +46,11 @@ public:
     bool LockNode(base::global::CStrId name) { return SetNodeLocked(name, true); }
     // The source node's world matrix stored on the target.
     bool CopyNodeMatrix(base::global::CStrId target, base::global::CStrId source);
+    // The node's matrix blended toward a transform and stored as its override (the scene model's
+    // BlendNodeMatrix); false when absent.
+    bool BlendNodeMatrix(base::global::CStrId name, const base::math::CVector3D& vTranslation,
+                         const base::math::CVector3D& vAngles, const base::math::CVector3D& vScale, float fWeight,
+                         bool bModelSpace);
     // Turns the node toward the world point: its front axis at the target,
     // its up axis kept up (axis codes 0 X, 1 Y, 2 Z, 3 to 5 negated); it keeps
     // its translation and leaves its animation until ClearNodeLookAt. The

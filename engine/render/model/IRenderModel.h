@@ -86,6 +86,9 @@ public:
     virtual bool GetRenderFlag2() = 0;
     virtual void SetLeaf(bool bLeaf) = 0;
     virtual bool IsLeaf() = 0;
+    // The scene side's renderable switch (true at construction); stored.
+    virtual void SetRenderable(bool bRenderable) = 0;
+    virtual bool IsRenderable() = 0;
 };
 
 }  // namespace engine::render

@@ -108,6 +108,8 @@ public:
     bool GetRenderFlag2() override { return m_bRenderFlag2; }
     void SetLeaf(bool bLeaf) override { m_bLeaf = bLeaf; }
     bool IsLeaf() override { return m_bLeaf; }
+    void SetRenderable(bool bRenderable) override { m_bRenderable = bRenderable; }
+    bool IsRenderable() override { return m_bRenderable; }
 
     // IRenderModelSkeletal.
     int GetNodeCount() override;
@@ -195,6 +197,7 @@ private:
     bool m_bRenderFlag1 = false;
     bool m_bRenderFlag2 = false;
     bool m_bLeaf = false;
+    bool m_bRenderable = true;
     anim::CAnimTree<qvapi::anim::CSkeletalAnimPose> m_tree;
     qvapi::anim::CSkeletalAnimPose m_pose;
     qvapi::anim::CSkeletalAnimPose m_overridePose;

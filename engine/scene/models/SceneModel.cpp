@@ -49,6 +49,11 @@ void CSceneModel::SetInView(bool bInView) {
     if (m_pRenderModel != nullptr) m_pRenderModel->SetDrawable(bInView || !IsCullingEnabled());
 }
 
+void CSceneModel::SetRenderable(bool bRenderable) {
+    CSceneItem::SetRenderable(bRenderable);
+    if (m_pRenderModel != nullptr) m_pRenderModel->SetRenderable(bRenderable);
+}
+
 void CSceneModel::OnResourceSet() {
     if (m_pRenderItem == nullptr) return;
     m_pRenderItem->LoadResource(m_pResource);

@@ -49,6 +49,8 @@ public:
     void SetInView(bool bInView) override;
     // Renderable and placed.
     bool IsRenderable() override { return m_bRenderable && m_bPlaced; }
+    // The base switch, then the render model's.
+    void SetRenderable(bool bRenderable) override;
 
     // Builds the render model from the resource and takes its sphere and position.
     void OnResourceSet() override;

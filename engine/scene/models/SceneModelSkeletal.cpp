@@ -64,6 +64,24 @@ bool CSceneModelSkeletal::CopyNodeMatrix(CStrId target, CStrId source) {
     return m_pSkeletal != nullptr && m_pSkeletal->CopyNodeMatrix(target, source);
 }
 
+bool CSceneModelSkeletal::BlendNodeMatrix(CStrId name, const CVector3D& vTranslation, const CVector3D& vAngles,
+                                          const CVector3D& vScale, float fWeight, bool bModelSpace) {
+    CMatrix4x4 current;
+    if (!GetNodeMatrix(name, current)) return false;
+    CMatrix4x4 target;
+    target.Compose(vTranslation, vAngles, vScale);
+    if (bModelSpace) {
+        CMatrix4x4 placement;
+        placement.Compose(m_pSkeletal->GetPosition(), m_pSkeletal->GetRotation(), CVector3D(1.0f, 1.0f, 1.0f));
+        CMatrix4x4 local = target;
+        CMatrix4x4::Multiply(target, placement, local);
+    }
+    const float fT = fWeight < 0.0f ? 0.0f : (fWeight > 1.0f ? 1.0f : fWeight);
+    CMatrix4x4 blended;
+    CMatrix4x4::Interpolate(current, target, fT, blended);
+    return m_pSkeletal->OverrideNodeMatrix(name, blended);
+}
+
 bool CSceneModelSkeletal::PointNodeAt(CStrId name, const CVector3D& target, int iFrontAxis, int iUpAxis) {
     bool bAnimated = false;
     if (m_pSkeletal == nullptr || !m_pSkeletal->IsNodeAnimated(name, bAnimated)) return false;

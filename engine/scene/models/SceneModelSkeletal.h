@@ -40,6 +40,13 @@ public:
     bool SetNodeLocked(base::global::CStrId name, bool bLocked);
     // Copies the source node's world matrix onto the target as its override.
     bool CopyNodeMatrix(base::global::CStrId target, base::global::CStrId source);
+    // Blends the node's world matrix toward the transform (translation, Euler angles and scale, in
+    // the model's space when bModelSpace, else in the world) by the weight (clamped to 0 .. 1:
+    // 0 keeps the node, 1 takes the transform) and stores the result as the node's override,
+    // taking it off its animation. False when the node is absent.
+    bool BlendNodeMatrix(base::global::CStrId name, const base::math::CVector3D& vTranslation,
+                         const base::math::CVector3D& vAngles, const base::math::CVector3D& vScale, float fWeight,
+                         bool bModelSpace);
     // Turns the node's front axis toward the world point, its up axis kept up
     // (axis codes 0 x, 1 y, 2 z, 3 to 5 negated); the node keeps its
     // translation and leaves its animation. False when the node is absent.

@@ -9,6 +9,7 @@
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/teams/TeamManager.h"
 
@@ -42,6 +43,9 @@ bool CZombieCrawlerLife::IsCrawling() const { return CrawlsNow(*m_pOwner); }
 void CZombieCrawlerLife::Reset() {
     CEnemyLifeComponent::Reset();
     m_fDeadTimeout = kCrawlTime;
+    // Crawling, it walks no more.
+    if (CMovementComponent* pMovement = CMovementComponent::From(m_pOwner->GetComponentByName("MOVEMENT")))
+        pMovement->SetWalkingSpeedFactor(0.0f);
 }
 
 void CZombieCrawlerLife::Update(float fElapsed) {
@@ -92,4 +96,7 @@ void CZombieCrawlerLife::LoseLegs() {
         pAnimation->m_sPrefix = "crawler";
     }
     m_fDeadTimeout = kCrawlTime;
+    // Crawling, it walks no more.
+    if (CMovementComponent* pMovement = CMovementComponent::From(m_pOwner->GetComponentByName("MOVEMENT")))
+        pMovement->SetWalkingSpeedFactor(0.0f);
 }

@@ -18,6 +18,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/SVariable.h"
+#include "game/world/fx/FXComponent.h"
 
 using base::file::CRntFile;
 using base::global::CGlobalRntStringsMng;
@@ -399,6 +400,26 @@ int SetActionWithoutAnimation(CScriptComponent& script, SScriptCallArgs&, CScrip
     return results.GetCount();
 }
 
+// The entity's effects component under "FX", or null: most scripted entities have none.
+CFXComponent* EffectsOf(CScriptComponent& script) {
+    return script.GetOwner()->GetComponent<CFXComponent>(CRntString("FX"));
+}
+
+// Fades the model in over the seconds.
+int FXDisolve(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    float fSeconds = 0.0f;
+    Values(args).ReadFormatFromStart("f", &fSeconds);
+    if (CFXComponent* pEffects = EffectsOf(script)) pEffects->StartModelFade(fSeconds);
+    return 0;
+}
+
+int SetSelectedFXEnabled(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
+    uint8_t uOn = 0;
+    Values(args).ReadFormatFromStart("b", &uOn);
+    if (CFXComponent* pEffects = EffectsOf(script)) pEffects->SetSelectedFXEnabled(uOn != 0);
+    return 0;
+}
+
 // "RotateTo" without an animation component (own reference); with one, the animation's row answers.
 int RotateToWithoutAnimation(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     if (script.GetAnimation() != nullptr) return kScriptMethodDeclined;
@@ -444,6 +465,8 @@ const SScriptMethodRow kBuiltInRows[] = {
     {"SetCanInvoke", "b", SetCanInvoke},
     {"SetBookParams", "bbbbb", SetBookParams},
     {"SetBookTimeParams", "fffff", SetBookTimeParams},
+    {"FXDisolve", "f", FXDisolve},
+    {"SetSelectedFXEnabled", "b", SetSelectedFXEnabled},
     {"PlayEntityLoop", "sffffb", PlayEntityLoop},
     {"StopEntityLoop", "s", StopEntityLoop},
     {"StopEntityLoopWithFade", "sf", StopEntityLoopWithFade},

@@ -29,4 +29,6 @@ struct SPadObserverData {
     SPadEvent m_aEvents[kMaxEvents];
     int32_t m_iEventCount = 0;
     int32_t m_iDelay = 1;  // frames left to skip
+    // Registering raises it to at least 1.
+    int32_t m_iPriority = 0;
 };

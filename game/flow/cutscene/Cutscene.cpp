@@ -413,7 +413,8 @@ void CCutscene::LoadPack(const CRntString& sPath) {
         base::packages::CPackManagerDevice* pDevice = GetPackDevice();
         const base::global::CStrId packId(m_sPackName.CStr());
         if (pDevice != nullptr && pDevice->IsPackMounted(packId)) {
-            pDevice->MountPack(packId);
+            // A loader that is shutting down hands out no more references.
+            if (pLoader == nullptr || !pLoader->IsShuttingDown()) pDevice->MountPack(packId);
         } else if (pLoader != nullptr) {
             CEngine* pEngine = CEngine::GetInstance();
             const bool bLoadingScreen = pEngine != nullptr && pEngine->IsLoadingScreenActive();

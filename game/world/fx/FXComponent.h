@@ -147,6 +147,7 @@ public:
     void StartModelFade(float fTime);
     void StopModelFade();
     void SetSelectedFXEnabled(bool bOn);
+    bool IsSelectedFXEnabled() const { return m_bSelectionEnabled; }
     void SetSelectedFXLocked(bool bOn);
     void HideOverlayModel();
     // The damage flash ends: its time back to 0, the owner's model off the damage overlay.

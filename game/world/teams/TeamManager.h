@@ -132,6 +132,10 @@ public:
     float GetMaxCombatDistance() const { return m_fMaxCombatDistance; }
     void ResetMaxCombatDistance() { m_fMaxCombatDistance = m_fDefaultMaxCombatDistance; }
     void LockAttacks(bool bLock) { m_bAttacksLocked = bLock; }
+    // Two state values read by enemy code (0 until set); the fur ball's scaven steps out to the
+    // left while the first is 2.
+    int32_t GetStateValue(int32_t i) const { return m_aiStateValues[i == 1 ? 1 : 0]; }
+    void SetStateValue(int32_t i, int32_t iValue) { m_aiStateValues[i == 1 ? 1 : 0] = iValue; }
     bool IsAttackLocked() const { return m_bAttacksLocked; }
     bool IsInCombat() const { return m_bInCombat; }
 
@@ -185,4 +189,5 @@ private:
     bool m_bInCombat = false;
     TWeaknesses m_Weaknesses;
     base::global::CWeakPtr<CEntity> m_Boss;
+    int32_t m_aiStateValues[2] = {0, 0};
 };

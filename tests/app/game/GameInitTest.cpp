@@ -482,7 +482,8 @@ TEST_F(GameInitTest, AnIOErrorBeforeTheGuiEndsTheGame) {
     fs::create_directories(fs::path(m_settings) / "blocked");
     EXPECT_FALSE(pFiles->WriteFile(CPath("savedata:blocked"), "x", 1));
     EXPECT_TRUE(HasQuitOnFileError());
-    // The main thread takes it up before the next frame: without the message manager the game ends.
+    // Without the message manager the game ends at once, not at the next frame's delivery.
+    EXPECT_TRUE(IsQuitRequested());
     DeliverFileDeviceError();
     EXPECT_TRUE(IsQuitRequested());
     // The pump then ends before any frame.
@@ -490,6 +491,24 @@ TEST_F(GameInitTest, AnIOErrorBeforeTheGuiEndsTheGame) {
     WindowHooks.FrameHook = &CountingFrame;
     PumpMessages();
     EXPECT_EQ(g_iFrames, 0);
+}
+
+// The frame in which a write fails with no GUI to show the dialog is the last one.
+int FailingWriteFrame() {
+    ++g_iFrames;
+    if (g_iFrames == 1) CFileManager::GetInstance()->WriteFile(CPath("savedata:blocked"), "x", 1);
+    return 1;
+}
+
+TEST_F(GameInitTest, AnIOErrorInAFrameBeforeTheGuiEndsTheGameAfterThatFrame) {
+    InitGame();
+    fs::create_directories(fs::path(m_settings) / "blocked");
+    win32::SetHeadlessFrameLimit(5);
+    g_iFrames = 0;
+    WindowHooks.FrameHook = &FailingWriteFrame;
+    PumpMessages();
+    EXPECT_EQ(g_iFrames, 1);
+    EXPECT_TRUE(HasQuitOnFileError());
 }
 
 // A read error on the pack loader's thread during play: the main thread shows

@@ -148,24 +148,28 @@ TEST_F(WindowLayerTest, CreatesClassAndHiddenWindowThenFrameHook) {
     EXPECT_FALSE(GetClassState(L"RUVWinClassName", &cls));
 }
 
-TEST_F(WindowLayerTest, CreationFailuresAreLoggedAndLeaveNoFrameHook) {
+TEST_F(WindowLayerTest, CreationFailuresArePrintedAndLeaveNoFrameHook) {
     struct SCase {
         EWin32Failure eFailure;
         const char* szText;
     };
     const SCase cases[] = {
-        {EWin32Failure::RegisterClass, "[error] window: Failed To Register The Window Class."},
-        {EWin32Failure::CreateWindow, "[error] window: Window Creation Error."},
-        {EWin32Failure::GetDC, "[error] window: Can't Create A GL Device Context."},
+        {EWin32Failure::RegisterClass, "Failed To Register The Window Class."},
+        {EWin32Failure::CreateWindow, "Window Creation Error."},
+        {EWin32Failure::GetDC, "Can't Create A GL Device Context."},
     };
     for (const SCase& c : cases) {
         WindowHooks.FrameHook = nullptr;
         SetWin32Failure(c.eFailure, true);
         g_logLines.clear();
         const base::log::TLogSink pfnOld = base::log::SetSink(&RecordLog);
+        ::testing::internal::CaptureStdout();
         CreateMainWindow(640, 480, &CountingFrame);
+        const std::string sPrinted = ::testing::internal::GetCapturedStdout();
         base::log::SetSink(pfnOld);
-        EXPECT_EQ(g_logLines, std::vector<std::string>{c.szText});
+        // The text goes to standard output; the log has it too.
+        EXPECT_EQ(sPrinted, c.szText + std::string("\n"));
+        EXPECT_EQ(g_logLines, std::vector<std::string>{"[error] window: " + std::string(c.szText)});
         EXPECT_EQ(WindowHooks.FrameHook, nullptr) << c.szText;
         SetWin32Failure(c.eFailure, false);
         DestroyMainWindow();

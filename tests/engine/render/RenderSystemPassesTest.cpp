@@ -21,6 +21,7 @@
 #include "engine/render/camera/RenderCamera.h"
 #include "engine/render/postprocess/FilterTexture.h"
 #include "engine/render/postprocess/FilterTextureManager.h"
+#include "graphics/camera/Camera.h"
 #include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/Buffers.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -619,9 +620,11 @@ TEST_F(RenderSystemPassesTest, ProjectionPutsTheLookAtPointAtTheViewportCentre) 
     EXPECT_EQ(iX, 32);  // the viewport origin is not added
     EXPECT_EQ(iY, 19);
 
-    // 45 degrees to the side lies on the viewport's edge; above lies above the centre.
+    // To the side lies beside the centre (where exactly: the draw's projection, below); above lies
+    // above the centre.
     ASSERT_TRUE(CRenderSystem::Project(&camera, viewport, base::math::CVector3D(10, 0, 10), iX, iY));
-    EXPECT_NEAR(std::abs(iX - 32), 32, 1);
+    EXPECT_NE(iX, 32);
+    EXPECT_EQ(iY, 19);
     ASSERT_TRUE(CRenderSystem::Project(&camera, viewport, base::math::CVector3D(0, 2, 10), iX, iY));
     EXPECT_LT(iY, 19);
 
@@ -634,6 +637,55 @@ TEST_F(RenderSystemPassesTest, ProjectionPutsTheLookAtPointAtTheViewportCentre) 
     EXPECT_FALSE(CRenderSystem::Project(nullptr, viewport, camera.GetTarget(), iX, iY));
     EXPECT_EQ(iX, 5);
     camera.ReleaseGfxItem();
+}
+
+// Where the draw puts a point: the camera's view with its aspect scale, then its projection
+// with the depth fix-up, as the lighting pass builds its view-projection.
+void DrawnPixel(qvapi::camera::CCamera& gfx, const SRenderViewport& viewport, const base::math::CVector3D& point,
+                float& fX, float& fY) {
+    base::math::CMatrix4x4 view = gfx.m_view;
+    if (gfx.m_fAspect != 0.0f) view.Scale(1.0f / gfx.m_fAspect, gfx.m_fAspect, 1.0f);
+    base::math::CMatrix4x4 projection = gfx.m_projection;
+    const float m22 = projection.m_af[10];
+    const float m32 = projection.m_af[14];
+    projection.m_af[10] = 1.0f - 2.0f * m22;
+    projection.m_af[11] = -2.0f * m32;
+    projection.m_af[14] = -1.0f;
+    base::math::CMatrix4x4 viewProjection;
+    base::math::CMatrix4x4::Multiply(viewProjection, projection, view);
+    const base::math::CVector3D clip = viewProjection.TransformPoint(point);
+    fX = (clip.x + 1.0f) * static_cast<float>(viewport.uWidth) * 0.5f;
+    fY = (1.0f - clip.y) * static_cast<float>(viewport.uHeight) * 0.5f;
+}
+
+TEST_F(RenderSystemPassesTest, AProjectedPointLandsWhereTheDrawShowsIt) {
+    CRenderSystem::Startup();
+    ASSERT_TRUE(CRenderSystem::ChangeResolution(160, 90, false));
+    const struct {
+        float fFov;
+        float fAspect;
+    } cameras[] = {{60.0f, 1.0f}, {60.0f, 1.7777778f}, {45.0f, 1.25f}, {90.0f, 2.0f}};
+    const base::math::CVector3D points[] = {{300, 0, 0}, {-250, 120, 40}, {80, -60, -300}, {0, 0, 0}};
+    const SRenderViewport viewport{0, 0, 160, 90, 0.0f, 1.0f};
+    for (const auto& c : cameras) {
+        engine::render::CRenderCamera camera;
+        camera.Refresh();
+        camera.SetProjection(c.fFov, 1.0f, 100000.0f);
+        camera.SetAspect(c.fAspect);
+        camera.SetPosition(base::math::CVector3D(0, 0, 1500));
+        camera.SetTarget(base::math::CVector3D(0, 0, 0));
+        camera.Update(0.0f);
+        ASSERT_NE(camera.GetGfxCamera(), nullptr);
+        for (const base::math::CVector3D& p : points) {
+            float fX = 0.0f, fY = 0.0f;
+            DrawnPixel(*camera.GetGfxCamera(), viewport, p, fX, fY);
+            int32_t iX = -1, iY = -1;
+            ASSERT_TRUE(CRenderSystem::Project(&camera, viewport, p, iX, iY));
+            EXPECT_NEAR(static_cast<float>(iX), fX, 1.0f) << c.fFov << " " << c.fAspect << " x of " << p.x;
+            EXPECT_NEAR(static_cast<float>(iY), fY, 1.0f) << c.fFov << " " << c.fAspect << " y of " << p.y;
+        }
+        camera.ReleaseGfxItem();
+    }
 }
 
 #if PROJECT_ASSERTS_ENABLED

@@ -166,6 +166,28 @@ TEST_F(GUIInputTest, TheObserverIsRegisteredAndTheFirstFocusableTakesTheFocus) {
     EXPECT_TRUE(m_registry.m_observers.empty());
 }
 
+TEST_F(GUIInputTest, InitTakesTheCurrentPadsAcceptAndCancelButtonsAndRaisesTheObserversPriority) {
+    EXPECT_FALSE(m_pGui->AreAcceptCancelButtonsInverted()) << "no pad: cross accepts";
+    EXPECT_GE(m_pGui->GetPadObserver().m_iPriority, 1);
+    // A pad whose layout swaps the two: circle accepts, cross cancels.
+    CGUIManager::DestroyInstance();
+    input::CPadXInput pad;
+    pad.SetAcceptCancelButtons(kCircle, kCross);
+    input::CInputManager::GetInstance()->SetPad(&pad);
+    m_pGui = CGUIManager::GetInstance();
+    m_pGui->Init();
+    EXPECT_TRUE(m_pGui->AreAcceptCancelButtonsInverted());
+    Add("Item");
+    Frame();
+    Take();
+    Queue(kCircle, E_PAD_EVENT_PRESSED);
+    Frame();
+    Queue(kCross, E_PAD_EVENT_PRESSED);
+    Frame();
+    EXPECT_EQ(Take(), (TLog{"Item:Activated", "Item:Cancel"}));
+    input::CInputManager::GetInstance()->SetPad(nullptr);
+}
+
 TEST_F(GUIInputTest, AcceptAndCancelInOneFrameGiveOnlyActivatedAndStartAfterAcceptNothing) {
     CProbe* pItem = Add("Item");
     Frame();

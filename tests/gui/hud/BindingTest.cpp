@@ -139,7 +139,7 @@ TEST_F(BindingTest, ADisplayObjectMadeLaterIsFoundAndADestroyedOneIsNotTouched) 
     Frames(1);  // the held object is gone: looked for again, not touched
 }
 
-TEST_F(BindingTest, MalformedSpecsAndUnknownKindsOrLettersBindNothing) {
+TEST_F(BindingTest, MalformedSpecsAndUnknownKindsBindNothingUnknownLettersBindTheInvalidType) {
     struct SCase {
         const char* szLetter;
         const char* szSource;
@@ -149,8 +149,9 @@ TEST_F(BindingTest, MalformedSpecsAndUnknownKindsOrLettersBindNothing) {
     const SCase cases[] = {
         {"i", "CompMsg:Hero->STATS->Value", "LuaCallback:_G.OnValue", true},
         {"I", "CompMsg:Hero->STATS->Value", "LuaCallback:_G.OnValue", true},
-        {"x", "CompMsg:Hero->STATS->Value", "LuaCallback:_G.OnValue", false},
-        {"ii", "CompMsg:Hero->STATS->Value", "LuaCallback:_G.OnValue", false},
+        // An unknown type letter binds with the invalid type and never delivers.
+        {"x", "CompMsg:Hero->STATS->Value", "LuaCallback:_G.OnValue", true},
+        {"ii", "CompMsg:Hero->STATS->Value", "LuaCallback:_G.OnValue", true},
         {"i", "Entity:Hero->STATS->Value", "LuaCallback:_G.OnValue", false},
         {"i", "CompMsg", "LuaCallback:_G.OnValue", false},
         {"i", "CompMsg:Hero:STATS->Value", "LuaCallback:_G.OnValue", false},
@@ -167,6 +168,8 @@ TEST_F(BindingTest, MalformedSpecsAndUnknownKindsOrLettersBindNothing) {
         EXPECT_EQ(GUI()->Bind(sName.c_str(), c.szLetter, c.szSource, c.szTarget, 0.25f), c.bBound);
         EXPECT_EQ(GUI()->FindBinding(sName.c_str()) != nullptr, c.bBound);
     }
+    EXPECT_EQ(GUI()->FindBinding("B2")->GetValueType(), 524287);
+    EXPECT_EQ(GUI()->FindBinding("B3")->GetValueType(), 524287);
     CEntity* pHero = Filed("Hero");
     AddTestComponent<CValueComponent>(pHero, "STATS");
     CValueComponent::s_iValue = 7;

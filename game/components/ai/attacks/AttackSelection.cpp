@@ -13,6 +13,14 @@ CAttackDefinition* FindAttackByAnimation(CComponent* pAI, const base::global::CR
     return pDefinition != nullptr ? pDefinition->FindAttackByAnimation(sAnimation) : nullptr;
 }
 
+CAttackDefinition* FindAttackByNameOrAnimation(CComponent* pAI, const base::global::CRntString& sName) {
+    const CAIComponent* pComponent = CAIComponent::From(pAI);
+    const CEnemyDefinition* pDefinition = pComponent != nullptr ? pComponent->GetEnemyDefinition() : nullptr;
+    if (pDefinition == nullptr || sName.IsEmpty()) return nullptr;
+    if (CAttackDefinition* pAttack = pDefinition->FindAttack(sName)) return pAttack;
+    return pDefinition->FindAttackByAnimation(sName);
+}
+
 int32_t ChooseAttacks(CComponent* pAI, CAttackDefinition** ppAttacks, int32_t iCount) {
     CAIComponent* pComponent = CAIComponent::From(pAI);
     CEnemyDefinition* pDefinition = pComponent != nullptr ? pComponent->GetEnemyDefinition() : nullptr;

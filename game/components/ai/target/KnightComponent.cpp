@@ -2,6 +2,8 @@
 #include "game/components/ai/target/KnightComponent.h"
 
 #include "base/file/RntFile.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 
@@ -14,7 +16,6 @@ CKnightComponent* CKnightComponent::Of(const CEntity* pEntity) {
 void CKnightComponent::SetScenarioParams(base::file::CRntFile& params) {
     params.Seek(0, 0);
     m_uScrollID = 0;
-    m_iVisualVariant = -1;
     if (params.GetCursor() >= params.GetSize()) return;
     int32_t iScroll = 0;
     params.ReadFormat("i", &iScroll);
@@ -22,8 +23,11 @@ void CKnightComponent::SetScenarioParams(base::file::CRntFile& params) {
     if (params.GetCursor() >= params.GetSize()) return;
     int32_t iVariant = -1;
     params.ReadFormat("i", &iVariant);
-    // The model handles offer no visual variant yet: the index is kept for them.
-    if (iVariant >= 0) m_iVisualVariant = iVariant;
+    if (iVariant < 0) return;
+    // The owner's model item shows that variant.
+    const CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(m_pOwner);
+    if (engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr)
+        pModel->SetVisualVariant(iVariant);
 }
 
 int32_t CKnightComponent::OnMessage(SComponentMessage& message) {

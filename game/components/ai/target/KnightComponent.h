@@ -18,16 +18,14 @@ public:
     // The entity's component under "KNIGHT" when it is one, or null.
     static CKnightComponent* Of(const CEntity* pEntity);
 
-    // "i" scroll id (low 16 bits; 0 without data), then an optional "i" visual variant.
+    // "i" scroll id (low 16 bits; 0 without data), then an optional "i" visual variant that the
+    // owner's model item shows (0 or more, with a model).
     void SetScenarioParams(base::file::CRntFile& params) override;
     // "SetScrollID" ("i", direction 0); the rest to the base.
     int32_t OnMessage(SComponentMessage& message) override;
 
     uint16_t GetScrollID() const { return m_uScrollID; }
-    // The visual variant the level data asked for (-1: none).
-    int32_t GetVisualVariant() const { return m_iVisualVariant; }
 
 private:
     uint16_t m_uScrollID = 0;
-    int32_t m_iVisualVariant = -1;
 };

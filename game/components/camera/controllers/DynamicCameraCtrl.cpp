@@ -79,8 +79,10 @@ void CDynamicCameraCtrl::UpdateDesired() {
     CVector3D vFacing(1.0f, 0.0f, 0.0f);
     CMovementComponent* pMovement = FindMovement(pTarget);
     if (pMovement != nullptr) {
+        // The speed of the frame velocity: the movement's commanded speed is the stick's
+        // magnitude for the player (never above 1), no measure of how fast it goes.
         vVelocity = pMovement->GetFrameVelocity();
-        fSpeed = pMovement->GetSpeed();
+        fSpeed = vVelocity.Length();
         if (bRelative) vFacing = pMovement->GetFacingDirection();
     }
     // A used smart object that moves carries the camera with it.
@@ -88,7 +90,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
     CEntity* pUsed = pUser != nullptr ? pUser->GetUsedObject() : nullptr;
     if (CMovementComponent* pUsedMovement = FindMovement(pUsed)) {
         vVelocity = pUsedMovement->GetFrameVelocity();
-        fSpeed = pUsedMovement->GetSpeed();
+        fSpeed = vVelocity.Length();
         vFacing = CVector3D(1.0f, 0.0f, 0.0f);
         if (bRelative && vVelocity.SquaredLength() > 0.0f) vFacing = vVelocity.GetNormalized();
     }

@@ -316,6 +316,7 @@ void CAttackComponent::LaunchProjectile(CProps& props) {
     pMovement->m_fMass = 50.0f;
     pMovement->m_fLifeTime = 4.0f;
     pMovement->m_bBoxCollision = false;
+    pSnake->SetFlagBits(0);
     pMovement->SetInstigator(m_pOwner);
     pMovement->SetTarget(m_pOwner->GetCurrentTarget());
 }

@@ -509,7 +509,8 @@ void CAIReactionComponent::LaunchBlockCounterAttack() {
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (const SBlockCounterAttack& entry : pPreset->m_BlockCounterAttacks) {
         fRunning += entry.m_fWeight;
-        CAttackDefinition* pAttack = attack_selection::FindAttackByAnimation(pAI, entry.m_sAttack);
+        // The definitions name their counters by attack; an animation name is taken as well.
+        CAttackDefinition* pAttack = attack_selection::FindAttackByNameOrAnimation(pAI, entry.m_sAttack);
         if (pAttack == nullptr) continue;
         if (!candidates.PushBack(pAttack)) break;  // no memory: offer what there is
         if (!bChosen && fRunning > fDraw) {

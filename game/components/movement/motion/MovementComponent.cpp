@@ -70,6 +70,7 @@ void CMovementComponent::BeginPlay() {}
 
 void CMovementComponent::Reset() {
     ResetState(true);
+    m_fWalkingSpeedFactor = 1.0f;
     SelectExtraZDepth(m_fLaneStart, m_fLaneEnd, m_fLaneStep);
 }
 

@@ -240,6 +240,12 @@ public:
     int32_t GetFacingSide() const { return m_vFacingDirection.x > 0.0f ? 1 : (m_vFacingDirection.x < 0.0f ? -1 : 0); }
     float GetSpeed() const { return m_fSpeed; }
     void SetSpeed(float fSpeed) { m_fSpeed = fSpeed; }
+    // Seconds left of a timed turn, counted down by the update; 0 while none runs.
+    float GetTurnTime() const { return m_fTurnTime; }
+    void SetTurnTime(float fSeconds) { m_fTurnTime = fSeconds; }
+    // Scales the commanded motion (speed and direction); 1 unless set, again 1 after Reset.
+    float GetWalkingSpeedFactor() const { return m_fWalkingSpeedFactor; }
+    void SetWalkingSpeedFactor(float fFactor) { m_fWalkingSpeedFactor = fFactor; }
     const base::math::CVector3D& GetImpulseVelocity() const { return m_vImpulseVelocity; }
     const base::math::CVector3D& GetFrameVelocity() const { return m_vFrameVelocity; }
     float GetFrameSpeed() const { return m_fFrameSpeed; }
@@ -301,6 +307,8 @@ public:
     bool m_bAlwaysOrientOnExtraDepth = false;
     // Set and cleared by SetUnderwater.
     bool m_bUnderwater = false;
+    float m_fWalkingSpeedFactor = 1.0f;
+    float m_fTurnTime = 0.0f;
 
 protected:
     // A bool of an event track at the current frame; the default without animation (or class when asked).

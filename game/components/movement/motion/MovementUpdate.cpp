@@ -65,6 +65,7 @@ void CMovementComponent::Update(float fStep) {
         SelectExtraZDepth(m_fLaneStart, m_fLaneEnd, m_fLaneStep);
         m_bLaneReselectPending = false;
     }
+    if (m_fTurnTime > 0.0f) m_fTurnTime = fStep < m_fTurnTime ? m_fTurnTime - fStep : 0.0f;
 
     // A frame step that is not positive stands for a period of 0: never swept.
     const float fFrameStep = CFrameTimer::GetInstance()->GetStep();
@@ -222,7 +223,7 @@ void CMovementComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& v
     // Without an animation, or one that leaves it to the movement, speed and direction move the entity.
     CAnimationComponent* pAnim = GetAnimation();
     if (pAnim == nullptr || !pAnim->m_bControlsDisplacement) {
-        vOut = vFrom + m_vMoveDirection * (fStep * m_fSpeed);
+        vOut = vFrom + m_vMoveDirection * (fStep * m_fSpeed * m_fWalkingSpeedFactor);
         return;
     }
     const int32_t iFrame = pAnim->GetCurrentFrame();

@@ -5,11 +5,13 @@
 
 #include "base/global/RntString.h"
 #include "base/log/Assert.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionQueries.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/charclass/EntityPoolManager.h"
+#include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -29,18 +31,22 @@ bool CFurryScavenMovement::Stop() {
     const CVector3D vAt = ball.GetPosition();
     pScaven->SetPosition(false, vAt);
     pScaven->SetRadius(kScavenSize);
-    CVector3D vSize = pScaven->GetDimensions();
-    vSize.y = kScavenSize;
-    pScaven->SetDimensions(vSize);
+    pScaven->SetHeight(kScavenSize);
     if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pScaven)) {
         const bool bBlocked = IsCollidingWithAnyEntity(*pScaven, vAt);
         pAnimation->SetAction(CRntString(bBlocked ? "lateraldodge" : "furryend"), true, false, true);
     }
     if (CMovementComponent* pMovement = CMovementComponent::From(pScaven->GetCachedComponent(E_CACHED_MOVEMENT)))
-        pMovement->SetSpeed(kScavenSpeed);
+        pMovement->SetSpeed(CTeamManager::GetInstance()->GetStateValue(0) == kLeftStateValue ? -kScavenSpeed
+                                                                                             : kScavenSpeed);
     if (CLifeComponent* pLife = CLifeComponent::Of(pScaven)) {
         pLife->SetMaxLife(kScavenLife);
         pLife->SetLife(std::min(pLife->GetCurrentLife(), kScavenLife), true);
+    }
+    if (CAIAttackComponent* pAttack = CAIAttackComponent::Of(pScaven)) {
+        pAttack->m_fRageTime = kScavenRageTime;
+        pAttack->m_bBandOverride = false;
+        pAttack->m_bPositionExempt = true;
     }
     pScaven->Update(1.0f / 30.0f, false);
     return true;

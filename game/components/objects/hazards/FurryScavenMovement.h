@@ -9,10 +9,15 @@ class CFurryScavenMovement : public CThrowingWeaponMovement {
     DECLARE_TYPE(CFurryScavenMovement, CThrowingWeaponMovement)
 
 public:
-    // The stepping scaven's size, speed and life.
+    // The stepping scaven's radius and height, speed and life.
     static constexpr float kScavenSize = 150.0f;
     static constexpr float kScavenSpeed = 150.0f;
     static constexpr float kScavenLife = 75.0f;
+    // The scaven runs to the left (negative speed) while the team manager's first state value is this.
+    static constexpr int32_t kLeftStateValue = 2;
+    // The scaven's attack settings: rage time (the approach runs, attacks follow one another at once)
+    // without the doubled damage, the chase band kept, the attack presets' line-position test skipped.
+    static constexpr float kScavenRageTime = 10000.0f;
 
     // The component as a fur ball movement, or null (null included).
     static CFurryScavenMovement* From(CComponent* pComponent) {

@@ -249,3 +249,47 @@ TEST_F(LevelSlotImageTest, TheRenderableModelIsDrawnLitAndAListedLightOfMaskZero
     EXPECT_NEAR(RedAt(dark, floor), 26, 3) << "the dim grey alone";
     EXPECT_EQ(RedAt(dark, blocker), 0);
 }
+
+// The facade's screen point of a world point is where the drawn image shows it: the floor
+// square's edges, found in the back buffer, against WorldToScreen of its corners, for the
+// camera's own aspect and for wider and narrower ones.
+TEST_F(LevelSlotImageTest, WorldToScreenLandsOnTheDrawnImage) {
+    PutRoom();
+    PutCamera();
+    m_pEngine->LoadSceneIntoSlot(0, "", "LevelA", "RoomA", false);
+    for (float fAspect : {0.8f, 1.0f, 1.3333334f}) {
+        SCOPED_TRACE(fAspect);
+        m_pCamera->SetAspect(fAspect);
+        m_pCamera->Refresh();
+        const test::image::SImage image = DrawFrame();
+        ASSERT_EQ(image.rgba.size(), size_t{kWidth} * kHeight * 4);
+        auto lit = [&](int32_t x, int32_t y) { return image.rgba[(size_t(y) * kWidth + size_t(x)) * 4] > 0; };
+        // The facade answers within slot 0's viewport; the image holds the viewport at its origin.
+        const d3d9::D3DVIEWPORT9& viewport = m_pEngine->GetSceneSlot(0)->GetViewport();
+        auto screen = [&](const CVector3D& point, int& iX, int& iY) {
+            m_pEngine->WorldToScreen(point, iX, iY);
+            iX += int(viewport.X);
+            iY += int(viewport.Y);
+        };
+        int iCentreX = -1, iCentreY = -1;
+        screen(CVector3D(-3.0f, 0.0f, 0.0f), iCentreX, iCentreY);
+        ASSERT_TRUE(iCentreX >= 0 && iCentreX < int(kWidth) && iCentreY >= 0 && iCentreY < int(kHeight));
+        ASSERT_TRUE(lit(iCentreX, iCentreY)) << "the square's centre is drawn where it is projected";
+        // The drawn square's first and last pixels along the row and the column through its centre;
+        // the projected edges (cut to whole pixels) lie within a pixel of them.
+        int iLeft = iCentreX, iRight = iCentreX, iTop = iCentreY, iBottom = iCentreY;
+        while (iLeft > 0 && lit(iLeft - 1, iCentreY)) --iLeft;
+        while (iRight + 1 < int(kWidth) && lit(iRight + 1, iCentreY)) ++iRight;
+        while (iTop > 0 && lit(iCentreX, iTop - 1)) --iTop;
+        while (iBottom + 1 < int(kHeight) && lit(iCentreX, iBottom + 1)) ++iBottom;
+        int iX = 0, iY = 0;
+        screen(CVector3D(-5.0f, 0.0f, 0.0f), iX, iY);
+        EXPECT_NEAR(iX, iLeft, 1) << "left edge";
+        screen(CVector3D(-1.0f, 0.0f, 0.0f), iX, iY);
+        EXPECT_NEAR(iX, iRight, 1) << "right edge";
+        screen(CVector3D(-3.0f, 2.0f, 0.0f), iX, iY);
+        EXPECT_NEAR(iY, iTop, 1) << "top edge";
+        screen(CVector3D(-3.0f, -2.0f, 0.0f), iX, iY);
+        EXPECT_NEAR(iY, iBottom, 1) << "bottom edge";
+    }
+}

@@ -76,6 +76,9 @@ TEST_F(SceneModelTest, ResourceGivesSpherePositionAndVisibility) {
     EXPECT_TRUE(model.GetRenderItem()->IsVisible());
     model.SetRenderable(false);
     EXPECT_FALSE(model.IsRenderable());
+    EXPECT_FALSE(RenderOf(model)->IsRenderable()) << "the render model is told";
+    model.SetRenderable(true);
+    EXPECT_TRUE(RenderOf(model)->IsRenderable());
 }
 
 TEST_F(SceneModelTest, NamedRadiusReplacesTheRadiusUnlessNegative) {
@@ -293,6 +296,30 @@ TEST_F(SceneModelTest, NodesByNameAndBonesAsAttachPoints) {
     EXPECT_NEAR(attach.GetWorldPosition(world).z, 50.0f, 1e-4f);
     attach.SetParent(nullptr);
     model.RemoveChild(&attach);
+}
+
+TEST_F(SceneModelTest, ANodeBlendsTowardATransformAndKeepsTheBlendAsItsOverride) {
+    CSceneModelSkeletal model;
+    Load(model);
+    model.SetPosition(CVector3D(0.0f, 0.0f, 100.0f));
+    model.Update(0.01f);
+    const CVector3D vOne(1.0f, 1.0f, 1.0f);
+    // Arm rests at (12, 1, 100); halfway toward (12, 41, 100) in the world.
+    ASSERT_TRUE(model.BlendNodeMatrix(CStrId("Arm"), CVector3D(12.0f, 41.0f, 100.0f), CVector3D(), vOne, 0.5f, false));
+    CMatrix4x4 arm;
+    ASSERT_TRUE(model.GetNodeMatrix(CStrId("Arm"), arm));
+    EXPECT_NEAR(arm.GetTranslation().y, 21.0f, 1e-3f);
+    EXPECT_NEAR(arm.GetTranslation().z, 100.0f, 1e-3f);
+    bool bAnimated = true;
+    ASSERT_TRUE(model.GetSkeletalRenderModel()->IsNodeAnimated(CStrId("Arm"), bAnimated));
+    EXPECT_FALSE(bAnimated) << "off its animation";
+    // A weight above 1 takes the transform; in the model's space the placement is added.
+    ASSERT_TRUE(model.BlendNodeMatrix(CStrId("Arm"), CVector3D(0.0f, 5.0f, 0.0f), CVector3D(), vOne, 3.0f, true));
+    ASSERT_TRUE(model.GetNodeMatrix(CStrId("Arm"), arm));
+    EXPECT_NEAR(arm.GetTranslation().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(arm.GetTranslation().y, 5.0f, 1e-3f);
+    EXPECT_NEAR(arm.GetTranslation().z, 100.0f, 1e-3f);
+    EXPECT_FALSE(model.BlendNodeMatrix(CStrId("Tail"), CVector3D(), CVector3D(), vOne, 1.0f, false));
 }
 
 TEST_F(SceneModelTest, LockedNodeTakesItsOverride) {

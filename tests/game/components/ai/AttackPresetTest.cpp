@@ -166,6 +166,20 @@ TEST_F(AttackPresetTest, TargetStateFlagsAndFacing) {
         m_pPlayer->StorePosition(CVector3D(c.fTargetX, 0.0f, 0.0f));
         EXPECT_EQ(Decides(m_pPreset), c.bExpected) << c.fYaw << " " << c.fTargetX;
     }
+    // While a timed turn runs the window is closed: only the yaw's sign counts.
+    CMovementComponent::From(m_pOwner->GetComponentByName("MOVEMENT"))->SetTurnTime(0.5f);
+    const struct {
+        float fYaw;
+        float fTargetX;
+        bool bExpected;
+    } turning[] = {{0.0f, 0.0f, true},     {0.0f, -400.0f, true},  {1.0f, 0.0f, true},
+                   {1.0f, -400.0f, false}, {-1.0f, -400.0f, true}, {-1.0f, 0.0f, false}};
+    for (const auto& c : turning) {
+        Face(m_pOwner, c.fYaw);
+        m_pPlayer->StorePosition(CVector3D(c.fTargetX, 0.0f, 0.0f));
+        EXPECT_EQ(Decides(m_pPreset), c.bExpected) << "turning " << c.fYaw << " " << c.fTargetX;
+    }
+    CMovementComponent::From(m_pOwner->GetComponentByName("MOVEMENT"))->SetTurnTime(0.0f);
     // Facing away is asked for instead.
     m_pPreset->m_bCheckViewDirection = false;
     Face(m_pOwner, kFacingRight);

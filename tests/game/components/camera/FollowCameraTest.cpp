@@ -171,6 +171,25 @@ TEST_F(FollowCameraTest, DynamicDistanceAndLeadFollowTheSpeed) {
     }
 }
 
+// The player's movement keeps the stick's magnitude (never above 1) as its commanded speed:
+// the camera measures the frame velocity instead, so a running player is led and capped.
+TEST_F(FollowCameraTest, DynamicReadsTheSpeedOfTheFrameVelocityNotTheCommandedSpeed) {
+    m_pCamera->SetTargetEntityByName(CRntString("Hero"));
+    m_pCamera->SnapOffsets();
+    Move(CVector3D(400.0f, 0.0f, 100.0f), 1.0f, CVector3D(1.0f, 0.0f, 0.0f));
+    m_pDynamic->UpdateDesired();
+    ExpectNear(m_pDynamic->m_vDesiredPos, kHeroPos + CVector3D(200.0f, 0.0f, 1850.0f), "running, stick 1");
+    ExpectNear(m_pDynamic->GetLookAt(), kHeroPos + CVector3D(400.0f, 0.0f, 100.0f), "running, stick 1");
+    Move(CVector3D(1600.0f, 0.0f, 0.0f), 1.0f, CVector3D(1.0f, 0.0f, 0.0f));
+    m_pDynamic->UpdateDesired();
+    ExpectNear(m_pDynamic->m_vDesiredPos, kHeroPos + CVector3D(400.0f, 0.0f, 1800.0f), "fast, stick 1");
+    ExpectNear(m_pDynamic->GetLookAt(), kHeroPos + CVector3D(800.0f, 0.0f, 0.0f), "fast, stick 1");
+    // A commanded speed with no motion is standing.
+    Move(CVector3D(), 600.0f, CVector3D(1.0f, 0.0f, 0.0f));
+    m_pDynamic->UpdateDesired();
+    ExpectNear(m_pDynamic->m_vDesiredPos, kHeroPos + CVector3D(0.0f, 0.0f, 1500.0f), "still, speed set");
+}
+
 TEST_F(FollowCameraTest, DynamicFollowsTheVelocityOfTheSmartObjectInUse) {
     auto* pUser = CreateComponent<CSmartObjectUserComponent>(CSmartObjectUserComponent::GetStaticType());
     ASSERT_NE(pUser, nullptr);

@@ -850,6 +850,17 @@ TEST_F(EnemyLifeTest, AZombieCrawlerLosesItsLegsOnlyAmongWalkingZombies) {
             EXPECT_STREQ(pAnimation->m_sPrefix.CStr(), "crawler");
             EXPECT_TRUE(pCrawler->IsCrawling());
             EXPECT_FALSE(pCrawler->CanGoCrazy());
+            // It walks no more: the commanded motion moves it nowhere.
+            CMovementComponent* pMovement = CMovementComponent::From(pEnemy->GetComponentByName("MOVEMENT"));
+            EXPECT_EQ(pMovement->GetWalkingSpeedFactor(), 0.0f);
+            pAnimation->m_bControlsDisplacement = false;
+            pMovement->SetMoveDirection(CVector3D(1.0f, 0.0f, 0.0f));
+            pMovement->SetSpeed(300.0f);
+            CVector3D vTo;
+            pMovement->ComputeDisplacement(vTo, CVector3D(-200.0f, 0.0f, 0.0f), 0.1f);
+            EXPECT_EQ(vTo, CVector3D(-200.0f, 0.0f, 0.0f));
+            pMovement->Reset();
+            EXPECT_EQ(pMovement->GetWalkingSpeedFactor(), 1.0f) << "taken from a pool, it walks again";
             // The hit itself then lands on the crawling zombie (here its "impactbreak" ignores damage).
             pCrawler->ReceiveHit(info);
             EXPECT_EQ(pCrawler->GetCurrentLife(), 10.0f);

@@ -9,6 +9,7 @@
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/IEntitySounds.h"
+#include "game/world/fx/FXComponent.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 
 using base::global::CRntString;
@@ -383,6 +384,22 @@ TEST_F(ScriptMethodsTest, AIMessagesGoToTheAIComponentOnly) {
     std::memcpy(&fLast, pAI->m_received[2].m_bytes.data() + 16, 4);
     EXPECT_FLOAT_EQ(fLast, 5.0f);
     for (const auto& received : pAI->m_received) EXPECT_EQ(received.m_uDirection, E_MESSAGE_SET);
+}
+
+TEST_F(ScriptMethodsTest, TheEffectsMethodsReachTheEffectsComponent) {
+    EXPECT_EQ(Call(m_pHero, "FXDisolve", nullptr), 1) << "a known method";
+    EXPECT_EQ(Call(m_pHero, "SetSelectedFXEnabled", nullptr), 1) << "a known method";
+    // Without an effects component they do nothing.
+    EXPECT_EQ(Call(m_pHero, "FXDisolve", "f", 2.0), 0);
+    EXPECT_EQ(Call(m_pHero, "SetSelectedFXEnabled", "b", 1), 0);
+    CFXComponent* pEffects = Add<CFXComponent>(m_pHero, "FX");
+    EXPECT_EQ(Call(m_pHero, "SetSelectedFXEnabled", "b", 1), 0);
+    EXPECT_TRUE(pEffects->IsSelectedFXEnabled());
+    EXPECT_EQ(Call(m_pHero, "SetSelectedFXEnabled", "b", 0), 0);
+    EXPECT_FALSE(pEffects->IsSelectedFXEnabled());
+    // No dissolve effect in its data: the fade has nothing to show.
+    EXPECT_EQ(Call(m_pHero, "FXDisolve", "f", 2.0), 0);
+    EXPECT_EQ(pEffects->GetDissolve(), nullptr);
 }
 
 TEST_F(ScriptMethodsTest, EntityLoopsStartAndStopPositionalSounds) {

@@ -79,6 +79,20 @@ TEST_F(CutscenePackTest, EachCutsceneHoldsOneReferenceAndMarksThePackInUseWhileP
     EXPECT_EQ(std::string(pId->m_Packs[0].CStr()), "packs/discardables/cutscenes/introa_dsc.pkg");
 }
 
+TEST_F(CutscenePackTest, AMountedPackGainsNoReferenceWhileTheLoaderShutsDown) {
+    Load(kPath);
+    ASSERT_NE(Pack(), nullptr);
+    ASSERT_EQ(Pack()->GetRefCount(), 1);
+    base::packages::CPackLoader::GetInstance()->Stop();
+    ASSERT_TRUE(base::packages::CPackLoader::GetInstance()->IsShuttingDown());
+    Load(kPath);
+    EXPECT_EQ(Pack()->GetRefCount(), 1);
+    ASSERT_TRUE(base::packages::CPackLoader::GetInstance()->Start(m_pPacks));
+    EXPECT_FALSE(base::packages::CPackLoader::GetInstance()->IsShuttingDown());
+    Load(kPath);
+    EXPECT_EQ(Pack()->GetRefCount(), 2);
+}
+
 TEST_F(CutscenePackTest, WhileTheDirectorPlaysThePackIsLeftToIt) {
     CCutscene* p = Load(kPath);
     ASSERT_NE(Pack(), nullptr);

@@ -128,10 +128,11 @@ bool CAttackPreset_Default::Decide(SAttackQuery& query) {
     if (pMovement == nullptr) return true;  // the facing, marker and wall tests need it
     const CVector3D& vMove = pMovement->GetMoveDirection();
     if (pTarget != nullptr) {
-        // Facing (the movement turns at once: no timed turn runs, so the window is always open).
+        // Facing: the yaw's window is open only while no timed turn runs.
         const float fYaw = attack_context::Yaw(pOwner);
-        const bool bFacesRight = fYaw > -kFacingWindow || vMove.x > 0.0f;
-        const bool bFacesLeft = fYaw < kFacingWindow || vMove.x < 0.0f;
+        const float fWindow = pMovement->GetTurnTime() == 0.0f ? kFacingWindow : 0.0f;
+        const bool bFacesRight = fYaw > -fWindow || vMove.x > 0.0f;
+        const bool bFacesLeft = fYaw < fWindow || vMove.x < 0.0f;
         const float fOwnerX = pOwner->GetPosition().x;
         const float fTargetX = pTarget->GetPosition().x;
         if (m_bCheckViewDirection) {

@@ -8,6 +8,7 @@
 #include "base/file/RntFile.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
+#include "engine/items/models/SkeletalModel.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/target/AIVarenTargetComponent.h"
@@ -18,6 +19,7 @@
 #include "game/components/ai/target/WerewolfTargetComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/GameManager.h"
@@ -46,6 +48,15 @@ public:
     bool m_bDodging = false;
 };
 DEFINE_TYPE(CTargetTestReaction) {}
+
+// A model updater holding a model item the test owns.
+class CHeldModelUpdater : public CModelUpdaterComponent {
+    DECLARE_TYPE(CHeldModelUpdater, CModelUpdaterComponent)
+
+public:
+    void Hold(engine::items::model::CSkeletalModel* pModel) { SetModelItem(pModel); }
+};
+DEFINE_TYPE_AS(CHeldModelUpdater, "CTargetTestModelUpdater") {}
 
 class TargetComponents : public AiWorld {
 protected:
@@ -314,7 +325,22 @@ TEST_F(TargetComponents, TheKnightsScrollIdComesFromTheLevelDataOrItsMessage) {
     params.WriteFormat("ii", 0x12345, 3);
     pScroll->SetScenarioParams(params);
     EXPECT_EQ(pScroll->GetScrollID(), 0x2345) << "the low 16 bits";
-    EXPECT_EQ(pScroll->GetVisualVariant(), 3);
+    // With a model item, the second number is the variant it shows.
+    engine::items::model::CSkeletalModel model(1);
+    CHeldModelUpdater* pUpdater = Add<CHeldModelUpdater>(pKnight, "MODELUPDATER");
+    pUpdater->Hold(&model);
+    ASSERT_EQ(CModelUpdaterComponent::Of(pKnight), pUpdater);
+    pScroll->SetScenarioParams(params);
+    EXPECT_EQ(model.GetVisualVariant(), 3);
+    base::file::CRntFile negative;
+    negative.WriteFormat("ii", 7, -1);
+    pScroll->SetScenarioParams(negative);
+    EXPECT_EQ(model.GetVisualVariant(), 3) << "a negative variant leaves the model";
+    base::file::CRntFile high;
+    high.WriteFormat("ii", 7, 40);
+    pScroll->SetScenarioParams(high);
+    EXPECT_EQ(model.GetVisualVariant(), 0) << "32 and above select 0";
+    pUpdater->Hold(nullptr);
     base::file::CRntFile empty;
     pScroll->SetScenarioParams(empty);
     EXPECT_EQ(pScroll->GetScrollID(), 0);

@@ -36,6 +36,18 @@ public:
 DEFINE_TYPE_AS(CFinishCountingAI, "CAttackEventsTestAI") {}
 int32_t CFinishCountingAI::s_iFinished = 0;
 
+// A component that marks its new entity with flag bits, as a held axe does.
+class CFlagMarker : public CComponent {
+    DECLARE_TYPE(CFlagMarker, CComponent)
+
+public:
+    void PreBeginPlay() override {
+        CComponent::PreBeginPlay();
+        m_pOwner->SetFlagBits(0x9);
+    }
+};
+DEFINE_TYPE_AS(CFlagMarker, "CAttackEventsTestFlagMarker") {}
+
 const char* const kClass = R"(
 class Hero
 anim relax 30 "" 0 1 0 0 0.1 0 0 "" DEFAULT
@@ -225,6 +237,7 @@ TEST_F(AttackEvents, TheSnakeFliesAtThePlayerWithItsFixedRecord) {
     CCharClass* pSnakeClass = test_support::LoadClassSource(R"(
 class succubussnake
 component MOVEMENT CThrowingWeaponMovement 10 0
+component MARK CAttackEventsTestFlagMarker 0 0
 )");
     ASSERT_NE(pSnakeClass, nullptr);
     ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("succubussnake"), pSnakeClass));
@@ -254,6 +267,7 @@ component MOVEMENT CThrowingWeaponMovement 10 0
     EXPECT_NEAR(pMovement->m_vVelocity.z, 200.0f, 1e-3f);
     EXPECT_EQ(pMovement->m_fMass, 50.0f);
     EXPECT_EQ(pMovement->m_fLifeTime, 4.0f);
+    EXPECT_EQ(pSnake->GetFlagBits(), 0u) << "the flags its making left are cleared";
     const CLifeComponent::SDamageInfo& info = pMovement->m_DamageInfo;
     EXPECT_EQ(info.m_fDamage, 10.0f);
     EXPECT_EQ(info.m_iStrength, 2);

@@ -11,6 +11,7 @@
 #include "game/components/combat/magic/PXDropComponent.h"
 #include "game/components/combat/magic/PXDropMovement.h"
 #include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
 #include "game/flow/GameManager.h"
 #include "tests/game/components/combat/magic/MagicTestWorld.h"
 
@@ -58,6 +59,22 @@ TEST_F(EnergyOrbTest, TheDriftIsDampedInWholeSixtiethsOfASecond) {
     m_pFlight->Update(1.0f / 30.0f);
     EXPECT_NEAR(pOrb->GetPosition().x, 0.95f + 0.9025f, 1e-4f);
     EXPECT_NEAR(m_pFlight->GetFlight().m_vVelocity.x, 54.15f, 1e-3f);
+}
+
+TEST_F(EnergyOrbTest, WithoutAPlayerTheOrbHoldsItsPlaceSpeedAndLife) {
+    CEntity* pOrb = MakeOrb(CVector3D(10.0f, 20.0f, 0.0f));
+    m_pFlight->GetFlight().m_vVelocity = CVector3D(60.0f, 0.0f, 0.0f);
+    // The null registry has no player (between levels).
+    IEntityRegistry::Install(nullptr);
+    Fly(11.0f);
+    const CVector3D vAt = pOrb->GetPosition();
+    const CVector3D vVelocity = m_pFlight->GetFlight().m_vVelocity;
+    const bool bGone = pOrb->IsFrozen();
+    IEntityRegistry::Install(CGameManager::GetInstance());
+    EXPECT_EQ(vAt, CVector3D(10.0f, 20.0f, 0.0f)) << "no drift";
+    EXPECT_EQ(vVelocity, CVector3D(60.0f, 0.0f, 0.0f)) << "no damping";
+    EXPECT_FALSE(m_pFlight->GetFlight().m_bHoming);
+    EXPECT_FALSE(bGone) << "the lifetime is not checked";
 }
 
 TEST_F(EnergyOrbTest, WithoutAPickUpDistanceHomingStartsHalfASecondIn) {

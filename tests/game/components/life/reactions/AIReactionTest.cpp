@@ -84,11 +84,12 @@ protected:
         CEnemyDefinition* pDefinition = test_support::RegisterTestDefinition("GruntDef");
         ASSERT_NE(pDefinition, nullptr);
         g_pPreset = test_support::AddTestPreset(pDefinition, -1.0f);
-        g_pCounter = test_support::AddTestAttack(pDefinition, "COUNTER", "counter", 1.0f);
+        // The definitions name a block counter by its attack, whose animation is named otherwise.
+        g_pCounter = test_support::AddTestAttack(pDefinition, "COUNTER", "counterslash", 1.0f);
         ASSERT_NE(g_pCounter, nullptr);
         g_iLaunched = 0;
         SBlockCounterAttack counter;
-        counter.m_sAttack = "counter";
+        counter.m_sAttack = "COUNTER";
         counter.m_fWeight = 1.0f;
         g_pPreset->m_BlockCounterAttacks.PushBack(counter);
         m_pHero = m_pManager->CreateEntity("Hero", true);
@@ -220,6 +221,34 @@ TEST_F(AIReactionTest, EndingABlockSoonAfterANoticeWithACounterPendingCounters) 
     EXPECT_TRUE(m_pReaction->EndBlock());
     EXPECT_EQ(Launched(), 1);
     EXPECT_EQ(Action(), "blockend");
+}
+
+TEST_F(AIReactionTest, ABlockCounterEntryIsFoundByItsAttackNameThenByItsAnimation) {
+    const char* const aszNames[] = {"COUNTER", "counter", "counterslash"};
+    int32_t iExpected = 0;
+    for (const char* szName : aszNames) {
+        SCOPED_TRACE(szName);
+        g_pPreset->m_BlockCounterAttacks.GetHead()->m_value.m_sAttack = szName;
+        Play("relax");
+        m_pReaction->Update(1.0f / 30.0f);
+        Play("block");
+        m_pReaction->Update(1.0f / 30.0f);
+        Announce();
+        ASSERT_TRUE(m_pReaction->IsCounterPending());
+        m_pReaction->Update(0.5f);
+        EXPECT_FALSE(m_pReaction->EndBlock());
+        EXPECT_EQ(Launched(), ++iExpected);
+    }
+    // A name that is neither launches nothing.
+    g_pPreset->m_BlockCounterAttacks.GetHead()->m_value.m_sAttack = "slash";
+    Play("relax");
+    m_pReaction->Update(1.0f / 30.0f);
+    Play("block");
+    m_pReaction->Update(1.0f / 30.0f);
+    Announce();
+    m_pReaction->Update(0.5f);
+    m_pReaction->EndBlock();
+    EXPECT_EQ(Launched(), iExpected);
 }
 
 TEST_F(AIReactionTest, AnEnemyFacingAwayIgnoresTheAnnouncement) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/global/GameTime.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/magic/VarenMagicComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -25,6 +26,7 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
 #include "tests/game/components/objects/hazards/HazardsTestWorld.h"
 
 using base::global::CRntString;
@@ -414,6 +416,7 @@ class scaven
 component MOVEMENT CEnemyMovement 0 0
 component ANIMATION CAnimationComponent 0 0
 component LIFE CEnemyLifeComponent 0 0
+component ATTACK CAIAttackComponent 0 0
 anim furryend 60 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 anim lateraldodge 60 "" 0 0 0 0 0.1 0 0 "" DEFAULT
 )";
@@ -447,15 +450,40 @@ TEST_F(FurryScavenTest, WhereTheBallStopsAPooledScavenStepsOutAndTheBallGoes) {
     CEntity* pScaven = pPool->GetHead()->m_value.m_pEntity;
     // Placed where the ball stopped, then one step of 1/30 s at its speed of 150.
     EXPECT_NEAR(pScaven->GetPosition().x, 300.0f + CFurryScavenMovement::kScavenSpeed / 30.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(pScaven->GetRadius(), CFurryScavenMovement::kScavenSize);
-    EXPECT_FLOAT_EQ(pScaven->GetDimensions().y, CFurryScavenMovement::kScavenSize);
+    EXPECT_FLOAT_EQ(pScaven->GetRadius(), 150.0f);
+    EXPECT_FLOAT_EQ(pScaven->GetHeight(), 150.0f);
     EXPECT_EQ(CAnimationComponent::Of(pScaven)->GetCurrentActionName(), "furryend");
     EXPECT_FLOAT_EQ(CMovementComponent::From(pScaven->GetCachedComponent(E_CACHED_MOVEMENT))->GetSpeed(),
                     CFurryScavenMovement::kScavenSpeed);
     const CLifeComponent* pLife = CLifeComponent::Of(pScaven);
     EXPECT_FLOAT_EQ(pLife->GetMaxLife(), CFurryScavenMovement::kScavenLife);
     EXPECT_LE(pLife->GetCurrentLife(), CFurryScavenMovement::kScavenLife);
+    // Its attack component: rage time 10000 (one step of it gone) without the doubled damage, the
+    // chase band kept and the line-position test skipped.
+    const CAIAttackComponent* pAttack = CAIAttackComponent::Of(pScaven);
+    ASSERT_NE(pAttack, nullptr);
+    EXPECT_NEAR(pAttack->m_fRageTime, 10000.0f - 1.0f / 30.0f, 1e-2f);
+    EXPECT_FALSE(pAttack->m_bRaging);
+    EXPECT_FALSE(pAttack->m_bBandOverride);
+    EXPECT_TRUE(pAttack->m_bPositionExempt);
     // Taken, the scaven is the scenario's and the game manager's: the game manager alone deletes it.
+    m_pScenario->RemoveEntity(pScaven);
+}
+
+TEST_F(FurryScavenTest, TheScavenStepsOutToTheLeftWhileTheTeamManagersFirstStateValueIsTwo) {
+    CCharClass* pClass = test_support::LoadClassSource(kScavenClass);
+    ASSERT_NE(pClass, nullptr);
+    ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString("scaven"), pClass));
+    CEntityPoolManager::GetInstance()->AddPooledEntity(CRntString("scaven"), CRntString("scaven"));
+    CTeamManager::GetInstance()->SetStateValue(0, 2);
+    CFurryScavenMovement* pBall = Thrown<CFurryScavenMovement>("Ball01", CVector3D(300.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(pBall->Stop());
+    CTeamManager::DestroyInstance();
+    CEntityPoolManager::TPool* pPool = CEntityPoolManager::GetInstance()->FindPool(CRntString("scaven"));
+    ASSERT_TRUE(pPool != nullptr && pPool->GetCount() == 1);
+    CEntity* pScaven = pPool->GetHead()->m_value.m_pEntity;
+    EXPECT_FLOAT_EQ(CMovementComponent::From(pScaven->GetCachedComponent(E_CACHED_MOVEMENT))->GetSpeed(), -150.0f);
+    EXPECT_NEAR(pScaven->GetPosition().x, 300.0f - 150.0f / 30.0f, 1e-3f);
     m_pScenario->RemoveEntity(pScaven);
 }
 
