@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -91,9 +92,11 @@ bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int
     w.windows[hWnd] = pWindow;
     // On X11 an error on the window (it was destroyed under us) or a lost
     // connection becomes the window's loss instead of Xlib's exit.
+    const char* szDriver = SDL_GetCurrentVideoDriver();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    if (szDriver != nullptr && std::strcmp(szDriver, "x11") == 0 && SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
         InstallX11ErrorHandlers(info.info.x11.display);
         const uint64_t uXWindow = static_cast<uint64_t>(info.info.x11.window);
         if (WatchX11Window(uXWindow)) w.xWindows[hWnd] = uXWindow;
