@@ -16,8 +16,10 @@
 #include "app/window/WindowLayer.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
+#include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
 #include "platform/profile/DocumentsFolder.h"
+#include "platform/profile/ProfileFile.h"
 #include "platform/win32/HeadlessFrames.h"
 #include "platform/win32/Window.h"
 
@@ -72,16 +74,31 @@ bool CheckHeadlessFrames() {
     return false;
 }
 
+// Scripts that ran out of their memory leave the game in no state to go on;
+// the limit kept the engine's reserve, so the run still ends in order.
+bool ScriptMemoryLeft() {
+    if (!IsScriptMemoryExhausted()) return true;
+    if (!IsQuitOnError()) {
+        LOG_ERROR("script", "the scripts used up their %zu MiB of memory, the game ends",
+                  kScriptMemoryLimitBytes >> 20);
+        SetQuitOnError();
+    }
+    return false;
+}
+
 // A read error from any thread becomes its dialog on the main thread, before the frame.
 int RunGameFrame() {
     DeliverFileDeviceError();
     // A read error that ends the game (no dialog to show) came in the frame before: no further frame.
     if (IsQuitRequested()) return 1;
-    return RunFrame();
+    const int iResult = RunFrame();
+    ScriptMemoryLeft();
+    return iResult;
 }
 
 bool CheckStartup() {
-    bool bOk = CheckStartupData();
+    bool bOk = ScriptMemoryLeft();
+    bOk = CheckStartupData() && bOk;
     if (!IsStartupScriptLoaded()) {
         LOG_ERROR("main", "the start-up script \"system/scripts/init\" could not be run");
         bOk = false;
@@ -113,6 +130,9 @@ int GameMain(int argc, char** argv) {
     SteamEnableLeaderboards();
 
     if (!InitSettingsPaths()) LOG_WARN("main", "no settings folder: the settings keep their defaults");
+    // Writes of a killed run leave their new text beside the file.
+    win32::RemoveProfileLeftovers(GetScreenSettingsPath());
+    win32::RemoveProfileLeftovers(GetKeyboardSettingsPath());
     LOG_INFO("main", "settings folder '%s'", GetSettingsFolder());
     // The save-data device's root lives in this frame for the whole run.
     char szSaveDataFolder[kSettingsPathSize];

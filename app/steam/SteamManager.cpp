@@ -7,10 +7,12 @@
 
 #include "app/steam/CrashSignals.h"
 #include "app/window/FrameTimer.h"
+#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Window.h"
 
 namespace base::sys::win::steamworks {
 
@@ -170,6 +172,20 @@ void CSteamManager::SetOverlayListener(IOverlayListener* pListener) {
 
 // --- queries ---
 
+// One frame of the window under the dialog, paced as a frame at 60 a second;
+// false once the game is to end (the close waits in the queue for the pump).
+bool CSteamManager::CountTextInputFrame() {
+    if (win32::WaitUnlessCloseSignalled(kTextInputFrameMs)) return false;
+    const win32::HWND hWindow = GetMainWindow();
+    if (hWindow == nullptr) return true;
+    win32::PAINTSTRUCT paint;
+    win32::BeginPaint(hWindow, &paint);
+    win32::EndPaint(hWindow, &paint);
+    win32::MSG msg;
+    return !win32::PeekMessageW(&msg, hWindow, win32::WM_CLOSE, win32::WM_CLOSE, win32::PM_NOREMOVE) &&
+           win32::IsWindow(hWindow);
+}
+
 // Steam's interfaces are null while its client does not run: the queries then
 // give their defaults.
 const char* CSteamManager::GetLanguage() {
@@ -188,9 +204,12 @@ const char* CSteamManager::GetIPCountry() {
 
 // Keeps pumping the callbacks and drawing frames until the dialog closes, so
 // the game keeps drawing; a dialog that never answers ends the wait after
-// kTextInputTimeLimitMs (false: the caller falls back to the keyboard). The
-// entered text is copied cut to the limit and zero-terminated: the caller's
-// buffer may still hold a longer initial text.
+// kTextInputTimeLimitMs (false: the caller falls back to the keyboard), and so
+// does the end of the game (SIGINT, SIGTERM, a closed window or the headless
+// frame count): each pass of the wait is a frame of the window. Frames are
+// drawn only where the frame loop would draw them (not at start-up, not
+// under the loading screen). The entered text is copied cut to the limit and zero-terminated: the
+// caller's buffer may still hold a longer initial text.
 bool CSteamManager::ShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
     if (!m_bReady || m_bTextInputActive) return false;
     steam::ISteamUtils* pUtils = steam::SteamUtils();
@@ -207,13 +226,14 @@ bool CSteamManager::ShowTextInput(int iLimit, char* pDest, uint32_t* pLength) {
     while (m_bTextInputActive) {
         RunCallbacks();
         if (!m_bTextInputActive) break;
-        // The frame goes on under the dialog once the engine runs.
-        if (CEngine* pEngine = CEngine::GetInstancePtr()) {
+        // Drawn as the frame loop draws: once it runs, and not under the loading screen.
+        CEngine* pEngine = CEngine::GetInstancePtr();
+        if (pEngine != nullptr && IsPumpRunning() && !pEngine->IsLoadingScreenActive()) {
             pEngine->Update(0.0f);
             pEngine->Render();
             pEngine->EndFrame();
         }
-        if (Now() - uStart > kTextInputTimeLimitMs || !m_bReady) {
+        if (Now() - uStart > kTextInputTimeLimitMs || !m_bReady || !CountTextInputFrame()) {
             m_bTextInputActive = false;
             return false;
         }

@@ -42,6 +42,8 @@ public:
     static constexpr uint32_t kTextInputBufferSize = 128;
     // The text-input wait gives up after this long without an answer.
     static constexpr uint32_t kTextInputTimeLimitMs = 5 * 60 * 1000;
+    // A frame of the wait under the text-input dialog.
+    static constexpr uint32_t kTextInputFrameMs = 16;
     // Build date of this build, source of the mini-dump build id.
     static constexpr const char* kBuildDate = "Mar 25 2014";
 
@@ -115,6 +117,8 @@ private:
     void OnSteamShutdown(steam::SSteamShutdown* pData);
     // Ends the text-input wait.
     void OnTextInputDismissed(steam::SGamepadTextInputDismissed* pData);
+    // One frame of the wait under the text-input dialog; false once the game is to end.
+    bool CountTextInputFrame();
     // Installs the crash filter through the installer in use.
     void InstallCrashFilter();
 

@@ -20,6 +20,8 @@ namespace win32 {
 namespace {
 
 constexpr const char* kLockSuffix = ".lock";
+// The letters mkstemp puts at the end of the name of a file's new text.
+constexpr size_t kTempLetters = 6;
 
 // One line of a profile file. Untouched lines are written back as they were read.
 struct SLine {
@@ -208,6 +210,35 @@ bool WriteAll(int fd, const char* pData, size_t size) {
     return true;
 }
 
+// A name of the new files a write makes beside a file: the file's name, ".",
+// then the six letters or digits that mkstemp puts in. Six lower-case letters
+// may be a word a user chose ("backup"): such a file is kept, and a write
+// never names its new file so.
+bool IsLeftoverName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kTempLetters || name.compare(0, prefix.size(), prefix) != 0) return false;
+    bool bWord = true;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        const bool bLower = c >= 'a' && c <= 'z';
+        if (!(bLower || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        bWord = bWord && bLower;
+    }
+    return !bWord;
+}
+
+// Makes the file for a new text beside the file, named as IsLeftoverName
+// knows it; its descriptor, or -1 with errno set.
+int MakeNewFile(const std::string& path, std::string* pTemp) {
+    const std::string prefix = path.substr(path.rfind('/') + 1) + ".";
+    for (;;) {
+        *pTemp = path + "." + std::string(kTempLetters, 'X');
+        const int fd = ::mkstemp(pTemp->data());
+        if (fd < 0 || IsLeftoverName(pTemp->substr(pTemp->size() - prefix.size() - kTempLetters), prefix)) return fd;
+        ::close(fd);
+        ::unlink(pTemp->c_str());
+    }
+}
+
 // Replaces the file as a whole: the text goes to a new file in the same
 // folder, is flushed to disk and renamed over the old one, so the file is
 // either the old one or the new one, never a part (a crash may lose the
@@ -216,8 +247,8 @@ bool WriteAll(int fd, const char* pData, size_t size) {
 bool ReplaceFile(const std::string& path, const std::string& text) {
     if (MemoryWrite(path, text)) return true;
     const EProfileFailure eFailure = ScriptedFailure();
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    const int fd = MakeNewFile(path, &temp);
     if (fd < 0) return false;
     // The new file keeps the old one's permissions (mkstemp makes it private).
     struct stat st;
@@ -365,6 +396,23 @@ DWORD CopyList(const std::vector<std::string>& names, char* pOut, DWORD nSize) {
 }
 
 }  // namespace
+
+void RemoveProfileLeftovers(const char* szFileName) {
+    if (szFileName == nullptr || szFileName[0] == '\0' || IsMemory()) return;
+    const std::string path = FilePath(szFileName);
+    const size_t uSlash = path.rfind('/');
+    const std::string folder = uSlash == std::string::npos ? "." : path.substr(0, uSlash);
+    const std::string prefix = path.substr(uSlash == std::string::npos ? 0 : uSlash + 1) + ".";
+    // Under the file's lock: a write of another program in progress keeps its new file.
+    const CFileLock lock(path);
+    if (!lock.IsHeld()) return;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsLeftoverName(name, prefix) || !entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+        std::filesystem::remove(entry.path(), error);
+    }
+}
 
 DWORD GetPrivateProfileStringA(const char* szSection, const char* szKey, const char* szDefault, char* pReturned,
                                DWORD nSize, const char* szFileName) {

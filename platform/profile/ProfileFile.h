@@ -63,6 +63,12 @@ struct SProfileKey {
 // section changes the file once. FALSE as WritePrivateProfileStringA.
 BOOL WritePrivateProfileKeysA(const char* szSection, const SProfileKey* pKeys, size_t count, const char* szFileName);
 
+// Removes what writes of the file that never ended (a killed program) left
+// beside it: "<file>.XXXXXX" with the six letters or digits a write makes
+// (six lower-case letters, which may be a user's word, excepted). Nothing
+// else in the folder is touched.
+void RemoveProfileLeftovers(const char* szFileName);
+
 // A step of the file access that a test can make fail.
 enum class EProfileFailure {
     None,

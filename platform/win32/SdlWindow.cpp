@@ -2,12 +2,15 @@
 #include "platform/win32/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "platform/diag/PlatformLog.h"
+#include "platform/win32/X11Errors.h"
 
 namespace win32 {
 
@@ -16,6 +19,7 @@ namespace {
 struct SSdlWindows {
     std::mutex lock;
     std::map<HWND, SDL_Window*> windows;
+    std::map<HWND, uint64_t> xWindows;  // the X window behind an SDL window on X11
     bool bTried = false;
     bool bVideo = false;
     bool bEnabled = true;
@@ -86,6 +90,17 @@ bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int
         return false;
     }
     w.windows[hWnd] = pWindow;
+    // On X11 an error on the window (it was destroyed under us) or a lost
+    // connection becomes the window's loss instead of Xlib's exit.
+    const char* szDriver = SDL_GetCurrentVideoDriver();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (szDriver != nullptr && std::strcmp(szDriver, "x11") == 0 && SDL_GetWindowWMInfo(pWindow, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        InstallX11ErrorHandlers(info.info.x11.display);
+        const uint64_t uXWindow = static_cast<uint64_t>(info.info.x11.window);
+        if (WatchX11Window(uXWindow)) w.xWindows[hWnd] = uXWindow;
+    }
     return true;
 }
 
@@ -94,8 +109,28 @@ void DestroySdlWindowFor(HWND hWnd) {
     std::lock_guard<std::mutex> guard(w.lock);
     auto it = w.windows.find(hWnd);
     if (it == w.windows.end()) return;
-    SDL_DestroyWindow(it->second);
+    auto x = w.xWindows.find(hWnd);
+    // Without its display's connection a window cannot be destroyed: SDL would
+    // wait for the server's answer for ever. It is left to the process's end.
+    if (x == w.xWindows.end() || !IsX11DisplayLost()) SDL_DestroyWindow(it->second);
     w.windows.erase(it);
+    if (x != w.xWindows.end()) {
+        ForgetX11Window(x->second);
+        w.xWindows.erase(x);
+    }
+}
+
+HWND TakeLostSdlWindow() {
+    SSdlWindows& w = Windows();
+    std::lock_guard<std::mutex> guard(w.lock);
+    if (const uint32_t uIgnored = TakeIgnoredX11Errors())
+        PLATFORM_LOG_WARN("win32", "%u X errors on no window of ours ignored", uIgnored);
+    uint64_t uXWindow = 0;
+    while (TakeLostX11Window(&uXWindow)) {
+        for (const auto& entry : w.xWindows)
+            if (entry.second == uXWindow) return entry.first;
+    }
+    return nullptr;
 }
 
 void ResizeSdlWindowFor(HWND hWnd, int iClientWidth, int iClientHeight) {

@@ -16,6 +16,9 @@ bool StartSdlVideo();
 bool CreateSdlWindowFor(HWND hWnd, const wchar_t* szTitle, int iClientWidth, int iClientHeight);
 // Destroys the SDL window of a window, if it has one.
 void DestroySdlWindowFor(HWND hWnd);
+// A window whose real window was lost (destroyed by another program, or the
+// display's connection gone), each once; null when none was.
+HWND TakeLostSdlWindow();
 // Sets the client size of the SDL window of a window.
 void ResizeSdlWindowFor(HWND hWnd, int iClientWidth, int iClientHeight);
 // Shows or hides the SDL window of a window.

@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 
+#include "platform/diag/PlatformLog.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/HeadlessFrames.h"
 #include "platform/win32/SdlEvents.h"
@@ -39,6 +40,7 @@ struct SWindowData {
     SWindowState state;
     WNDPROC pfnProc = nullptr;
     bool bCloseSent = false;
+    bool bLost = false;         // its real window is gone (LoseWindow)
     uint32_t uSdlWindowId = 0;  // SDL's id of the window behind it (0: none)
 };
 
@@ -479,8 +481,28 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT*) {
     return TRUE;
 }
 
-BOOL PeekMessageW(MSG* pMsg, HWND, UINT, UINT, UINT uRemove) {
+// A window whose real window is gone, each once; null when none is.
+HWND TakeLostWindow() {
+    {
+        SStandIn& s = State();
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        for (auto& window : s.windows) {
+            if (!window.second.bLost) continue;
+            window.second.bLost = false;
+            return reinterpret_cast<HWND>(window.first);
+        }
+    }
+    return TakeLostSdlWindow();
+}
+
+BOOL PeekMessageW(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT uRemove) {
     if (pMsg == nullptr) return FALSE;
+    // A window lost under the program (destroyed by another one, the display
+    // gone) is destroyed as DestroyWindow does: its procedure gets WM_DESTROY.
+    for (HWND hLost = TakeLostWindow(); hLost != nullptr; hLost = TakeLostWindow()) {
+        PLATFORM_LOG_WARN("win32", "the window was destroyed outside the program: it is closed");
+        DestroyWindow(hLost);
+    }
     TranslateSdlEvents();
     SStandIn& s = State();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -488,12 +510,16 @@ BOOL PeekMessageW(MSG* pMsg, HWND, UINT, UINT, UINT uRemove) {
         s_iCloseSignal = 0;
         for (auto& window : s.windows) QueueClose(s, window.first, window.second);
     }
-    if (!s.queue.empty()) {
-        *pMsg = s.queue.front();
-        if ((uRemove & PM_REMOVE) != 0) s.queue.pop_front();
+    // A range (both 0: every message) and a window (null: every one) pick the message.
+    const bool bAll = uFilterMin == 0 && uFilterMax == 0;
+    const auto picked = [&](UINT uMessage) { return bAll || (uMessage >= uFilterMin && uMessage <= uFilterMax); };
+    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+        if (!picked(it->message) || (hWnd != nullptr && it->hwnd != hWnd)) continue;
+        *pMsg = *it;
+        if ((uRemove & PM_REMOVE) != 0) s.queue.erase(it);
         return TRUE;
     }
-    if (s.bQuitPending) {
+    if (s.bQuitPending && picked(WM_QUIT)) {
         MSG quit;
         quit.message = WM_QUIT;
         quit.wParam = static_cast<WPARAM>(static_cast<intptr_t>(s.iQuitCode));
@@ -580,6 +606,12 @@ void ResetWindowStandIn() {
     s_iSignalsSeen = 0;
     s_iCloseSignalled = 0;
     DrainWakePipe();
+}
+
+void LoseWindow(HWND hWnd) {
+    SStandIn& s = State();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (SWindowData* pWindow = FindWindow(s, hWnd)) pWindow->bLost = true;
 }
 
 void SetWin32Failure(EWin32Failure eCall, bool bFail) {

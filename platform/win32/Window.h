@@ -3,7 +3,8 @@
 // an SDL window for OpenGL behind it (SdlWindow.h), which the Direct3D layer
 // draws into; without SDL video the windows are headless. The pump ends the way a closed window does (WM_CLOSE, then
 // WM_DESTROY from DestroyWindow) on SIGINT or SIGTERM, or once a window has been painted the number of times given in
-// the environment variable HEADLESS_FRAMES.
+// the environment variable HEADLESS_FRAMES. A window whose real window is lost (destroyed by another program, the X
+// display gone) gets WM_DESTROY at the next Peek, as a destroyed window does, and never ends the process.
 #pragma once
 
 #include <cstddef>
@@ -75,6 +76,8 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* pPaint);
 
 // Takes the next queued message (PM_REMOVE removes it); FALSE when none waits,
 // leaving the record as it was. WM_QUIT comes once all posted messages are out.
+// A range of messages (both bounds 0: all) and a window (null: all) take the
+// first message that fits them.
 BOOL PeekMessageW(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT uRemove);
 // Key translation; the stand-in generates no characters (post WM_CHAR instead).
 BOOL TranslateMessage(const MSG* pMsg);
@@ -149,6 +152,10 @@ int GetCursorDisplayCount();
 void SetHeadlessFrameLimit(uint32_t uFrames);
 // Test control: the current frame limit (0: none).
 uint32_t GetHeadlessFrameLimit();
+// Test control: acts as the loss of the window's real window does (another
+// program destroyed it; on X11 an error on it, or the display's connection
+// lost): the next Peek destroys the window, so its procedure gets WM_DESTROY.
+void LoseWindow(HWND hWnd);
 // Test control: acts as SIGINT or SIGTERM does (the next Peek closes the windows).
 void RaiseCloseSignal();
 // True once SIGINT or SIGTERM came while a window was open (until the stand-in

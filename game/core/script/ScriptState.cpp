@@ -1,6 +1,7 @@
 // Script state creation, output and panic hooks, shut-down.
 #include "game/core/script/ScriptState.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScriptCompile.h"
+#include "game/core/script/ScriptHook.h"
 #include "game/core/script/ScriptVector.h"
 
 extern "C" {
@@ -25,7 +27,11 @@ void* CrtRealloc(void* pBlock, size_t newSize) { return std::realloc(pBlock, new
 
 TScriptMessageSink g_pfnMessageSink = nullptr;
 TScriptMessageSink g_pfnErrorSink = nullptr;
-TScriptInterruptCheck g_pfnInterruptCheck = nullptr;
+
+// Bytes the state holds by its own count, its limit, and whether a block was refused.
+size_t g_uScriptBytes = 0;
+size_t g_uScriptMemoryLimit = kScriptMemoryLimitBytes;
+bool g_bScriptMemoryExhausted = false;
 
 void ScriptErrorLine(const char* pszText) {
     if (g_pfnErrorSink != nullptr) {
@@ -33,16 +39,6 @@ void ScriptErrorLine(const char* pszText) {
     } else {
         ScriptMessageLine(pszText);
     }
-}
-
-// The count hook: coroutines made later inherit it from the main thread.
-// Once interrupted it runs at every instruction, so that code catching the
-// error with pcall fails at its next instruction as well.
-void InterruptHook(lua_State* pState, lua_Debug*) {
-    const bool bInterrupted = g_pfnInterruptCheck != nullptr && g_pfnInterruptCheck();
-    const int iCount = bInterrupted ? 1 : kScriptInterruptCheckInstructions;
-    if (lua_gethookcount(pState) != iCount) lua_sethook(pState, lua_gethook(pState), LUA_MASKCOUNT, iCount);
-    if (bInterrupted) luaL_error(pState, "interrupted");
 }
 
 // Replaces the base library's print: every piece goes through the print hook.
@@ -79,6 +75,28 @@ int LuaDebugPrompt(lua_State* pState) {
         }
         lua_settop(pState, 0);
     }
+}
+
+// Keeps the templates of a search path that name a system folder: game
+// scripts come from the packs, so nothing is looked for beside the data
+// ("./?.so") or where the environment points (LUA_PATH, LUA_CPATH).
+void SetSystemSearchPath(lua_State* pState, const char* szField, const char* szDefault) {
+    luaL_Buffer path;
+    luaL_buffinit(pState, &path);
+    bool bFirst = true;
+    for (const char* p = szDefault; *p != '\0';) {
+        const char* pEnd = std::strchr(p, ';');
+        const size_t uLength = pEnd != nullptr ? static_cast<size_t>(pEnd - p) : std::strlen(p);
+        if (uLength > 0 && p[0] == '/') {
+            if (!bFirst) luaL_addchar(&path, ';');
+            luaL_addlstring(&path, p, uLength);
+            bFirst = false;
+        }
+        p += uLength;
+        if (*p == ';') ++p;
+    }
+    luaL_pushresult(&path);
+    lua_setfield(pState, -2, szField);
 }
 
 // Opens the standard libraries and the socket cores in their fixed order, as
@@ -120,6 +138,11 @@ void OpenLibraries(lua_State* pState) {
 
     lua_pushcfunction(pState, LuaPrint);
     lua_setglobal(pState, "print");
+
+    lua_getglobal(pState, LUA_LOADLIBNAME);
+    SetSystemSearchPath(pState, "path", LUA_PATH_DEFAULT);
+    SetSystemSearchPath(pState, "cpath", LUA_CPATH_DEFAULT);
+    lua_pop(pState, 1);
 
     lua_getglobal(pState, LUA_OSLIBNAME);
     lua_pushnil(pState);
@@ -164,28 +187,55 @@ int LuaStderrPrint(const char* pszFormat, ...) {
     return iWritten;
 }
 
-void* LuaAlloc(void*, void* pBlock, size_t, size_t newSize) {
+void* LuaAlloc(void*, void* pBlock, size_t oldSize, size_t newSize) {
+    if (pBlock == nullptr) oldSize = 0;
     if (newSize == 0) {
         g_pfnLuaFree(pBlock);
+        g_uScriptBytes -= oldSize < g_uScriptBytes ? oldSize : g_uScriptBytes;
         return nullptr;
     }
-    return g_pfnLuaRealloc(pBlock, newSize);
+    // Past the limit the script gets "not enough memory" while the arena keeps
+    // room for the engine; a refused growth leaves the old block as it was.
+    // Once refused, the state may use a small reserve more, so that the
+    // program's own calls into it (outside any protected call) still succeed
+    // until the game has ended; the scripts themselves are stopped by then.
+    const size_t uLimit = g_uScriptMemoryLimit + (g_bScriptMemoryExhausted ? kScriptMemoryReserveBytes : 0);
+    if (newSize > oldSize && newSize - oldSize > uLimit - std::min(g_uScriptBytes, uLimit)) {
+        g_bScriptMemoryExhausted = true;
+        return nullptr;
+    }
+    void* pResult = g_pfnLuaRealloc(pBlock, newSize);
+    if (pResult == nullptr) {
+        g_bScriptMemoryExhausted = true;
+        return nullptr;
+    }
+    g_uScriptBytes -= oldSize < g_uScriptBytes ? oldSize : g_uScriptBytes;
+    g_uScriptBytes += newSize;
+    return pResult;
 }
+
+size_t GetScriptMemoryBytes() { return g_uScriptBytes; }
+
+void SetScriptMemoryLimit(size_t uBytes) { g_uScriptMemoryLimit = uBytes; }
+
+bool IsScriptMemoryExhausted() { return g_bScriptMemoryExhausted; }
 
 CLuaLibraryManager* CreateScriptState(bool bPrecompile, const base::global::CRntString& sFolderList) {
     if (g_pScriptState != nullptr) return CLuaLibraryManager::GetInstance();  // made already
 
     g_pfnLuaRealloc = base::mem::LuaMemRealloc;
     g_pfnLuaFree = base::mem::LuaMemFree;
+    g_uScriptBytes = 0;
+    g_bScriptMemoryExhausted = false;
     lua_State* pState = lua_newstate(LuaAlloc, nullptr);
     if (pState == nullptr) return nullptr;  // no memory
     g_pScriptState = pState;
     g_pfnLuaPrint = ScriptOutput;
     g_pfnLuaErrorPrint = ScriptErrorOutput;
     lua_atpanic(pState, ScriptPanic);
-    lua_sethook(pState, InterruptHook, LUA_MASKCOUNT, kScriptInterruptCheckInstructions);
 
     OpenLibraries(pState);
+    InstallScriptHook(pState);
     RegisterVectorScriptType(pState);
 
     const SScriptApiTables& tables = GetScriptApiTables();
@@ -261,8 +311,6 @@ TScriptMessageSink SetScriptErrorSink(TScriptMessageSink pfnSink) {
     g_pfnErrorSink = pfnSink;
     return pfnOld;
 }
-
-void SetScriptInterruptCheck(TScriptInterruptCheck pfnCheck) { g_pfnInterruptCheck = pfnCheck; }
 
 void ReportScriptError(lua_State* pState) {
     if (lua_gettop(pState) == 0) return;

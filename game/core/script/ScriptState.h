@@ -30,8 +30,24 @@ int LuaStdoutPrint(const char* pszFormat, ...);
 // Default error hook: formats to the standard error stream.
 int LuaStderrPrint(const char* pszFormat, ...);
 
-// The state's allocation function: size 0 frees, anything else reallocates through the hooks.
+// The state's allocation function: size 0 frees, anything else reallocates
+// through the hooks. A growth that would take the state past its memory limit
+// is refused (Lua raises "not enough memory"), so the engine keeps its reserve.
 void* LuaAlloc(void* pUser, void* pBlock, size_t oldSize, size_t newSize);
+
+// Most bytes the script state may hold: the rest of the arena, and of the
+// 50 MiB its small-object pools may take, stays the engine's.
+constexpr size_t kScriptMemoryLimitBytes = size_t{24} << 20;
+// Bytes the state may hold beyond the limit once it was refused a block, for
+// the program's own calls into it until the game has ended.
+constexpr size_t kScriptMemoryReserveBytes = size_t{2} << 20;
+// Bytes the script state holds now, by its own count.
+size_t GetScriptMemoryBytes();
+// Test control: the state's memory limit (kScriptMemoryLimitBytes until set).
+void SetScriptMemoryLimit(size_t uBytes);
+// True once the state was refused a block since it was created: its scripts
+// ran out of memory, and script code stops at its next interrupt check.
+bool IsScriptMemoryExhausted();
 
 // Creates the state, opens every library and answers the library manager
 // (null when the state cannot be made). With bPrecompile the scripts of the

@@ -185,6 +185,21 @@ TEST_F(ProgramEndTest, AScriptsExitRequestEndsTheRunWithZero) {
     EXPECT_LT(FramesRun(run.sErrors), 600) << run.sErrors;
 }
 
+// A start-up script holds small tables until its memory is used up and goes
+// on: the engine's reserve is kept, so the start goes on without a crash, the
+// reason is named at error and the run ends with the error code.
+TEST_F(ProgramEndTest, ScriptsThatUseUpTheirMemoryEndTheRunWithAnError) {
+    CopyDemo();
+    UseSystemPackage("script_memory");
+    const SRun run = Run({{"HEADLESS_FRAMES", "30"}, {"DUSKMERE_LOG", "info"}});
+    EXPECT_TRUE(run.bExited) << run.sErrors;
+    EXPECT_EQ(run.iExitCode, kErrorExitCode) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "run: memory used up")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[error] script: the scripts used up their 24 MiB of memory, the game ends"))
+        << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[error] main: the game ended because of an error")) << run.sErrors;
+}
+
 // A level that is not there cannot be shown: the run ends with the error
 // exit code long before its frames are out, naming the level's script.
 TEST_F(ProgramEndTest, ALevelThatIsNotThereEndsTheRunWithAnError) {
@@ -366,6 +381,24 @@ TEST_F(ProgramEndTest, SettingsFilesAsUsersLeaveThem) {
                     "game runs at 1280 x 720 full screen"))
         << run.sErrors;
     EXPECT_TRUE(Has(ReadAll(Config()), "width=1280\r\nheight=720\r\nfullscreen=true\r\n")) << ReadAll(Config());
+}
+
+// A run killed while it wrote its settings left the new text beside the
+// file: the next start removes such files of its own and keeps the user's.
+TEST_F(ProgramEndTest, TheNextStartRemovesWhatAKilledSettingsWriteLeft) {
+    CopyDemo();
+    const std::string settings = "[SCREEN]\r\nwidth=800\r\nheight=600\r\nfullscreen=false\r\n";
+    PutConfig(settings);
+    const fs::path folder = Config().parent_path();
+    for (const char* szName : {"l_config.ini.Qx81Za", "s_config.ini.7Hk2pA"})
+        std::ofstream(folder / szName, std::ios::binary) << settings;
+    std::ofstream(folder / "l_config.ini.backup", std::ios::binary) << settings;
+    const SRun run = Run();
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_FALSE(fs::exists(folder / "l_config.ini.Qx81Za"));
+    EXPECT_FALSE(fs::exists(folder / "s_config.ini.7Hk2pA"));
+    EXPECT_TRUE(fs::exists(folder / "l_config.ini.backup"));
+    EXPECT_EQ(ReadAll(Config()), settings);
 }
 
 // The user closes the window: at the intro and in the room, the run ends

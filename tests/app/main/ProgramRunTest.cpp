@@ -138,26 +138,28 @@ TEST_F(ProgramRunTest, AFrameCountThatIsNoNumberIsRefused) {
     EXPECT_FALSE(fs::exists(Config()));  // refused before anything started
 }
 
-// The start-up script never returns; SIGTERM or SIGINT still ends the program
-// in an orderly way, within seconds (room for the sanitizer build's shut-down
-// on a loaded machine).
+// The start-up script never returns, also when it clears the hooks and sets
+// one of its own first; the first SIGTERM or SIGINT still ends the program in
+// an orderly way, within seconds (room for the sanitizer build's shut-down on
+// a loaded machine).
 TEST_F(ProgramRunTest, SignalEndsALoopingStartUpScriptInAnOrderlyWay) {
     CopyDemo();
-    UseSystemPackage("script_loop");
-    for (int iSignal : {SIGTERM, SIGINT}) {
-        fs::remove(m_game / "script_running");
-        const pid_t pid = Start({{"HEADLESS_FRAMES", "5"}});
-        const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(m_game / "script_running") && Clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(fs::exists(m_game / "script_running"));
-        m_start = Clock::now();
-        ASSERT_EQ(::kill(pid, iSignal), 0);
-        const SRun run = Wait(pid, 30.0);
-        EXPECT_LT(run.fSeconds, 5.0) << iSignal;
-        EXPECT_TRUE(run.bExited) << iSignal << ": killed instead of ending";
-        EXPECT_EQ(run.iExitCode, 0) << iSignal << "\n" << run.sErrors;
-    }
+    for (const char* szScript : {"script_loop", "script_hook_loop"})
+        for (int iSignal : {SIGTERM, SIGINT}) {
+            UseSystemPackage(szScript);
+            fs::remove(m_game / "script_running");
+            const pid_t pid = Start({{"HEADLESS_FRAMES", "5"}});
+            const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
+            while (!fs::exists(m_game / "script_running") && Clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(fs::exists(m_game / "script_running"));
+            m_start = Clock::now();
+            ASSERT_EQ(::kill(pid, iSignal), 0);
+            const SRun run = Wait(pid, 30.0);
+            EXPECT_LT(run.fSeconds, 5.0) << szScript << " " << iSignal;
+            EXPECT_TRUE(run.bExited) << szScript << " " << iSignal << ": killed instead of ending";
+            EXPECT_EQ(run.iExitCode, 0) << szScript << " " << iSignal << "\n" << run.sErrors;
+        }
 }
 
 // The README's run, from the intro into the demo room. The intro's steps take

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/win32/Clock.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinTypes.h"
+#include "platform/win32/Window.h"
 
 using namespace base::sys::win::steamworks;
 
@@ -41,6 +43,25 @@ struct SListener final : IOverlayListener {
     void Call(bool bActive) override { pCalls->push_back(bActive); }
 };
 int SListener::s_iDestroyed = 0;
+
+// Makes the call inside one frame of the window's pump, where the game makes
+// it; answers the call's result.
+std::function<bool()> g_frameCall;
+bool g_bFrameCallResult = false;
+bool InAFrame(std::function<bool()> call) {
+    g_frameCall = std::move(call);
+    win32::ResetWindowStandIn();
+    ResetWindowLayer();
+    CreateMainWindow(64, 32, [] {
+        g_bFrameCallResult = g_frameCall();
+        return 0;
+    });
+    PumpMessages();
+    DestroyMainWindow();
+    ResetWindowLayer();
+    win32::ResetWindowStandIn();
+    return g_bFrameCallResult;
+}
 
 class SteamManager : public ::testing::Test {
 protected:
@@ -270,7 +291,7 @@ TEST_F(SteamManager, TextInputKeepsDrawingUntilDismissedAndGivesUpAfterItsTimeLi
 
     Service().ScriptTextInput("hello", true);
     Service().SetCallbackDelay(steam::SGamepadTextInputDismissed::kId, 3);
-    ASSERT_TRUE(SteamShowTextInput(10, dest, &uLength));
+    EXPECT_TRUE(InAFrame([&] { return SteamShowTextInput(10, dest, &uLength); }));
     EXPECT_EQ(g_iFrames, 3) << "a frame is drawn for every pump that leaves the dialog open";
     EXPECT_STREQ(dest, "hello");
     Service().SetCallbackDelay(steam::SGamepadTextInputDismissed::kId, 0);
@@ -280,14 +301,44 @@ TEST_F(SteamManager, TextInputKeepsDrawingUntilDismissedAndGivesUpAfterItsTimeLi
     g_uFrameAdvanceMs = 60000;
     Service().WithholdCallback(steam::SGamepadTextInputDismissed::kId, true);
     std::strcpy(dest, "keep");
-    EXPECT_FALSE(SteamShowTextInput(10, dest, &uLength));
-    EXPECT_EQ(g_iFrames, 6);
+    EXPECT_FALSE(InAFrame([&] { return SteamShowTextInput(10, dest, &uLength); }));
+    EXPECT_EQ(g_iFrames, 5);  // five minutes: each pass is a minute of drawing and a 16 ms frame
     EXPECT_FALSE(CSteamManager::GetInstance()->IsTextInputActive());
     EXPECT_STREQ(dest, "keep");
 
     Service().SetTextInputAvailable(false);
     EXPECT_FALSE(SteamShowTextInput(10, dest, &uLength));
     EXPECT_FALSE(CSteamManager::GetInstance()->IsTextInputActive());
+}
+
+// A dialog that never answers holds the game only until the game is to end:
+// each pass is a frame of the window, so the headless frame count ends the
+// wait (the close waits for the pump), and so does SIGINT or SIGTERM.
+TEST_F(SteamManager, TextInputWaitEndsWithTheGame) {
+    ASSERT_TRUE(SteamStart());
+    Service().WithholdCallback(steam::SGamepadTextInputDismissed::kId, true);
+    win32::ResetWindowStandIn();
+    ResetWindowLayer();
+    win32::SetHeadlessFrameLimit(4);
+    CreateMainWindow(64, 32, [] { return 1; });
+    char dest[128] = "";
+    uint32_t uLength = 0;
+    EXPECT_FALSE(SteamShowTextInput(10, dest, &uLength));
+    win32::SWindowState window;
+    ASSERT_TRUE(win32::GetWindowState(GetMainWindow(), &window));
+    EXPECT_EQ(window.uPaints, 4u);
+    EXPECT_EQ(win32::GetQueuedMessageCount(), 1u);  // the close, for the pump
+    EXPECT_EQ(g_iFrames, 0) << "no frame is drawn before the frame loop runs";
+
+    Service().FireTextInputDismissed(false, "");  // the dialog closes, its answer stays withheld
+    win32::SetHeadlessFrameLimit(0);
+    win32::RaiseCloseSignal();
+    const uint32_t uStart = win32::timeGetTime();
+    EXPECT_FALSE(SteamShowTextInput(10, dest, &uLength));
+    EXPECT_LT(win32::timeGetTime() - uStart, 1000u);
+    DestroyMainWindow();
+    ResetWindowLayer();
+    win32::ResetWindowStandIn();
 }
 
 TEST_F(SteamManager, CrashFilterWritesAMiniDumpOnlyWhileStarted) {

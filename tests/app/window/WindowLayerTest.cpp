@@ -20,6 +20,7 @@ int g_iFrames = 0;
 int g_iQuitAtFrame = 0;         // the frame hook returns 0 on this frame
 int g_iRequestQuitAtFrame = 0;  // the frame hook sets the quit flag on this frame
 int g_iSignalAtFrame = 0;       // the frame hook raises SIGINT on this frame
+int g_iLoseAtFrame = 0;         // the frame hook loses the real window on this frame
 bool g_bOverlay = false;
 
 int CountingFrame() {
@@ -27,6 +28,7 @@ int CountingFrame() {
     g_log.push_back("frame");
     if (g_iFrames == g_iRequestQuitAtFrame) SetQuitRequested();
     if (g_iFrames == g_iSignalAtFrame) std::raise(SIGINT);
+    if (g_iFrames == g_iLoseAtFrame) LoseWindow(GetMainWindow());
     if (g_iFrames == g_iQuitAtFrame) {
         // Paints still queued after the quit must not run frames.
         PostMessageW(GetMainWindow(), WM_PAINT, 0, 0);
@@ -78,6 +80,7 @@ protected:
         g_iQuitAtFrame = 0;
         g_iRequestQuitAtFrame = 0;
         g_iSignalAtFrame = 0;
+        g_iLoseAtFrame = 0;
         g_bOverlay = false;
         // A safety net: no pump in these tests may run for ever.
         SetHeadlessFrameLimit(100);
@@ -233,6 +236,20 @@ TEST_F(WindowLayerTest, InterruptEndsThePumpLikeAClosedWindow) {
     PumpMessages();
     EXPECT_EQ(g_iFrames, 2);
     EXPECT_FALSE(IsWindow(hWnd));
+}
+
+// The real window is lost during a frame (another program destroyed it, the
+// display went away): the window gets WM_DESTROY at the next message, which
+// ends the pump as a closed window does, with no error.
+TEST_F(WindowLayerTest, ALostWindowEndsThePumpAsADestroyedWindowDoes) {
+    g_iLoseAtFrame = 3;
+    CreateMainWindow(320, 200, &CountingFrame);
+    HWND hWnd = GetMainWindow();
+    PumpMessages();
+    EXPECT_EQ(g_iFrames, 3);
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_FALSE(IsQuitOnError());
+    EXPECT_EQ(GetQueuedMessageCount(), 0u);
 }
 
 TEST_F(WindowLayerTest, PostedActivateCharAndQuitReachTheHooks) {

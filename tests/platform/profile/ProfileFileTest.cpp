@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -345,6 +347,37 @@ TEST_F(ProfileFileTest, ConcurrentProgramsLeaveAWellFormedFile) {
     EXPECT_EQ(Read("GRAPHICS", "key0", ""), "98");
     EXPECT_EQ(Read("KEYBOARD", "key1", ""), "98");
     EXPECT_EQ(Read("SCREEN", "width", ""), "99");
+}
+
+// Writers killed in the middle of a write leave their new text beside the
+// file; the clean-up removes exactly those, and nothing else of the folder.
+TEST_F(ProfileFileTest, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
+    Put("[SCREEN]\r\nwidth=800\r\n");
+    const std::string big(64 * 1024, 'x');
+    for (int i = 0; i < 10; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n)
+                WritePrivateProfileStringA("SCREEN", "pad", (big + std::to_string(n)).c_str(), m_file.c_str());
+        }
+        ::usleep(static_cast<useconds_t>(2000 + 1000 * i));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    // As a killed write leaves them, and names that only look alike.
+    for (const char* szName : {"settings.ini.a8FkQ2", "settings.ini.ZZZZZZ", "settings.ini.000000"})
+        std::ofstream(m_dir / szName) << "[SCREEN]\r\nwidth=640\r\n";
+    const std::vector<std::string> kept = {"settings.ini.backup", "settings.ini.a8FkQ", "settings.ini.a8FkQ23",
+                                           "settings.ini.a8-kQ2", "other.ini.a8FkQ2",   "settings.inia8FkQ2"};
+    for (const std::string& name : kept) std::ofstream(m_dir / name) << "user's";
+    RemoveProfileLeftovers(m_file.c_str());
+    std::vector<std::string> strays = Strays();
+    std::sort(strays.begin(), strays.end());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(strays, expected);
+    EXPECT_EQ(Read("SCREEN", "width", ""), "800");
 }
 
 TEST_F(ProfileFileTest, MemoryFilesTouchNoDisk) {

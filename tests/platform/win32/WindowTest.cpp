@@ -7,6 +7,7 @@
 
 #include "platform/win32/HeadlessFrames.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/X11Errors.h"
 
 using namespace win32;
 
@@ -74,6 +75,71 @@ TEST_F(WindowTest, QueueDeliversInOrderAndQuitLast) {
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);  // left as it was
+}
+
+// A range of messages and a window pick the first message that fits; the
+// others keep their places.
+TEST_F(WindowTest, AFilteredPeekTakesTheFirstMessageThatFits) {
+    HWND hWnd = MakeWindow();
+    HWND hOther = MakeWindow();
+    ASSERT_NE(hOther, nullptr);
+    PostMessageW(hWnd, WM_CHAR, 'a', 0);
+    PostMessageW(hOther, WM_CLOSE, 0, 0);
+    PostMessageW(hWnd, WM_CLOSE, 0, 0);
+    PostQuitMessage(0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, hWnd, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_CLOSE);
+    EXPECT_EQ(msg.hwnd, hWnd);
+    EXPECT_EQ(GetQueuedMessageCount(), 3u);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, hOther);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_ACTIVATEAPP, WM_ACTIVATEAPP, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_CHAR);
+}
+
+// A lost real window reaches the window as WM_DESTROY at the next Peek, as
+// DestroyWindow gives it, and the window is gone.
+TEST_F(WindowTest, ALostWindowIsDestroyedAtTheNextPeek) {
+    HWND hWnd = MakeWindow();
+    PostMessageW(hWnd, WM_CHAR, 'a', 0);
+    LoseWindow(hWnd);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(g_received, (std::vector<UINT>{WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(hWnd));
+}
+
+// The X error handlers' bookkeeping: an error on a watched window loses that
+// window (once), an error on anything else is only counted, and a lost
+// connection loses every watched window.
+TEST(X11ErrorsTest, ErrorsOnWatchedWindowsLoseThemAndOthersAreCounted) {
+    TakeIgnoredX11Errors();
+    ASSERT_TRUE(WatchX11Window(0x400001));
+    ASSERT_TRUE(WatchX11Window(0x400002));
+    uint64_t uLost = 0;
+    EXPECT_FALSE(TakeLostX11Window(&uLost));
+    NoteX11Error(0x123456);
+    NoteX11Error(0);
+    EXPECT_FALSE(TakeLostX11Window(&uLost));
+    EXPECT_EQ(TakeIgnoredX11Errors(), 2u);
+    NoteX11Error(0x400002);
+    NoteX11Error(0x400002);
+    ASSERT_TRUE(TakeLostX11Window(&uLost));
+    EXPECT_EQ(uLost, 0x400002u);
+    EXPECT_FALSE(TakeLostX11Window(&uLost));
+    NoteX11ConnectionLost();
+    std::vector<uint64_t> lost;
+    while (TakeLostX11Window(&uLost)) lost.push_back(uLost);
+    EXPECT_EQ(lost.size(), 2u);
+    ForgetX11Window(0x400001);
+    ForgetX11Window(0x400002);
+    NoteX11ConnectionLost();
+    EXPECT_FALSE(TakeLostX11Window(&uLost));
+    EXPECT_EQ(TakeIgnoredX11Errors(), 0u);
 }
 
 TEST_F(WindowTest, DestroySendsDestroyAndDropsItsMessages) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,6 +223,93 @@ TEST_F(StateTest, InterruptCheckStopsScriptsThatNeverReturn) {
     g_bInterrupt = false;
     EXPECT_EQ(Run("for i = 1, 100000 do end"), "");
     SetScriptInterruptCheck(nullptr);
+}
+
+// A script's own hook, or none, keeps the interrupt check: the script's hook
+// still gets its events, and debug.gethook shows what the script set.
+TEST_F(StateTest, AScriptsOwnHookCannotSwitchTheInterruptCheckOff) {
+    SetScriptInterruptCheck(InterruptWhenAsked);
+    g_bInterrupt = false;
+    EXPECT_EQ(Run("Lines = 0 debug.sethook(function(e, n) Lines = Lines + 1 end, 'l')\n"
+                  "local x = 1\nx = x + 1\ndebug.sethook()"),
+              "");
+    EXPECT_EQ(Eval("Lines >= 2"), "true");
+    EXPECT_EQ(Run("Counted = 0 debug.sethook(function(e) Counted = Counted + 1 end, '', 100)\n"
+                  "for i = 1, 100000 do end\ndebug.sethook()"),
+              "");
+    EXPECT_EQ(Eval("Counted >= 900 and Counted <= 1100"), "true");
+    EXPECT_EQ(Run("F = function() end debug.sethook(F, 'cr', 7)"), "");
+    EXPECT_EQ(Eval("select(1, debug.gethook()) == F and select(2, debug.gethook()) .. select(3, debug.gethook())"),
+              "cr7");
+    g_bInterrupt = true;
+    const char* const loops[] = {
+        "debug.sethook() while true do end",
+        "debug.sethook(function() end, 'c') while true do end",
+        "debug.sethook(function() end, '', 1000000000) while true do end",
+        "local co = coroutine.create(function() debug.sethook() while true do end end) coroutine.resume(co) "
+        "while true do end",
+    };
+    for (const char* szLoop : loops) EXPECT_NE(Run(szLoop).find("interrupted"), std::string::npos) << szLoop;
+    g_bInterrupt = false;
+    EXPECT_EQ(Run("debug.sethook() for i = 1, 100000 do end"), "");
+    EXPECT_EQ(Eval("debug.gethook() == nil and select(3, debug.gethook())"), "0");
+    SetScriptInterruptCheck(nullptr);
+}
+
+// Past its memory limit the state is refused blocks: the script gets "not
+// enough memory", the state holds no more than the limit and its small
+// reserve, and script code stops at its next check from then on, while the
+// program's own calls into the state still have room.
+TEST_F(StateTest, TheMemoryLimitRefusesScriptsAndKeepsTheRest) {
+    EXPECT_FALSE(IsScriptMemoryExhausted());
+    constexpr size_t kLimit = size_t{4} << 20;
+    const size_t uLimit = GetScriptMemoryBytes() + kLimit;
+    SetScriptMemoryLimit(uLimit);
+    const size_t uBefore = base::mem::GetGlobalAllocator()->GetUsedBytes();
+    EXPECT_NE(Run("Held = {} while true do Held[#Held + 1] = {} end").find("not enough memory"), std::string::npos);
+    EXPECT_TRUE(IsScriptMemoryExhausted());
+    EXPECT_LE(GetScriptMemoryBytes(), uLimit);
+    EXPECT_LE(base::mem::GetGlobalAllocator()->GetUsedBytes() - uBefore, 2 * kLimit);
+    EXPECT_NE(Run("for i = 1, 100000 do end").find("interrupted"), std::string::npos);
+    lua_newtable(L);  // the program's own call
+    lua_pop(L, 1);
+    SetScriptMemoryLimit(kScriptMemoryLimitBytes);
+}
+
+// The search paths of require name system folders only: nothing beside the
+// data, nothing the environment adds.
+TEST(ScriptSearchPathTest, RequireLooksOnlyInSystemFolders) {
+    ::setenv("LUA_PATH", "./?.lua;;", 1);
+    ::setenv("LUA_CPATH", "./?.so;;", 1);
+    {
+        std::FILE* pFile = std::fopen("probe_beside.lua", "w");
+        ASSERT_NE(pFile, nullptr);
+        std::fputs("ProbeLoaded = true\n", pFile);
+        std::fclose(pFile);
+    }
+    ASSERT_NE(CreateScriptState(false, ""), nullptr);
+    lua_State* pState = g_pScriptState;
+    for (const char* szField : {"path", "cpath"}) {
+        lua_getglobal(pState, "package");
+        lua_getfield(pState, -1, szField);
+        const std::string path = lua_tostring(pState, -1);
+        lua_pop(pState, 2);
+        EXPECT_FALSE(path.empty()) << szField;
+        size_t uAt = 0;
+        while (uAt <= path.size()) {
+            const size_t uEnd = std::min(path.find(';', uAt), path.size());
+            EXPECT_EQ(path[uAt], '/') << szField << ": " << path;
+            uAt = uEnd + 1;
+        }
+    }
+    EXPECT_NE(luaL_dostring(pState, "require 'probe_beside'"), 0);
+    lua_getglobal(pState, "ProbeLoaded");
+    EXPECT_TRUE(lua_isnil(pState, -1));
+    lua_pop(pState, 2);
+    DestroyScriptState();
+    std::remove("probe_beside.lua");
+    ::unsetenv("LUA_PATH");
+    ::unsetenv("LUA_CPATH");
 }
 
 void PanicSinkToStderr(const char* pszLine) { std::fprintf(stderr, "[sink] %s\n", pszLine); }
