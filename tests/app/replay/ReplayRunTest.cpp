@@ -104,6 +104,18 @@ TEST_F(ReplayRunTest, AMalformedReplayIsRefusedAtStartWithItsLineNumber) {
     EXPECT_FALSE(Has(run.sErrors, "steam started")) << run.sErrors;
 }
 
+// HEADLESS_FRAMES still caps a replay: the marks before the cap are checked, the end is not.
+TEST_F(ReplayRunTest, HeadlessFramesCutsAReplayShort) {
+    CopyDemo();
+    const SRun run = Play(fs::path(REPLAY_DIR) / "attract.replay", m_dir / "out", {{"HEADLESS_FRAMES", "320"}});
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "replay: mark 'intro' at frame 300 matches its reference")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors,
+                    "[warn] replay: the run ended after frame 320, before the replay's end after frame "
+                    "1400: its end is not checked"))
+        << run.sErrors;
+}
+
 // The attract route with one more key press ("Esc", the pad's start) in the
 // room: its references no longer hold, and the run names the first field.
 TEST_F(ReplayRunTest, AChangedReplayIsCaughtByItsReference) {
