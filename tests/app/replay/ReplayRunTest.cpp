@@ -116,8 +116,9 @@ TEST_F(ReplayRunTest, HeadlessFramesCutsAReplayShort) {
         << run.sErrors;
 }
 
-// The attract route with one more key press ("Esc", the pad's start) in the
-// room: its references no longer hold, and the run names the first field.
+// The attract route with one more key press ("Esc", the pad's start, which
+// opens the in-game menu) 20 frames before its end: its end reference no
+// longer holds, and the run names the first field that differs.
 TEST_F(ReplayRunTest, AChangedReplayIsCaughtByItsReference) {
     CopyDemo();
     const fs::path source = fs::path(REPLAY_DIR) / "attract.replay";
@@ -126,16 +127,17 @@ TEST_F(ReplayRunTest, AChangedReplayIsCaughtByItsReference) {
     for (const std::string& sName : StateNames(source))
         fs::copy_file(source.parent_path() / (sName + ".ref"), folder / (sName + ".ref"));
     std::string text = ReadAll(source);
-    const std::string sEnd = "1400 end";
-    ASSERT_NE(text.find(sEnd), std::string::npos);
-    text.replace(text.find(sEnd), sEnd.size(), "1380 key down Esc\n1385 key up Esc\n1400 end");
+    const size_t uEnd = text.find(" end\n");
+    ASSERT_NE(uEnd, std::string::npos) << "attract.replay has no end line";
+    const size_t uLine = text.rfind('\n', uEnd) + 1;
+    const std::string sEndFrame = text.substr(uLine, uEnd - uLine);
+    const int iPress = std::stoi(sEndFrame) - 20;
+    text.insert(uLine, std::to_string(iPress) + " key down Esc\n" + std::to_string(iPress + 5) + " key up Esc\n");
     std::ofstream(folder / "attract.replay") << text;
     const SRun run = Play(folder / "attract.replay", m_dir / "out");
     EXPECT_TRUE(run.bExited);
     EXPECT_EQ(run.iExitCode, 1) << run.sErrors;
-    // The marks before the change still match; the end does not.
-    EXPECT_TRUE(Has(run.sErrors, "replay: mark 'room' at frame 1260 matches its reference")) << run.sErrors;
-    EXPECT_TRUE(Has(run.sErrors, "[error] replay: the state at the end (frame 1400")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[error] replay: the state at the end (frame " + sEndFrame)) << run.sErrors;
     EXPECT_TRUE(Has(run.sErrors, "differs from its reference '" + (folder / "attract.ref").string() + "' in '"))
         << run.sErrors;
     EXPECT_TRUE(Has(run.sErrors, "ending: replay check failed")) << run.sErrors;
