@@ -47,7 +47,8 @@ namespace {
 using base::math::CVector3D;
 
 // The frame the capture writes: with the frozen clock the room is ready (loaded,
-// faded in) at frame 1183, and the hero stands still (no key is held in the room). Room frames are the costly ones: few are drawn.
+// faded in) at frame 1183, and the hero stands still (no key is held in the room). Room frames are the costly ones: few
+// are drawn.
 constexpr uint32_t kCaptureFrame = 1240;
 // Frames the room must have been ready before the capture.
 constexpr uint32_t kSettleFrames = 30;
