@@ -4,7 +4,8 @@
 #                        build the sanitizer configuration, run every test, then compile every source
 #                        once more with clang (syntax only, warnings as errors)
 #   bash build.sh run    install what is missing, build the program and its demo data, run it
-#                        headless from the intro into the demo room (HEADLESS_FRAMES, 1800 by default)
+#                        headless on a recorded route (DUSKMERE_REPLAY, data/replays/attract.replay
+#                        by default) checked against its references; HEADLESS_FRAMES caps the frames
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -58,8 +59,12 @@ case "${1:-}" in
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROJECT_TESTS=OFF
     cmake --build build/release -j "$(jobs)"
     if [ -x build/release/app/duskmere ]; then
+      # Nobody plays a headless run: it plays the attract route unless a recording is asked for.
+      if [ -z "${DUSKMERE_RECORD:-}" ]; then
+        export DUSKMERE_REPLAY="${DUSKMERE_REPLAY:-$(pwd)/data/replays/attract.replay}"
+      fi
       cd build/release/demo
-      HEADLESS_FRAMES="${HEADLESS_FRAMES:-1800}" ../app/duskmere "${@:2}"
+      ../app/duskmere "${@:2}"
     else
       echo "The program is not built yet: only the test command runs."
     fi

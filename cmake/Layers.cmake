@@ -41,7 +41,8 @@ set(PROJECT_LAYER_FOLDERS
   script             8
   app/main           9
   app/game           9
-  app/frame          9)
+  app/frame          9
+  app/replay         9)
 
 # May use any layer; never checked.
 set(PROJECT_LAYER_EXEMPT tools tests bench fuzz)

@@ -214,13 +214,17 @@ int CInputManager::GetButtonEntryIndex(int iEntry) const {
     return iEntry >= 0 && iEntry < kNumButtonEntries ? kButtonTable[iEntry].iButton : -1;
 }
 
-const char* CInputManager::GetKeyEntryName(int iEntry) const {
+const char* CInputManager::KeyTableName(int iEntry) {
     return iEntry >= 0 && iEntry < kNumKeyEntries ? kKeyTable[iEntry].szName : "";
 }
 
-uint32_t CInputManager::GetKeyEntryCode(int iEntry) const {
+uint32_t CInputManager::KeyTableCode(int iEntry) {
     return iEntry >= 0 && iEntry < kNumKeyEntries ? kKeyTable[iEntry].uCode : 0;
 }
+
+const char* CInputManager::GetKeyEntryName(int iEntry) const { return KeyTableName(iEntry); }
+
+uint32_t CInputManager::GetKeyEntryCode(int iEntry) const { return KeyTableCode(iEntry); }
 
 uint32_t* CInputManager::GetIngameKeyCodes() {
     CKeyboardPadXInput* pKeyboard = GetKeyboardPad();

@@ -61,6 +61,9 @@ public:
     int FindButton(const char* szName) const;
     // The key entry of an exact key name, or null.
     const SKey* FindKey(const char* szName) const;
+    // The key table's name and code of an entry ("" and 0 outside it), without an instance.
+    static const char* KeyTableName(int iEntry);
+    static uint32_t KeyTableCode(int iEntry);
 
     // IKeyboardBindings: the tables in their order and the "Ingame" key codes.
     int GetButtonEntryCount() const override { return kNumButtonEntries; }

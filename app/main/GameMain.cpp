@@ -8,6 +8,7 @@
 #include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
+#include "app/replay/ReplaySession.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsPaths.h"
 #include "app/steam/SteamFacade.h"
@@ -73,9 +74,14 @@ bool CheckHeadlessFrames() {
 }
 
 // A read error from any thread becomes its dialog on the main thread, before the frame.
+// A replay gives the frame its input and checks its marks after it; its end ends the run.
 int RunGameFrame() {
     DeliverFileDeviceError();
-    return RunFrame();
+    CReplaySession& replay = CReplaySession::Get();
+    replay.BeforeFrame();
+    const int iResult = RunFrame();
+    if (!replay.AfterFrame()) return 0;
+    return iResult;
 }
 
 bool CheckStartup() {
@@ -97,6 +103,8 @@ int GameMain(int argc, char** argv) {
         LOG_WARN("main", "DUSKMERE_LOG: unknown level, kept '%s'", base::log::LevelName(base::log::GetLevel()));
     LOG_INFO("main", "start-up%s", bSafeMode ? " in safe mode" : "");
     if (!CheckHeadlessFrames()) return kErrorExitCode;
+    CReplaySession& replay = CReplaySession::Get();
+    if (!replay.ReadEnvironment()) return kErrorExitCode;
     base::mem::InstallGlobalAllocator();
 
     if (!SteamStart()) {
@@ -117,8 +125,11 @@ int GameMain(int argc, char** argv) {
     std::snprintf(szSaveDataFolder, sizeof(szSaveDataFolder), "%s", GetSettingsFolder());
     SetSaveDataFolder(szSaveDataFolder);
 
-    WindowHooks.FocusLostHook = &OnFocusLost;
-    WindowHooks.FocusGainedHook = &OnFocusGained;
+    // A replay plays the same whether its window has the focus or not.
+    if (!replay.IsActive()) {
+        WindowHooks.FocusLostHook = &OnFocusLost;
+        WindowHooks.FocusGainedHook = &OnFocusGained;
+    }
     WindowHooks.RepaintHook = &RepaintPaused;
     WindowHooks.RepaintQueryHook = &IsRepaintOnly;
 
@@ -130,13 +141,16 @@ int GameMain(int argc, char** argv) {
     } else {
         LoadScreenSettings();
     }
+    replay.BeforeStartup();
 
     CreateApplication();
     LOG_INFO("main", "game initialised");
+    replay.AfterStartup();
     // A close asked for during start-up (SIGINT, SIGTERM) is no failure: the pump ends at once.
     const bool bStarted = win32::WasCloseSignalled() || CheckStartup();
 
-    SaveScreenSettings();
+    // A replay's window size stays out of the user's settings.
+    replay.SaveScreenSettingsOfUser();
     LoadKeyboardSettings();
     if (bSafeMode) {
         SGraphicsSettings settings;
@@ -156,18 +170,20 @@ int GameMain(int argc, char** argv) {
     }
     const bool bFileError = HasQuitOnFileError();
     const bool bGameError = IsQuitOnError();
+    const bool bReplayError = !replay.Finish();
 
     const CGameManager* pGame = CGameManager::GetInstancePtr();
     LOG_INFO("main", "%u frames run, %d game-manager updates; ending: %s", GetFramesRun(),
              pGame != nullptr ? pGame->GetUpdateCount() : 0,
-             !bStarted    ? "failed start"
-             : bFileError ? "read error"
-             : bGameError ? "game error"
-                          : "window closed");
+             !bStarted      ? "failed start"
+             : bFileError   ? "read error"
+             : bGameError   ? "game error"
+             : bReplayError ? "replay check failed"
+                            : "window closed");
     LOG_INFO("main", "shutting down");
     DestroyApplication();
     SetSaveDataFolder(nullptr);
-    if (!bStarted || bFileError || bGameError) {
+    if (!bStarted || bFileError || bGameError || bReplayError) {
         LOG_ERROR("main", "the game ended because of an error");
         return kErrorExitCode;
     }

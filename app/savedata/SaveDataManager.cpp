@@ -2,6 +2,7 @@
 #include "app/savedata/SaveDataManager.h"
 
 #include "app/savedata/SaveDataRequestHandlerFSDevice.h"
+#include "app/window/FrameTimer.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
@@ -76,6 +77,9 @@ int32_t CSaveDataManager::Dispatch(bool bWait) {
     }
     if (!bWait && m_bRunning.load() && m_Worker.m_pWakeEvent != nullptr) {
         m_Worker.m_pWakeEvent->Set();
+        // A replay's fixed steps wait for the job, so its result comes at the same frame on any machine.
+        const CFrameTimer* pTimer = CFrameTimer::GetInstancePtr();
+        if (pTimer != nullptr && pTimer->IsFixedStep()) WaitWhilePending();
         return CSaveDataRequest::E_RESULT_QUEUED;
     }
     Process();

@@ -4,6 +4,14 @@
 // 0.1 s, scales it by the time scale and accumulates game time. One singleton,
 // created zeroed on first use; the main thread and the loading-screen thread
 // both tick it, so a tick, the creation and the destruction run under a lock.
+//
+// In the fixed-step mode of replays every tick of the main thread advances the
+// game by exactly one frame of the fixed rate, whatever the frame cost, and the
+// millisecond ticks follow the frames (frame n ends at start + n x 1000 / rate),
+// so game time and the clock's ticks are the same on every machine. The
+// loading-screen thread's ticks then move nothing. Paced, a tick still waits for
+// the wall clock to reach its frame (a person plays at the fixed rate);
+// unpaced, it never waits.
 #pragma once
 
 #include <atomic>
@@ -32,6 +40,14 @@ public:
     void Tick(float fTimeScale);
     // Minimum period from a frame rate: 1000 / fps truncated; fps not above 0 changes nothing.
     void SetFramerate(float fFramesPerSecond);
+    // Fixed-step mode at this many frames a second (0: off), paced by the wall clock or not.
+    // Starts counting fixed frames from the current tick.
+    void SetFixedStep(uint32_t uFramesPerSecond, bool bPaced);
+    // The fixed rate, 0 when the clock measures frames.
+    uint32_t GetFixedRate() const { return m_uFixedRate.load(std::memory_order_relaxed); }
+    bool IsFixedStep() const { return GetFixedRate() != 0; }
+    // The loading-screen thread's tick: Tick, except in fixed-step mode, where it changes nothing.
+    void TickLoading(float fTimeScale);
 
     // System time when the game initialised.
     uint32_t GetStartTick() const { return m_uStartTick.load(std::memory_order_relaxed); }
@@ -68,8 +84,16 @@ private:
     std::atomic<float> m_fGameTime{0.0f};
     std::atomic<float> m_fStep{0.0f};
     std::atomic<uint32_t> m_uMinPeriod{0};
+    std::atomic<uint32_t> m_uFixedRate{0};
+    bool m_bFixedPaced = false;
+    // Fixed frames ticked, the tick they count from and the wall time of that tick.
+    uint64_t m_uFixedFrames = 0;
+    uint32_t m_uFixedBaseTick = 0;
+    uint32_t m_uFixedBaseWall = 0;
     std::mutex m_TickLock;
+    void TickFixed(float fTimeScale);
 };
 
-// System time minus the start tick, in milliseconds (the raw system time before start-up).
+// System time minus the start tick, in milliseconds (the raw system time before start-up;
+// in fixed-step mode the last tick minus the start tick).
 uint32_t GetTimeSinceStart();

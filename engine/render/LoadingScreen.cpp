@@ -132,7 +132,7 @@ bool CLoadingScreen::RunFrame() {
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
     float fStep = 0.0f;
     if (pTimer != nullptr) {
-        pTimer->Tick(1.0f);
+        pTimer->TickLoading(1.0f);
         fStep = pTimer->GetStep();
     }
     m_fPulse += m_fPulseSpeed * fStep;

@@ -277,6 +277,12 @@ void CGameManager::LoadScenario(const SScenarioRequest& request) {
 
 void CGameManager::WaitForMinimumLoadTime(float fStartTime) {
     CFrameTimer* pTimer = CFrameTimer::GetInstance();
+    // A replay's fixed steps: the loading screen lasts the same number of ticks on any
+    // machine, ticked here, at once (the loading-screen thread's ticks move nothing then).
+    if (pTimer->IsFixedStep()) {
+        while (pTimer->GetGameTime() - fStartTime < kMinLoadScreenTime) pTimer->Tick(1.0f);
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     while (pTimer->GetGameTime() - fStartTime < kMinLoadScreenTime) {
         if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(m_uLoadWaitLimitMs)) {

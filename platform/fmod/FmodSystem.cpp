@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,6 +24,7 @@ constexpr int kMaxChannels = 4093;
 constexpr unsigned int kMixChunk = 4096;
 // At most this much wall-clock time is mixed by one update on the no-sound output.
 constexpr double kMaxCatchUpSeconds = 2.0;
+std::atomic<unsigned int> s_uFixedUpdateFrames{0};
 
 using TGuard = std::lock_guard<std::recursive_mutex>;
 
@@ -256,6 +258,8 @@ FMOD_RESULT System::close() {
     return FMOD_OK;
 }
 
+void SetFixedUpdateFrames(unsigned int uFrames) { s_uFixedUpdateFrames.store(uFrames); }
+
 FMOD_RESULT System::update() {
     TGuard guard(m_lock);
     if (!m_bInitialised) return FMOD_ERR_UNINITIALIZED;
@@ -264,6 +268,7 @@ FMOD_RESULT System::update() {
     if (m_eOutput == FMOD_OUTPUTTYPE_NOSOUND && !test::detail::IsManualClock()) {
         double dSeconds = std::min(std::chrono::duration<double>(now - m_lastUpdate).count(), kMaxCatchUpSeconds);
         unsigned int uFrames = unsigned(std::max(0.0, dSeconds) * kOutputRate);
+        if (const unsigned int uFixed = s_uFixedUpdateFrames.load(); uFixed != 0) uFrames = uFixed;
         m_scratch.resize(2 * kMixChunk);
         while (uFrames > 0) {
             unsigned int uChunk = std::min(uFrames, kMixChunk);

@@ -33,6 +33,11 @@ inline constexpr unsigned int kFmodVersion = 0x00044412;
 // Output rate of the mixer (frames per second).
 inline constexpr unsigned int kOutputRate = 48000;
 
+// Replays: update() on the no-sound output mixes this many frames per call
+// instead of the real time that passed (0: real time again), so sounds end at
+// the same game frame on any machine.
+void SetFixedUpdateFrames(unsigned int uFrames);
+
 class System {
 public:
     System(const System&) = delete;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/sound/SoundManager.h"
+#include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -222,8 +223,9 @@ void CCutsceneDirector::QueueStageMounts(uint32_t uStage) const {
 void CCutsceneDirector::KickLoader() {
     CPackLoader* pLoader = CPackLoader::GetInstancePtr();
     if (pLoader == nullptr) return;  // no loader: nothing to wake
-    // Wake takes the loader's run lock for the signal alone.
-    if (pLoader->IsRunning()) {
+    // Wake takes the loader's run lock for the signal alone. A replay's fixed steps load
+    // here, so the cutscene is ready at the same frame on any machine.
+    if (pLoader->IsRunning() && !CFrameTimer::GetInstance()->IsFixedStep()) {
         pLoader->Wake();
     } else {
         pLoader->ProcessRequests();

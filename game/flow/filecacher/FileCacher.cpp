@@ -3,6 +3,7 @@
 
 #include "app/input/observers/PadObserverManager.h"
 #include "app/sound/SoundManager.h"
+#include "app/window/FrameTimer.h"
 #include "base/file/FileManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Log.h"
@@ -180,7 +181,9 @@ bool CFileCacher::Commit(int32_t iMode) {
         s_uFinishedBatches.fetch_add(1);
         return true;
     }
-    if (iMode != E_COMMIT_HERE && pLoader->IsRunning()) {
+    // A replay's fixed steps load here too: a load on the loader's thread would end at a
+    // frame that hangs on the machine's speed.
+    if (iMode != E_COMMIT_HERE && pLoader->IsRunning() && !CFrameTimer::GetInstance()->IsFixedStep()) {
         pLoader->Wake();
     } else {
         pLoader->ProcessRequests();

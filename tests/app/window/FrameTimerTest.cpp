@@ -123,6 +123,50 @@ TEST_F(FrameTimerTest, TwoThreadsTickingKeepGameTimeConsistent) {
     EXPECT_NEAR(m_pTimer->GetGameTime(), 2 * kTicks * 0.001f, 1e-4f);
 }
 
+// The replays' fixed step: whatever a frame costs, each tick adds 1/60 s, the
+// millisecond ticks follow the frame count (17, 17, 16 ms ...) without waiting,
+// the loading-screen thread's ticks move nothing, and the time scale still applies.
+TEST_F(FrameTimerTest, FixedStepAdvancesOneFrameWhateverTheFrameCost) {
+    m_pTimer->SetFramerate(60.0f);
+    m_pTimer->SetFixedStep(60, false);
+    const uint32_t aCostMs[] = {0, 250, 3, 5000, 16, 0};
+    const uint32_t aTicks[] = {10016, 10033, 10050, 10066, 10083, 10100};
+    for (int i = 0; i < 6; ++i) {
+        win32::AdvanceTestClock(aCostMs[i]);
+        const uint32_t uBefore = win32::timeGetTime();
+        m_pTimer->Tick(1.0f);
+        EXPECT_EQ(win32::timeGetTime(), uBefore) << "an unpaced tick waits for nothing";
+        EXPECT_FLOAT_EQ(m_pTimer->GetStep(), 1.0f / 60.0f);
+        EXPECT_EQ(m_pTimer->GetCurrentTick(), aTicks[i]) << i;
+        EXPECT_EQ(m_pTimer->GetElapsed(), aTicks[i] - (i == 0 ? 10000u : aTicks[i - 1]));
+    }
+    EXPECT_EQ(GetTimeSinceStart(), 100u);
+    const float fTime = m_pTimer->GetGameTime();
+    EXPECT_NEAR(fTime, 6.0f / 60.0f, 1e-6f);
+    m_pTimer->TickLoading(1.0f);
+    EXPECT_EQ(m_pTimer->GetGameTime(), fTime);
+    m_pTimer->Tick(0.5f);
+    EXPECT_FLOAT_EQ(m_pTimer->GetStep(), 0.5f / 60.0f);
+    // Off again: the clock measures frames.
+    m_pTimer->SetFixedStep(0, false);
+    win32::AdvanceTestClock(40);
+    m_pTimer->Tick(1.0f);
+    EXPECT_FLOAT_EQ(m_pTimer->GetStep(), 0.04f);
+}
+
+// Paced, a tick waits until the wall clock reaches its frame; a late frame waits for nothing.
+TEST_F(FrameTimerTest, PacedFixedStepWaitsForItsFrame) {
+    m_pTimer->SetFixedStep(60, true);
+    m_pTimer->Tick(1.0f);
+    EXPECT_GE(win32::timeGetTime(), 10016u);
+    EXPECT_LE(win32::timeGetTime(), 10018u);
+    win32::AdvanceTestClock(1000);
+    const uint32_t uLate = win32::timeGetTime();
+    m_pTimer->Tick(1.0f);
+    EXPECT_EQ(win32::timeGetTime(), uLate);
+    EXPECT_FLOAT_EQ(m_pTimer->GetStep(), 1.0f / 60.0f);
+}
+
 // On the real clock the frame clock sleeps until the frame is due: ten frames
 // a second for 2 s take well under 5% of a core (the busy wait took all of one).
 TEST(FrameTimerRealClockTest, WaitingForTheFrameSleeps) {

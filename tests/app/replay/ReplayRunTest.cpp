@@ -1,0 +1,181 @@
+// The program run on replays as its own process, as CI and the README's run
+// command run it: every replay under data/replays against its references, a
+// malformed replay, a changed one, and the same replay on an idle and on a
+// loaded machine.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/main/ProgramRunFixture.h"
+
+namespace {
+
+// The replays under data/replays, by name.
+std::vector<fs::path> Routes() {
+    std::vector<fs::path> routes;
+    for (const fs::directory_entry& entry : fs::directory_iterator(REPLAY_DIR))
+        if (entry.path().extension() == ".replay") routes.push_back(entry.path());
+    std::sort(routes.begin(), routes.end());
+    return routes;
+}
+
+// The names of a replay's state records: one per mark line, then the end's.
+std::vector<std::string> StateNames(const fs::path& route) {
+    const std::string sRoute = route.stem().string();
+    std::vector<std::string> names;
+    std::istringstream in(ReadAll(route));
+    std::string sLine;
+    while (std::getline(in, sLine)) {
+        std::istringstream words(sLine);
+        std::string sFrame;
+        std::string sKind;
+        std::string sName;
+        if (words >> sFrame >> sKind >> sName && sKind == "mark") names.push_back(sRoute + "." + sName);
+    }
+    names.push_back(sRoute);
+    return names;
+}
+
+class ReplayRunTest : public ProgramRunFixture {
+protected:
+    // Plays a replay; its state records go to the folder.
+    SRun Play(const fs::path& route, const fs::path& out, std::map<std::string, const char*> env = {}) {
+        fs::create_directories(out);
+        const std::string sRoute = route.string();
+        const std::string sOut = out.string();
+        env["DUSKMERE_REPLAY"] = sRoute.c_str();
+        env["DUSKMERE_REPLAY_OUT"] = sOut.c_str();
+        env.emplace("DUSKMERE_LOG", "info");
+        env.emplace("HEADLESS_FRAMES", nullptr);
+        return Wait(Start(env), 600.0);
+    }
+    // A fresh copy of the demo for every run, so no run sees another's settings or saves.
+    void FreshGame() {
+        fs::remove_all(m_game);
+        fs::remove_all(m_home);
+        fs::create_directories(m_game);
+        fs::create_directories(m_home);
+        CopyDemo();
+    }
+};
+
+TEST_F(ReplayRunTest, EveryRouteMatchesItsReferences) {
+    const std::vector<fs::path> routes = Routes();
+    ASSERT_FALSE(routes.empty()) << "no replay under " << REPLAY_DIR;
+    for (const fs::path& route : routes) {
+        FreshGame();
+        // A route without its references proves nothing.
+        for (const std::string& sName : StateNames(route))
+            EXPECT_TRUE(fs::exists(route.parent_path() / (sName + ".ref"))) << sName << ".ref is missing";
+        const fs::path out = m_dir / route.stem();
+        const SRun run = Play(route, out);
+        EXPECT_TRUE(run.bExited) << route;
+        EXPECT_EQ(run.iExitCode, 0) << route << "\n" << run.sErrors;
+        EXPECT_FALSE(Has(run.sErrors, "[error]")) << route << "\n" << run.sErrors;
+        EXPECT_TRUE(Has(run.sErrors, "replay: the end at frame")) << run.sErrors;
+        for (const std::string& sName : StateNames(route)) {
+            EXPECT_TRUE(Has(run.sErrors, "matches its reference '" + (route.parent_path() / (sName + ".ref")).string()))
+                << sName << "\n"
+                << run.sErrors;
+            EXPECT_TRUE(fs::exists(out / (sName + ".state"))) << sName;
+        }
+    }
+}
+
+TEST_F(ReplayRunTest, AMalformedReplayIsRefusedAtStartWithItsLineNumber) {
+    CopyDemo();
+    const fs::path route = m_dir / "bad.replay";
+    std::ofstream(route) << "duskmere-replay 1\nseed 1\n10 key down d\n9 key up d\n";
+    const SRun run = Play(route, m_dir / "out");
+    EXPECT_TRUE(run.bExited);
+    EXPECT_EQ(run.iExitCode, 1) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[error] replay: the replay is refused: " + route.string() +
+                                     ": line 4: frame 9 comes after frame 10"))
+        << run.sErrors;
+    // Refused before anything starts.
+    EXPECT_FALSE(Has(run.sErrors, "steam started")) << run.sErrors;
+}
+
+// HEADLESS_FRAMES still caps a replay: the marks before the cap are checked, the end is not.
+TEST_F(ReplayRunTest, HeadlessFramesCutsAReplayShort) {
+    CopyDemo();
+    const SRun run = Play(fs::path(REPLAY_DIR) / "attract.replay", m_dir / "out", {{"HEADLESS_FRAMES", "320"}});
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "replay: mark 'intro' at frame 300 matches its reference")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors,
+                    "[warn] replay: the run ended after frame 320, before the replay's end after frame "
+                    "1400: its end is not checked"))
+        << run.sErrors;
+}
+
+// The attract route with one more key press ("Esc", the pad's start) in the
+// room: its references no longer hold, and the run names the first field.
+TEST_F(ReplayRunTest, AChangedReplayIsCaughtByItsReference) {
+    CopyDemo();
+    const fs::path source = fs::path(REPLAY_DIR) / "attract.replay";
+    const fs::path folder = m_dir / "changed";
+    fs::create_directories(folder);
+    for (const std::string& sName : StateNames(source))
+        fs::copy_file(source.parent_path() / (sName + ".ref"), folder / (sName + ".ref"));
+    std::string text = ReadAll(source);
+    const std::string sEnd = "1400 end";
+    ASSERT_NE(text.find(sEnd), std::string::npos);
+    text.replace(text.find(sEnd), sEnd.size(), "1380 key down Esc\n1385 key up Esc\n1400 end");
+    std::ofstream(folder / "attract.replay") << text;
+    const SRun run = Play(folder / "attract.replay", m_dir / "out");
+    EXPECT_TRUE(run.bExited);
+    EXPECT_EQ(run.iExitCode, 1) << run.sErrors;
+    // The marks before the change still match; the end does not.
+    EXPECT_TRUE(Has(run.sErrors, "replay: mark 'room' at frame 1260 matches its reference")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "[error] replay: the state at the end (frame 1400")) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "differs from its reference '" + (folder / "attract.ref").string() + "' in '"))
+        << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "ending: replay check failed")) << run.sErrors;
+}
+
+// The second run shares one core with a thread that never sleeps, its own
+// threads (loading screen, pack loader, renderer) included: both runs write
+// the same state records, byte for byte.
+TEST_F(ReplayRunTest, ALoadedMachineWritesTheSameStatesAsAnIdleOne) {
+    const fs::path route = fs::path(REPLAY_DIR) / "attract.replay";
+    FreshGame();
+    const SRun idle = Play(route, m_dir / "idle");
+    ASSERT_EQ(idle.iExitCode, 0) << idle.sErrors;
+
+    FreshGame();
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(all), &all), 0);
+    int iCore = CPU_SETSIZE - 1;
+    while (iCore > 0 && !CPU_ISSET(iCore, &all)) --iCore;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(iCore, &one);
+    // The program and the busy thread inherit the one core.
+    ASSERT_EQ(::sched_setaffinity(0, sizeof(one), &one), 0);
+    std::atomic<bool> bStop{false};
+    std::thread busy([&bStop] {
+        volatile uint64_t uSpin = 0;
+        while (!bStop.load(std::memory_order_relaxed)) uSpin = uSpin + 1;
+    });
+    const SRun loaded = Play(route, m_dir / "loaded");
+    bStop = true;
+    busy.join();
+    ::sched_setaffinity(0, sizeof(all), &all);
+    ASSERT_EQ(loaded.iExitCode, 0) << loaded.sErrors;
+
+    for (const std::string& sName : StateNames(route)) {
+        const std::string sIdle = ReadAll(m_dir / "idle" / (sName + ".state"));
+        EXPECT_FALSE(sIdle.empty()) << sName;
+        EXPECT_EQ(ReadAll(m_dir / "loaded" / (sName + ".state")), sIdle) << sName;
+    }
+}
+
+}  // namespace
