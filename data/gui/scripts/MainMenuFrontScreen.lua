@@ -1,36 +1,66 @@
--- The main menu's first screen: the list of the main menu's entries, filled
--- through SetMenuListValues. Activating "NEW GAME" asks for the demo room.
+-- The main menu's first screen. Until a user is signed in it is the title,
+-- which waits for the accept or the start button on any device (Enter or Esc on
+-- the keyboard, A or START on a pad) and signs in the user of that device; then
+-- it is the list of the main menu's entries. "NEW GAME" asks for the demo room,
+-- "OPTIONS" opens the options, "EXIT" ends the program.
 MainMenuFrontScreen = MainMenuFrontScreen or {}
 
 MainMenuFrontScreen.Entries = {"NEW GAME", "OPTIONS", "EXTRAS", "EXIT"}
--- Only a new game can be played in the demo.
-MainMenuFrontScreen.Enabled = {true, false, false, true}
+-- The demo holds no extras.
+MainMenuFrontScreen.Enabled = {true, true, false, true}
+MainMenuFrontScreen.list = nil
 
 function MainMenuFrontScreen.Create(parent)
-    local screen = GUI.CreateDisplayObject(parent, "MainMenuFrontScreen", "CDisplayObjectContainer", {})
-    local list = GUI.CreateDisplayObject(screen, "EntryList", "CList",
-                                         {X = 0.1, Y = 0.4, SizeX = 0.4, SizeY = 0.35,
-                                          ItemRendererType = "CScrollMenuEntryItemRenderer",
-                                          ItemRendererSkinItemType = "MenuEntry",
-                                          NumItemRenderers = #MainMenuFrontScreen.Entries})
-    local values, none = {}, {}
-    for i = 1, #MainMenuFrontScreen.Entries do
-        values[i] = " "
-        none[i] = false
+    local screen = GUI.CreateDisplayObject(parent, "MainMenuFrontScreen", "CDisplayObjectContainer",
+                                           {Focusable = true})
+    MainMenuFrontScreen.list = nil
+    if Game.IsUserSignedIn() then
+        MainMenuFrontScreen.list = menu_root.CreateList(screen, MainMenuFrontScreen.Entries, nil,
+                                                        MainMenuFrontScreen.Enabled, MainMenuFrontScreen.OnActivated,
+                                                        nil)
+        return screen
     end
-    GUI.SetMenuListValues(list, MainMenuFrontScreen.Entries, values, MainMenuFrontScreen.Enabled, none, none, false)
-    GUI.AddLuaEventHandler(list, "Activated", MainMenuFrontScreen.OnActivated)
-    GUI.SetFocused(list)
+    local label = GUI.CreateDisplayObject(screen, "PressStart", "CLabel",
+                                          {SkinItemType = "BigDescriptionLabel", X = 0.1, Y = 0.5})
+    GUI.SetLabelText(label, "PRESS ENTER OR START")
+    GUI.AddLuaEventHandler(screen, "Activated", MainMenuFrontScreen.OnPressStart)
+    GUI.AddLuaEventHandler(screen, "Start", MainMenuFrontScreen.OnPressStart)
+    GUI.SetFocused(screen)
     return screen
 end
 
-function MainMenuFrontScreen.OnActivated(target, sEvent, props)
-    local item = props ~= nil and props.SelectedItem or nil
+function MainMenuFrontScreen.OnShown(screen)
+    if MainMenuFrontScreen.list ~= nil then
+        GUI.SetFocused(MainMenuFrontScreen.list)
+    end
+end
+
+-- The device that pressed signs in; the title gives way to the list.
+function MainMenuFrontScreen.OnPressStart(target, sEvent, props)
+    if Game.IsUserSignedIn() then
+        return 1
+    end
+    local iUser = props ~= nil and props.uUserIndex or 0
+    Game.OnMainMenuPressStart(iUser, "")
+    print("demo: signed in")
+    Game.PlayGUISound(MainMenuFrontScreen.ConfirmSound, 1.0, 1.0)
+    Game.AddGUISF(0, menu_root.ReplaceItemByClassName, "s", "MainMenuFrontScreen")
+    return 1
+end
+
+MainMenuFrontScreen.ConfirmSound = "ui/confirm"
+
+function MainMenuFrontScreen.OnActivated(item, dir)
+    if dir ~= "ActivationButton" then
+        return
+    end
     print("demo: menu entry " .. tostring(item))
-    if item == "NEW GAME" and Init ~= nil and Init.RequestRoom ~= nil then
-        Init.RequestRoom()
+    if item == "NEW GAME" then
+        Init.NewGame()
+    elseif item == "OPTIONS" then
+        Game.ImportLibrary("gui/scripts/OptionsScreen.lua")
+        menu_root.PushItemByClassName("OptionsScreen")
     elseif item == "EXIT" then
         Game.RequestExit()
     end
-    return 1
 end

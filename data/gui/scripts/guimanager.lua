@@ -47,8 +47,9 @@ end
 
 -- The default skin: the large description text and the main menu's entries.
 -- An entry is a row ("MenuEntry") whose button ("MenuButton") shows the entry's
--- id; the button's states tint its label and its background. Sizes are
--- fractions of the screen, not of the parent.
+-- id; the button's states tint its label and its background, and it sounds
+-- when selected and when activated (the sounds of the class "gui_resources").
+-- Sizes are fractions of the screen, not of the parent.
 local function AddSkin()
     GUI.CreateSkin("Default")
     GUI.SetDefaultSkin("Default")
@@ -56,7 +57,12 @@ local function AddSkin()
                               {Font = GUIManager.Font, ColorR = 4.0, ColorG = 4.0, ColorB = 4.0})
     GUI.CreateSkinItemTypeDef("Default", "MenuEntry", "CScrollMenuEntryItemRenderer", {SizeX = 0.4, SizeY = 0.07})
     GUI.CreateSkinItemTypeDef("Default", "MenuEntry.Button", "CButton", {SkinItemType = "MenuButton"})
-    GUI.CreateSkinItemTypeDef("Default", "MenuButton", "CButton", {SizeX = 0.4, SizeY = 0.06})
+    -- The entry's value (the options' settings), right of its button.
+    GUI.CreateSkinItemTypeDef("Default", "MenuEntry.ValueLabel0", "CLabel",
+                              {Font = GUIManager.Font, X = 0.42, Y = 0.01, ColorR = 3.0, ColorG = 3.0, ColorB = 2.0})
+    GUI.CreateSkinItemTypeDef("Default", "MenuButton", "CButton",
+                              {SizeX = 0.4, SizeY = 0.06, OnSelectedSound = "ui/select",
+                               OnActivatedSound = "ui/confirm"})
     GUI.CreateSkinItemTypeDef("Default", "MenuButton.Background", "CSprite",
                               {SpriteSheetItem = "WhiteSquare", Autosize = false, SizeX = 0.4, SizeY = 0.06})
     GUI.CreateSkinItemTypeDef("Default", "MenuButton.Label", "CLabel", {Font = GUIManager.Font, X = 0.02, Y = 0.01})

@@ -17,6 +17,12 @@ function Enemies.main()
         Game.SetEnemyDefValue("GruntDef", "fPX", 30)
         Game.SetEnemyDefValue("GruntDef", "iEnergyNum", 10)
         Game.SetEnemyDefValue("GruntDef", "iEnergyNumDrops", 1)
+        -- A fighting Grunt turns the room's music to its combat music.
+        Game.SetEnemyDefValue("GruntDef", "fCombatMusicWeight", 1)
+        -- It waits for its next attack order within its club's reach: from the
+        -- light skeleton's 300 further out no attack of its own can be chosen, so
+        -- after its first blow it would only wait.
+        Game.SetEnemyDefValue("GruntDef", "fFrontRowDistance", 60)
     end
     Enemies.bGruntWeaknessesLoaded = Game.LoadEnemyWeaknesses("Grunt", "Axe", {bDamage = true, bStun = true})
 end

@@ -1,16 +1,16 @@
 -- Start-up script of the demo data. The game's start-up imports it as the
--- library "Init" and runs its main once. The main menu shows a moment the first
--- time it is entered; then the demo asks for its room, as "NEW GAME" does.
+-- library "Init" and runs its main once. The front end waits for the player:
+-- the title signs the user in, the main menu's "NEW GAME" asks for the room
+-- (Init.NewGame). The game's callbacks to the GUI ("guicallbacks") that the
+-- demo follows print one "demo: ..." line each.
 Init = Init or {}
 guicallbacks = guicallbacks or {}
 
--- Seconds the main menu shows before the room is asked for (it has faded in
--- after 0.6 s), and the fade to black before the load.
-Init.fMenuTime = 0.8
+-- The fade to black before the room loads, in s.
 Init.fFadeOutTime = 0.3
 -- Set once main has run.
 Init.bStarted = false
--- Set once the demo room was asked for.
+-- Set from a new game's request until the main menu shows again.
 Init.bLevelRequested = false
 
 function Init.main()
@@ -19,21 +19,26 @@ function Init.main()
     Game.SetFramerate(60)
 end
 
+-- The main menu mode's start button (when a script enables it) starts a new game.
 function Init.LoadNewGame()
-    print("demo: new game")
+    Init.NewGame()
 end
 
--- The demo room, asked for once: the screen fades to black, then the room
--- loads. A load fades the room in only from black, so the hero, who settles
--- onto the floor in his first half second there, is not seen before.
-function Init.RequestRoom()
+-- A new game in the demo room, asked for once: the screen fades to black,
+-- then the room loads. A load fades the room in only from black, so the hero,
+-- who settles onto the floor in his first half second there, is not seen before.
+function Init.NewGame()
     if Init.bLevelRequested then
         return
     end
     Init.bLevelRequested = true
+    print("demo: new game")
     Game.FadeOut(Init.fFadeOutTime)
     Game.AddSF(Init.fFadeOutTime, "Init.LoadRoom", "")
 end
+
+-- Kept for callers of the former name.
+Init.RequestRoom = Init.NewGame
 
 function Init.LoadRoom()
     Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
@@ -41,12 +46,32 @@ end
 
 function guicallbacks.OnGameModeChanged(sPrevious, sNew)
     print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
-    if sNew == "MAINMENU" and not Init.bLevelRequested then
-        Game.AddSF(Init.fMenuTime, "Init.RequestRoom", "")
+    if sNew == "MAINMENU" then
+        Init.bLevelRequested = false
+        print("demo: main menu")
+    elseif sNew == "INGAME_MENU" then
+        print("demo: in-game menu open")
     end
 end
 
 function guicallbacks.OnNewScenarioLoaded(sLevel, sScenario, bReloading)
     print("demo: scenario loaded " .. tostring(sLevel) .. " " .. tostring(sScenario))
     Game.SetLoadingScreen(false)
+end
+
+function guicallbacks.OnEnemyDefeated(sEntity, sTravelBook)
+    print("demo: " .. tostring(sEntity) .. " defeated")
+end
+
+function guicallbacks.OnPlayerDamaged(sEntity, iStrength, fDamage, sAttackerClass)
+    print("demo: player hit for " .. tostring(fDamage) .. " by " .. tostring(sAttackerClass))
+end
+
+-- The death plays with its music; the room then reloads from its checkpoint.
+function guicallbacks.OnPlayerDead(sEntity)
+    print("demo: player died")
+end
+
+function guicallbacks.OnPlayerRevived(sEntity)
+    print("demo: continue")
 end

@@ -86,7 +86,11 @@ bool CLuaLibraryManager::DoFile(const CRntString& sPath, const CRntString& sName
     IScriptFileAccess* pFiles = GetScriptFileAccess();
     uint8_t* pData = nullptr;
     size_t size = 0;
-    if (pFiles == nullptr || !pFiles->ReadWhole(sChunk.GetText(), &pData, &size)) return false;
+    if (pFiles == nullptr || !pFiles->ReadWhole(sChunk.GetText(), &pData, &size)) {
+        // Data may leave out a script it does not need; the reader is told which one.
+        LOG_INFO("script", "no script \"%s\" in the data", sChunk.GetText());
+        return false;
+    }
     if (size == 0) LOG_WARN("script", "script \"%s\" is empty; nothing of it runs", sChunk.GetText());
 
     const char* pszName = sName.GetText() != nullptr ? sName.GetText() : "";

@@ -89,9 +89,23 @@ bool FightRoomReady() {
     return pFader == nullptr || (pFader->GetPendingFadeIn() == nullptr && !pFader->IsFadedOut());
 }
 
+// The front end waits for the player: once the main menu shows, the room is
+// asked for as its "NEW GAME" asks for it.
+bool g_bNewGameAsked = false;
+
+void AskForNewGameInMainMenu() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (g_bNewGameAsked || pManager == nullptr || pManager->IsGameModeChangePending()) return;
+    const char* szMode = pManager->GetCurrentGameModeName();
+    if (szMode == nullptr || std::strcmp(szMode, "MAINMENU") != 0) return;
+    g_bNewGameAsked = true;
+    EXPECT_EQ(luaL_dostring(g_pScriptState, "Init.NewGame()"), 0) << lua_tostring(g_pScriptState, -1);
+}
+
 int FightFrame() {
     const int iResult = RunFrame();
     if (!g_bFightReady) {
+        AskForNewGameInMainMenu();
         ++g_iFightWaited;
         g_iFightReadyFor = FightRoomReady() ? g_iFightReadyFor + 1 : 0;
         if (g_iFightReadyFor >= kSettleFrames) {
@@ -306,6 +320,7 @@ protected:
         g_fightStep = nullptr;
         g_iFightWaited = g_iFightReadyFor = g_iFightFrame = 0;
         g_bFightReady = false;
+        g_bNewGameAsked = false;
     }
     void TearDown() override {
         ShutdownGame();

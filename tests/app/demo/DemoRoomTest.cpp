@@ -118,9 +118,23 @@ bool IsRoomReady() {
     return pFader == nullptr || (pFader->GetPendingFadeIn() == nullptr && !pFader->IsFadedOut());
 }
 
+// The front end waits for the player: once the main menu shows, the room is
+// asked for as its "NEW GAME" asks for it.
+bool g_bNewGameAsked = false;
+
+void AskForNewGameInMainMenu() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (g_bNewGameAsked || pManager == nullptr || pManager->IsGameModeChangePending()) return;
+    const char* szMode = pManager->GetCurrentGameModeName();
+    if (szMode == nullptr || std::strcmp(szMode, "MAINMENU") != 0) return;
+    g_bNewGameAsked = true;
+    EXPECT_EQ(luaL_dostring(g_pScriptState, "Init.NewGame()"), 0) << lua_tostring(g_pScriptState, -1);
+}
+
 int SteppedFrame() {
     const int iResult = RunFrame();
     if (!g_bRoomReady) {
+        AskForNewGameInMainMenu();
         ++g_iWaited;
         g_iReadyFor = IsRoomReady() ? g_iReadyFor + 1 : 0;
         // The HUD's player area shows, as the hero's combat mode will switch it on.
@@ -204,6 +218,7 @@ protected:
         g_step = nullptr;
         g_iWaited = g_iReadyFor = g_iRoomFrame = 0;
         g_bRoomReady = false;
+        g_bNewGameAsked = false;
     }
     void TearDown() override {
         ShutdownGame();

@@ -35,6 +35,7 @@
 #include "gui/widgets/ProgressBar.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Surface.h"
+#include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 #include "tests/app/demo/DemoFrame.h"
@@ -46,8 +47,8 @@ namespace {
 using base::math::CVector3D;
 
 // The frame the capture writes: with the frozen clock the room is ready (loaded,
-// faded in) at frame 1183, and the hero stands still (nobody is signed in, so
-// the keys do not move him). Room frames are the costly ones: few are drawn.
+// faded in) at frame 1183, and the hero stands still (no key is held in the room). Room frames are the costly ones: few
+// are drawn.
 constexpr uint32_t kCaptureFrame = 1240;
 // Frames the room must have been ready before the capture.
 constexpr uint32_t kSettleFrames = 30;
@@ -72,6 +73,28 @@ uint32_t g_uFrames = 0;
 uint32_t g_uReadyAt = 0;
 SAtCapture g_atCapture;
 
+// The front end waits for the player: as a player would, the run presses Enter
+// on the title once the main menu has faded in (signing the keyboard's user
+// in), and again on "NEW GAME", each held for a few frames.
+constexpr uint8_t kKeyEnter = 28;
+constexpr uint32_t kSignInFrame = 37;
+constexpr uint32_t kNewGameFrame = 46;
+constexpr uint32_t kKeyHeldFrames = 3;
+uint32_t g_uFrontEndFrames = 0;
+
+void PlayFrontEnd() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    const char* szMode = pManager != nullptr ? pManager->GetCurrentGameModeName() : nullptr;
+    if (szMode == nullptr || std::strcmp(szMode, "MAINMENU") != 0) {
+        if (g_uFrontEndFrames > 0) dinput::SetKeyDown(kKeyEnter, false);
+        return;
+    }
+    ++g_uFrontEndFrames;
+    const bool bDown = (g_uFrontEndFrames >= kSignInFrame && g_uFrontEndFrames < kSignInFrame + kKeyHeldFrames) ||
+                       (g_uFrontEndFrames >= kNewGameFrame && g_uFrontEndFrames < kNewGameFrame + kKeyHeldFrames);
+    dinput::SetKeyDown(kKeyEnter, bDown);
+}
+
 bool IsRoomShown() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     if (pManager == nullptr || pManager->IsLoading() || pManager->GetScenario() == nullptr) return false;
@@ -93,6 +116,7 @@ bool OnScreen(const CVector3D& vPoint) {
 // The frame loop's frame, counted; at the captured frame what it shows is noted
 // and the run ends (as a closed window ends it).
 int CountedFrame() {
+    PlayFrontEnd();
     const int iResult = RunFrame();
     ++g_uFrames;
     if (g_uReadyAt == 0 && IsRoomShown()) g_uReadyAt = g_uFrames;
@@ -127,6 +151,8 @@ protected:
             ::setenv("DUSKMERE_CAPTURE_FILE", sCapture.c_str(), 1);
         }
         win32::SetTestClock(1000);
+        g_uFrontEndFrames = 0;
+        dinput::ResetDirectInput();
         base::mem::InstallGlobalAllocator();
         ASSERT_TRUE(SteamStart());
         // As main does: every paint runs the Steam callbacks.
@@ -143,6 +169,7 @@ protected:
         WindowHooks.OverlayCallbacksHook = nullptr;
         WindowHooks.OverlayActiveHook = nullptr;
         win32::UseRealClock();
+        dinput::ResetDirectInput();
         ::unsetenv("DUSKMERE_CAPTURE_FRAME");
         ::unsetenv("DUSKMERE_CAPTURE_FILE");
         fs::current_path(previous);
@@ -186,9 +213,8 @@ TEST_F(ProgramFrameTest, ACapturedFrameOfTheRoomShowsTheHeroTheFloorAndTheBlock)
 
 // The legal notice is faded in (0.1 s of black, 1 s of fade) and holds for 4 s.
 constexpr uint32_t kLegalFrame = 150;
-// The main menu's frame read back: it has faded in (0.1 s of black, 0.5 s of fade)
-// and the fade to black before the room's load (0.8 s after the menu came) has
-// not started.
+// The main menu's frame read back: it has faded in (0.1 s of black, 0.5 s of fade),
+// the title gave way to the list, and "NEW GAME" has not been chosen yet.
 constexpr uint32_t kMenuFrame = 42;
 // Frames the room has been ready, the HUD's player area on, before its frame.
 constexpr uint32_t kHUDFrame = 30;
@@ -226,6 +252,7 @@ GUI::CDisplayObject* FindGUI(const char* szPath) {
 // room with the HUD's player area switched on (as the hero's combat mode will);
 // the run ends after the HUD's frame.
 int IntroFrame() {
+    PlayFrontEnd();
     const int iResult = RunFrame();
     SIntroRun& run = g_intro;
     ++run.uFrames;

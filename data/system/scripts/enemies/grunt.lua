@@ -5,5 +5,6 @@ Grunt.iDeaths = Grunt.iDeaths or 0
 
 function Grunt.OnDead(sEntity, sAttacker)
     Grunt.iDeaths = Grunt.iDeaths + 1
-    print("demo: " .. sEntity .. " defeated by " .. sAttacker)
+    print("demo: " .. tostring(sEntity) .. " died")
+    print("demo: " .. tostring(sEntity) .. " defeated by " .. tostring(sAttacker))
 end

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScriptTestSupport.h"
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/ScriptCompile.h"
 
@@ -75,8 +76,13 @@ TEST_F(LibraryManagerTest, ImportAnswersTwoThenOneAndRunsOnce) {
 }
 
 TEST_F(LibraryManagerTest, FailedImportsLeaveNoEntryAndRunAgainLater) {
-    // A chunk that cannot be read: 0, nothing reported.
-    EXPECT_EQ(m_pManager->ImportLibrary("scripts/missing.lua"), 0);
+    // A chunk that cannot be read: 0, no error reported, its name at info.
+    {
+        base::log::CLogCapture capture("script");
+        EXPECT_EQ(m_pManager->ImportLibrary("scripts/missing.lua"), 0);
+        EXPECT_NE(capture.Text().find("no script \"scripts/missing.lc\" in the data"), std::string::npos)
+            << capture.Text();
+    }
     EXPECT_EQ(m_pManager->GetLibraryCount(), 0);
     EXPECT_EQ(Eval("missing"), "nil");
     EXPECT_TRUE(s_lines.empty());

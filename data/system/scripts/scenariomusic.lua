@@ -1,0 +1,22 @@
+-- The demo's scenario music, imported as the library "ScenarioMusic" when the
+-- main menu first shows. A room's load calls SetScenarioMusic with the player's
+-- class and the scenario before the music manager starts its relax music; the
+-- team manager's fight switches to the combat music and back.
+ScenarioMusic = ScenarioMusic or {}
+
+ScenarioMusic.Relax = {RoomA = "streams/music/in_game/themea.wav"}
+ScenarioMusic.Combat = {RoomA = "streams/music/in_game/combata.wav"}
+
+function ScenarioMusic.SetScenarioMusic(sPlayerClass, sScenario)
+    Game.ClearRelaxMusics()
+    Game.ClearCombatMusics()
+    local relax = ScenarioMusic.Relax[sScenario]
+    local combat = ScenarioMusic.Combat[sScenario]
+    if relax ~= nil then
+        Game.AddRelaxMusic(relax)
+    end
+    if combat ~= nil then
+        Game.AddCombatMusic(combat)
+    end
+    print("demo: music of " .. tostring(sScenario) .. ": " .. tostring(relax) .. ", " .. tostring(combat))
+end
