@@ -481,6 +481,8 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT*) {
     return TRUE;
 }
 
+namespace {
+
 // A window whose real window is gone, each once; null when none is.
 HWND TakeLostWindow() {
     {
@@ -494,6 +496,8 @@ HWND TakeLostWindow() {
     }
     return TakeLostSdlWindow();
 }
+
+}  // namespace
 
 BOOL PeekMessageW(MSG* pMsg, HWND hWnd, UINT uFilterMin, UINT uFilterMax, UINT uRemove) {
     if (pMsg == nullptr) return FALSE;

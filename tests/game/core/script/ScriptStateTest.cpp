@@ -246,8 +246,8 @@ TEST_F(StateTest, AScriptsOwnHookCannotSwitchTheInterruptCheckOff) {
         "debug.sethook() while true do end",
         "debug.sethook(function() end, 'c') while true do end",
         "debug.sethook(function() end, '', 1000000000) while true do end",
-        "local co = coroutine.create(function() debug.sethook() while true do end end) coroutine.resume(co) "
-        "while true do end",
+        ("local co = coroutine.create(function() debug.sethook() while true do end end) "
+         "coroutine.resume(co) while true do end"),
     };
     for (const char* szLoop : loops) EXPECT_NE(Run(szLoop).find("interrupted"), std::string::npos) << szLoop;
     g_bInterrupt = false;
