@@ -5,10 +5,8 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/grab/GrabStartup.h"
-#include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
@@ -16,7 +14,6 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -56,7 +53,6 @@ void MovementWorld::TearDown() {
     CTeamManager::DestroyInstance();
     for (CTestEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
-    test::ResetSeamTables();
     StopWorld();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);
