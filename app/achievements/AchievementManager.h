@@ -16,7 +16,9 @@
 
 class CAchievementManager : public base::global::ISingleton<CAchievementManager> {
 public:
-    enum EState : int32_t { E_STATE_NOT_STARTED = 0, E_STATE_STARTING = 1, E_STATE_READY = 2 };
+    // Writing (3): saved-game writes and reads wait while the manager writes. None of its
+    // steps enters it: an unlock reaches Steam at once.
+    enum EState : int32_t { E_STATE_NOT_STARTED = 0, E_STATE_STARTING = 1, E_STATE_READY = 2, E_STATE_WRITING = 3 };
 
     static constexpr int32_t kAchievementCount = ::kAchievementCount;
     // How long the start-up thread waits.
@@ -57,6 +59,7 @@ public:
 
     bool IsReady() const { return m_bReady; }
     EState GetState() const { return m_eState; }
+    bool IsWriting() const { return m_eState == E_STATE_WRITING; }
     // Achievements registered.
     int32_t GetCount() const { return m_iCount; }
     // The achievement of an API name or short id, or null.
@@ -68,6 +71,9 @@ public:
     static bool HasStartupThread();
 
 private:
+    // Tests put the manager in a state no step of its own reaches.
+    friend struct SAchievementManagerTestAccess;
+
     struct SEntry {
         base::global::CStrId id;
         base::global::CStrId textKey;  // the API name, also the platform name

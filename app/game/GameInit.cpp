@@ -293,6 +293,9 @@ public:
         if (Game() != nullptr) Game()->SetTotalPlayTime(fSeconds);
     }
     int32_t GetDifficulty() const override { return Game() != nullptr ? Game()->GetDifficulty() : 0; }
+    void ApplySceneBrightness(int32_t iSlot, int32_t iStep) override {
+        CGameManager::ApplySceneBrightness(iSlot, iStep);
+    }
 
 private:
     static CGameManager* Game() { return CGameManager::GetInstancePtr(); }
@@ -546,7 +549,7 @@ void RemoveGameInterfaces() {
 namespace {
 
 // At debug level: the interfaces of the lower layers still on their null
-// implementation, and the seam tables that stand for subsystems not built yet.
+// implementation.
 void LogGameWiring() {
     struct SInterface {
         const char* szName;
@@ -559,10 +562,6 @@ void LogGameWiring() {
     };
     for (const SInterface& i : aInterfaces)
         if (!i.pfnInstalled()) LOG_DEBUG("init", "interface %s: null implementation", i.szName);
-    static const char* const s_aszTables[] = {
-#include "SeamTables.inc"
-    };
-    for (const char* szTable : s_aszTables) LOG_DEBUG("init", "seam table left: %s", szTable);
 }
 
 }  // namespace

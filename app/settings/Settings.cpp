@@ -9,6 +9,7 @@
 
 #include "app/settings/IKeyboardBindings.h"
 #include "app/settings/SettingsPaths.h"
+#include "app/system/IGameFlowServices.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
@@ -184,8 +185,8 @@ void SaveGraphicsSettings() {
 
 void ApplyGraphicsSettings(const SGraphicsSettings& settings) {
     g_GraphicsSettings = settings;
-    // A brightness of 0 or more goes to scene slot 0 through the game manager's
-    // ApplySceneBrightness once that exists; a negative one is only stored.
+    // A brightness of 0 or more goes to scene slot 0; a negative one is only stored.
+    if (settings.iBrightness >= 0) GetGameFlowServices().ApplySceneBrightness(kGraphicsSceneSlot, settings.iBrightness);
     SetSlotFlag(engine::render::services::PostprocessParamNames.motionBlurEnabled, settings.bMotionBlur);
     SetSlotFlag(engine::render::services::PostprocessParamNames.mlaaEnabled, settings.bAntialiasing);
 }

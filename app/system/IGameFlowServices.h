@@ -75,6 +75,8 @@ public:
     virtual void SetTotalPlayTime(float /*fSeconds*/) {}
     // The profile's difficulty, 0..3 (a running boss rush answers its own).
     virtual int32_t GetDifficulty() const { return 0; }
+    // Sets a scene slot's brightness from a settings step (10 is neutral).
+    virtual void ApplySceneBrightness(int32_t /*iSlot*/, int32_t /*iStep*/) {}
 };
 
 // The installed services, or the null answer; never null.

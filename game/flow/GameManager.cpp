@@ -7,6 +7,7 @@
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
+#include "game/flow/DebugManager.h"
 #include "game/flow/GameManagerExpressionWorld.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/stats/PlayerStats.h"
@@ -68,9 +69,9 @@ CGameManager::~CGameManager() {
 
     DeleteLogicFXObjects();  // the camera shakes and the pooled preset,
     ClearProgressionDefs();  // and the progression definitions
-    // The game's service singletons; their getters make fresh ones for the next game
-    // (the debug manager joins here).
+    // The game's service singletons; their getters make fresh ones for the next game.
     CTeamManager::DestroyInstance();
+    CDebugManager::DestroyInstance();
     CFXPoolManager::DestroyInstance();
     CLiteralTable::DestroyInstance();
     CPlayerStats::DestroyInstance();

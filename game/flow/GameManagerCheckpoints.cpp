@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include "app/achievements/AchievementManager.h"
 #include "app/scoreboards/BossRush.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
@@ -22,7 +23,6 @@
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/modes/ModeDisplay.h"
 
 using base::global::CRntString;
@@ -128,7 +128,7 @@ int32_t CGameManager::LoadGame(const CRntString& sChapter) {
     completion.pfn = &CGameManager::OnSaveGameRead;
     completion.pOwner = this;
     SetSaveGameRead(completion, sChapter);
-    if (g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting()) {
+    if (CAchievementManager::GetInstance()->IsWriting()) {
         // The frame update reads once the achievements are written.
         m_bLoadRequested = true;
         return 0;
@@ -253,7 +253,7 @@ int32_t CGameManager::LoadGameDataTo(bool bIntoCurrent) {
     completion.pOwner = this;
     completion.pContext = bIntoCurrent ? &s_iIntoCurrent : nullptr;
     SetSaveGameRead(completion, CRntString(""));
-    if (g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting()) {
+    if (CAchievementManager::GetInstance()->IsWriting()) {
         m_bLoadRequested = true;
         return 0;
     }

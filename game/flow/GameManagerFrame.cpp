@@ -25,7 +25,6 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/qte/QTEManager.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/core/GUIManager.h"
@@ -71,10 +70,10 @@ bool IsTravelBookOpen() {
     return bOpen;
 }
 
-// The entity's update, then its attached entities.
+// The entity's update, then its attached entities placed on it.
 void UpdateWithAttachments(CEntity* pEntity, float fStep) {
     pEntity->Update(fStep, false);
-    if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) g_AttachmentSeams.UpdateAttachedEntities(pEntity);
+    pEntity->UpdatePositionalSounds(false, 0.0f);
 }
 
 }  // namespace

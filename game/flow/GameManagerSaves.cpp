@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/achievements/AchievementManager.h"
 #include "app/savedata/SaveDataManager.h"
 #include "app/signin/SignInManager.h"
 #include "app/window/WindowLayer.h"
@@ -12,7 +13,6 @@
 #include "base/log/Log.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SAchievementSeams.h"
 
 using base::global::CRntString;
 
@@ -201,7 +201,7 @@ int32_t CGameManager::SaveGame(const CRntString& sKey, const CRntString& sStartP
     CallLuaFunction("guicallbacks.OnSaveDataStarted", "b", true);
     GetSaveDataBlackboard().MergeFrom(&GetCheckpointBlackboard(), true);
     GetCheckpointBlackboard().ClearModified();
-    if (g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting()) {
+    if (CAchievementManager::GetInstance()->IsWriting()) {
         m_bSaveRequested = true;
         return 0;
     }
@@ -319,8 +319,7 @@ void CGameManager::ProcessSaveDataResult() {
 }
 
 void CGameManager::ProcessDeferredSaves() {
-    const bool bWriting =
-        g_AchievementSeams.IsAchievementWriting != nullptr && g_AchievementSeams.IsAchievementWriting();
+    const bool bWriting = CAchievementManager::GetInstance()->IsWriting();
     if (m_bSaveRequested) {
         if (bWriting) return;
         m_bSaveRequested = false;

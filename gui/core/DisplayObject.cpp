@@ -71,10 +71,13 @@ void CDisplayObject::Init(const CRntString& sName, CProps* pProps) {
     if (const CGUIManager* pGui = CGUIManager::GetInstancePtr())
         if (pGui->GetDefaultSkin() != nullptr) SetSkin(pGui->GetDefaultSkin());
     OnInit();
-    // The GUI manager's live-object count grows here once the manager exists.
+    // Tools and tests build display objects without a GUI manager.
+    if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->AddLiveObject();
 }
 
 void CDisplayObject::Release() {
+    // A second release counts nothing more.
+    const bool bWasLive = m_bInitialised;
     OnRelease();
     StopAllAnimations();
     SetSkin(nullptr);
@@ -83,7 +86,7 @@ void CDisplayObject::Release() {
     DeleteEffects();
     m_bInitialised = false;
     OnReleased();
-    // The GUI manager's live-object count drops here once the manager exists.
+    if (CGUIManager* pGui = CGUIManager::GetInstancePtr(); pGui != nullptr && bWasLive) pGui->RemoveLiveObject();
 }
 
 void CDisplayObject::SetDefaults() {
@@ -198,7 +201,7 @@ void CDisplayObject::SetSortKeyOverride(int32_t iKey, bool bRecursive) {
     (void)bRecursive;
     m_iSortKeyOverride = iKey;
     m_bSortDirty = true;
-    // The GUI manager's display list is marked changed here once the manager exists.
+    if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->SetDrawOrderDirty();
 }
 
 void CDisplayObject::SetBlendMode(uint8_t uMode) {

@@ -90,7 +90,7 @@ bool CDisplayObjectContainer::LinkChild(CDisplayObject* pChild, bool bFirst) {
     if (bFirst) m_children.PushFront(pChild);
     else m_children.PushBack(pChild);
     m_bRedrawDirty = true;
-    // The GUI manager is told that the display list changed here once it exists.
+    if (CGUIManager* pGui = CGUIManager::GetInstancePtr()) pGui->SetDrawOrderDirty();
     EnterParent(pChild);
     return true;
 }

@@ -247,6 +247,10 @@ public:
     float GetScreenScaleY() const { return m_fScreenScaleY; }
     void SetDrawOrderDirty() { m_bDrawOrderDirty = true; }
     bool IsDrawOrderDirty() const { return m_bDrawOrderDirty; }
+    // Display objects initialised and not yet released.
+    void AddLiveObject() { ++m_iLiveObjects; }
+    void RemoveLiveObject() { --m_iLiveObjects; }
+    int32_t GetLiveObjectCount() const { return m_iLiveObjects; }
 
     // ---- Input, focus and drag and drop
     // Every pad button but select, rstickup and rstickdown.
@@ -368,6 +372,7 @@ private:
     uint32_t m_uLargestPoolFill = 0;
     CDisplayObjectContainer* m_pRoot = nullptr;
     bool m_bDrawOrderDirty = false;
+    int32_t m_iLiveObjects = 0;
     // Owned, unique by name, refreshed in order.
     base::global::CRntList<CBinding*> m_bindings;
     // One hash per scene slot: font file -> engine font item.

@@ -21,11 +21,11 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypedObject.h"
+#include "game/flow/DebugManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/teams/EnemyWeaknesses.h"
 #include "game/world/teams/TeamManager.h"
-#include "script/SScriptApiSeams.h"
 #include "script/ScriptBinding.h"
 
 using base::global::CRntString;
@@ -80,7 +80,7 @@ int IsDebugFlagActive(lua_State* pState) {
 int Debug(lua_State* pState) {
     const char* pszText = nullptr;
     if (!LuaReadArgs(pState, "s", &pszText)) {
-        if (g_ScriptApiSeams.ToggleDebugFlag != nullptr) g_ScriptApiSeams.ToggleDebugFlag();
+        CDebugManager::GetInstance()->ToggleDebugFlag();
         return 0;
     }
     return LuaPushResults(pState, "b", 0);

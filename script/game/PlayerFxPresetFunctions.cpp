@@ -20,6 +20,7 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypedObject.h"
+#include "game/flow/DebugManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/literals/LiteralTable.h"
@@ -28,7 +29,6 @@
 #include "game/world/presets/LogicFXPreset.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "script/SScriptApiSeams.h"
 #include "script/ScriptBinding.h"
 
 using base::global::CRntString;
@@ -339,7 +339,7 @@ int Factorizer(lua_State* pState) {
 int FactorizerTest(lua_State* pState) {
     const char* pszCodes = nullptr;
     if (!LuaReadArgs(pState, "s", &pszCodes)) return 0;
-    if (g_ScriptApiSeams.SetEasingTestText != nullptr) g_ScriptApiSeams.SetEasingTestText(pszCodes);
+    CDebugManager::GetInstance()->SetEasingTestText(pszCodes);
     return 0;
 }
 

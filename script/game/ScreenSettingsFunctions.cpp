@@ -151,7 +151,6 @@ int GameSetAppGraphicsCfg(lua_State* pState) {
     if (graphics.GetType(sMotionBlur) == 'b') graphics.GetBool(sMotionBlur, settings.bMotionBlur, false);
     if (graphics.GetType(sAntialiasing) == 'b') graphics.GetBool(sAntialiasing, settings.bAntialiasing, false);
     ApplyGraphicsSettings(settings);
-    if (settings.iBrightness >= 0) CGameManager::ApplySceneBrightness(kGraphicsSceneSlot, settings.iBrightness);
     return 0;
 }
 
@@ -170,8 +169,6 @@ int GameSaveScreenCfg(lua_State* pState) {
 int GameLoadGraphicsCfg(lua_State* pState) {
     if (!LuaReadArgs(pState, "")) return 0;
     LoadGraphicsSettings();
-    if (g_GraphicsSettings.iBrightness >= 0)
-        CGameManager::ApplySceneBrightness(kGraphicsSceneSlot, g_GraphicsSettings.iBrightness);
     return 0;
 }
 

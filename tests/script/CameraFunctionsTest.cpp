@@ -29,7 +29,6 @@
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
 #include "tests/script/ScriptApiTestSupport.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -96,7 +95,6 @@ protected:
         ASSERT_EQ(m_pGame->GetPlayer(), m_pHero);
     }
     void TearDown() override {
-        test::ResetSeamTables();
         CBossRush::DestroyInstance();
         ScriptApiTest::TearDown();
         CEngine::GetInstance()->ClearItems(0);

@@ -14,33 +14,28 @@
 #include "game/core/entity/Component.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistration.h"
+#include "game/flow/DebugManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/teams/TeamManager.h"
-#include "script/SScriptApiSeams.h"
 #include "tests/script/ScriptApiTestSupport.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace {
 
-int g_iDebugToggles = 0;
-
 class DebugAiFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
         RegisterAllTypes();
-        g_iDebugToggles = 0;
-        g_ScriptApiSeams.ToggleDebugFlag = [] { ++g_iDebugToggles; };
     }
     void TearDown() override {
         ScriptApiTest::TearDown();
         CTeamManager::DestroyInstance();
-        test::ResetSeamTables();
+        CDebugManager::DestroyInstance();
     }
 
     // A filed entity with an AI component naming the definition "GruntDef".
@@ -148,9 +143,11 @@ TEST_F(DebugAiFunctionsTest, WeaknessesKeepOnlyBooleansPerEnemyAndWeaponUse) {
 
 TEST_F(DebugAiFunctionsTest, DebugFlagsFpsMetricsAndTheSpawnList) {
     EXPECT_EQ(RunFor("r = Game.Debug('a')"), "false");
-    EXPECT_EQ(g_iDebugToggles, 0);
+    EXPECT_FALSE(CDebugManager::GetInstance()->IsDebugFlagSet());
     EXPECT_EQ(RunFor("r = select('#', Game.Debug('a', 'b'))"), "0");
-    EXPECT_EQ(g_iDebugToggles, 1);
+    EXPECT_TRUE(CDebugManager::GetInstance()->IsDebugFlagSet());
+    Run("Game.Debug('c', 'd')");
+    EXPECT_FALSE(CDebugManager::GetInstance()->IsDebugFlagSet());
     EXPECT_EQ(RunFor("r = Game.IsDebugFlagActive('Any')"), "false");
     EXPECT_EQ(RunFor("r = select('#', Game.IsDebugFlagActive('a', 'b'))"), "0");
 

@@ -19,7 +19,6 @@
 #include "tests/script/ScriptApiTestSupport.h"
 #include "tests/support/attack/TestPlayerAttack.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -66,7 +65,6 @@ protected:
         g_record = SRecord();
     }
     void TearDown() override {
-        test::ResetSeamTables();
         ScriptApiTest::TearDown();
         CFactionRegistry::DestroyInstance();
     }

@@ -12,13 +12,12 @@
 #include "game/core/entity/Component.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/types/TypeRegistration.h"
+#include "game/flow/DebugManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
-#include "script/SScriptApiSeams.h"
 #include "tests/script/ScriptApiTestSupport.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -31,21 +30,17 @@ class CSwitchedStandIn : public CComponent {
 };
 DEFINE_TYPE(CSwitchedStandIn) {}
 
-std::string g_easingText;
-
 class PlayerFxPresetFunctionsTest : public ScriptApiTest {
 protected:
     void SetUp() override {
         ScriptApiTest::SetUp();
         RegisterAllTypes();
-        g_easingText.clear();
         Run("log = ''\nguicallbacks = {OnNewPlayerCreated = function(n, c) log = log .. n .. ':' .. c .. ';' end}");
     }
     void TearDown() override {
         ScriptApiTest::TearDown();
         CTeamManager::DestroyInstance();
         CFXPoolManager::DestroyInstance();
-        test::ResetSeamTables();
     }
 
     CComponent* AddSwitched(CEntity* pEntity, const char* pszKey) {
@@ -120,9 +115,9 @@ TEST_F(PlayerFxPresetFunctionsTest, QueriesCountsAndEasingCodes) {
             RunFor(std::string("r = Game['base::math::utils::Factorizer'](0.5, '") + pszCodes + "')");
         EXPECT_FLOAT_EQ(std::stof(value), base::math::EvaluateEasingCodes(pszCodes, 0.5f)) << pszCodes;
     }
-    g_ScriptApiSeams.SetEasingTestText = [](const char* pszCodes) { g_easingText = pszCodes; };
     Run("Game.FactorizerTest('I')");
-    EXPECT_EQ(g_easingText, "I");
+    EXPECT_STREQ(CDebugManager::GetInstance()->GetEasingTestText().CStr(), "I");
+    CDebugManager::DestroyInstance();
 }
 
 // Entities of the scenario whose movement stands in an enabled water trigger are marked under

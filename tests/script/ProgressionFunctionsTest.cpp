@@ -16,7 +16,6 @@
 #include "tests/script/ScriptApiTestSupport.h"
 #include "tests/support/attack/TestPlayerAttack.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -62,10 +61,7 @@ protected:
         ASSERT_EQ(Eval("Game.LoadProgressionDef('CProgressionDefinition', {sItemID = 'A', fPX = 100})"), "true");
         ASSERT_EQ(Eval("Game.LoadProgressionDef('CProgressionDefinition', {sItemID = 'B', fPX = 200})"), "true");
     }
-    void TearDown() override {
-        test::ResetSeamTables();
-        ScriptApiTest::TearDown();
-    }
+    void TearDown() override { ScriptApiTest::TearDown(); }
 
     template <class T>
     T* Add(CEntity* pEntity, const char* pszKey) {

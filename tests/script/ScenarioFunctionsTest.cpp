@@ -9,7 +9,6 @@
 #include "script/ScriptApi.h"
 #include "script/game/ScenarioFunctions.h"
 #include "tests/game/flow/ScenarioFlowTest.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -24,7 +23,6 @@ protected:
         ScenarioFlowTest::SetUp();
     }
     void TearDown() override {
-        test::ResetSeamTables();
         ScenarioFlowTest::TearDown();
         SetScriptApiTables(SScriptApiTables());
     }

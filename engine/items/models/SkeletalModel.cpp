@@ -3,6 +3,7 @@
 
 #include "base/mem/Memory.h"
 #include "engine/items/IAnimation.h"
+#include "engine/render/model/RenderModel.h"
 #include "engine/scene/models/SceneModelSkeletal.h"
 
 using base::global::CStrId;
@@ -101,6 +102,22 @@ void CSkeletalModel::Update(float dt) {
 
 void CSkeletalModel::InvalidatePose() {
     if (m_pSkeletal != nullptr) m_pSkeletal->InvalidatePose();
+}
+
+namespace {
+
+// The render model behind the skeletal scene model, or null.
+engine::render::CRenderModel* RenderModelOf(engine::scene::sceneItems::CSceneModelSkeletal* pScene) {
+    engine::render::IRenderItem* pItem = pScene != nullptr ? pScene->GetRenderItem() : nullptr;
+    return pItem != nullptr ? static_cast<engine::render::CRenderModel*>(pItem->GetInterface("CRenderModel")) : nullptr;
+}
+
+}  // namespace
+
+bool CSkeletalModel::CopyPoseFrom(CSkeletalModel& source) {
+    engine::render::CRenderModel* pTarget = RenderModelOf(m_pSkeletal);
+    const engine::render::CRenderModel* pSource = RenderModelOf(source.m_pSkeletal);
+    return pTarget != nullptr && pSource != nullptr && pTarget->CopyPoseFrom(*pSource);
 }
 
 }  // namespace engine::items::model

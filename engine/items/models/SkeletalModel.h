@@ -73,6 +73,9 @@ public:
     void Update(float dt);
     // The current pose is posed again at the next update.
     void InvalidatePose();
+    // This model's skeleton takes the source's current pose, node by node name; false when
+    // either has no skeletal render model.
+    bool CopyPoseFrom(CSkeletalModel& source);
 
     // The skeletal scene model; null when it could not be made.
     engine::scene::sceneItems::CSceneModelSkeletal* GetSkeletalSceneModel() const { return m_pSkeletal; }

@@ -299,6 +299,20 @@ void CRenderModel::BuildAttachmentPoints() {
     }
 }
 
+bool CRenderModel::CopyPoseFrom(const CRenderModel& source) {
+    if (m_pModel == nullptr || source.m_pModel == nullptr || &source == this) return false;
+    CStrId name;
+    const CMatrix4x4* pMatrix = nullptr;
+    m_pose.BeginIteration();
+    while (m_pose.Next(name, pMatrix)) {
+        const CMatrix4x4* pFrom = source.m_pose.Find(name);
+        // The pose owns the matrix; its iteration only hands it out read-only.
+        if (pFrom != nullptr) const_cast<CMatrix4x4&>(*pMatrix) = *pFrom;
+    }
+    m_pModel->BindPose(m_pose);
+    return true;
+}
+
 void CRenderModel::Update(float fDeltaTime) {
     if (m_pModel == nullptr || m_bUpdated) return;
     // The tree poses the skeleton.

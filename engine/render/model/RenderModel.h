@@ -154,6 +154,9 @@ public:
     bool IsMaterialEnabled(uint32_t uMaterial) const;
     anim::CAnimTree<qvapi::anim::CSkeletalAnimPose>& GetBlendTree() { return m_tree; }
     const qvapi::anim::CSkeletalAnimPose& GetPose() const { return m_pose; }
+    // Every node of this pose that the source's pose holds takes the source's matrix, and
+    // the skeleton is posed with it; false without a gfx model on either side.
+    bool CopyPoseFrom(const CRenderModel& source);
     const qvapi::anim::CSkeletalAnimPose& GetOverridePose() const { return m_overridePose; }
 
 private:

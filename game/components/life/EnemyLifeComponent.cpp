@@ -14,7 +14,6 @@
 #include "game/components/ai/states/AIState.h"
 #include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/magic/EnergyPickUp.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"

@@ -9,7 +9,6 @@
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/ai/states/AIState.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/magic/EnergyPickUp.h"

@@ -98,6 +98,15 @@ bool CPlayerLifeComponent::IsGrabbing() const {
 
 // ---- Messages
 
+bool CPlayerLifeComponent::CheckLinkedState() const {
+    const CEntity* pWaited = m_WaitedEntity.Get();
+    if (pWaited == nullptr) return false;
+    const CComponent* pMovement = pWaited->GetCachedComponent(E_CACHED_MOVEMENT);
+    return CTypedObject::IsA(pMovement, CMovementComponent::GetStaticType())
+               ? static_cast<const CMovementComponent*>(pMovement)->IsHalted()
+               : pWaited->IsFrozen();
+}
+
 int32_t CPlayerLifeComponent::OnMessage(SComponentMessage& message) {
     CRntFile& params = message.m_Parameters;
     if (Is(message, "SetSynchronizedBlockParams")) {
@@ -113,15 +122,8 @@ int32_t CPlayerLifeComponent::OnMessage(SComponentMessage& message) {
         return E_MESSAGE_HANDLED;
     }
     if (Is(message, "HaveToWaitForEntity") && message.m_uDirection == E_MESSAGE_QUERY) {
-        bool bWait = false;
-        if (CEntity* pWaited = m_WaitedEntity.Get()) {
-            const CComponent* pMovement = pWaited->GetCachedComponent(E_CACHED_MOVEMENT);
-            bWait = CTypedObject::IsA(pMovement, CMovementComponent::GetStaticType())
-                        ? static_cast<const CMovementComponent*>(pMovement)->IsHalted()
-                        : pWaited->IsFrozen();
-        }
         params.Seek(0, 0);
-        params.WriteFormat("b", bWait ? 1 : 0);
+        params.WriteFormat("b", CheckLinkedState() ? 1 : 0);
         return E_MESSAGE_HANDLED;
     }
     if (Is(message, "IsOnImpact") && message.m_uDirection == E_MESSAGE_QUERY) {

@@ -75,6 +75,9 @@ public:
     bool IsDeadControlledByScenario() const { return m_bDeadControlledByScenario; }
     void SetDeadIsControlledByScenario(bool bOn) { m_bDeadControlledByScenario = bOn; }
     CEntity* GetWaitedEntity() const { return m_WaitedEntity.Get(); }
+    // Whether the player waits for a linked entity: the waited entity lives and is busy
+    // (its movement halted; without a movement, the entity frozen).
+    bool CheckLinkedState() const;
     float GetSyncBlockWindow() const { return m_fSyncBlockWindow; }
     CBreathComponent* GetBreath() const;
     CPlayerMovement* GetPlayerMovement() const;
@@ -94,6 +97,9 @@ protected:
     bool TryLightShieldBlock(SDamageInfo& info, base::math::CVector3D& vEffectAt);
     // Requests the action forced; false when refused or without an animation.
     bool PlayForced(const char* pAction);
+    // An impact in the air, forced; once it plays the player reaction reacts in the air.
+    void PlayAirImpact(const char* pAction);
+    void StartAirReaction();
     bool IsGrabbing() const;
 
     float m_fSyncBlockWindow = -1.0f;

@@ -16,6 +16,7 @@
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
+#include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -308,6 +309,7 @@ void CPlayerLifeComponent::ApplyHit(SDamageInfo& info, bool /*bFlag*/) {
         if (sAir.IsEmpty()) return;
         pAnimation->SetAction(sDefault, true, false, true);
         bStarted = pAnimation->SetAction(sAir, true, false, true) != nullptr;
+        if (bStarted) StartAirReaction();
     } else if (info.m_bGuardbreaker && pAnimation->HasAction(CRntString("impactguardbreaker"))) {
         pAnimation->SetAction(sDefault, true, false, true);
         bStarted = pAnimation->SetAction(CRntString("impactguardbreaker"), false, false, true) != nullptr;
@@ -342,6 +344,16 @@ void CPlayerLifeComponent::PlayBlockImpact(SDamageInfo& info, bool /*bFlag*/) {
     pAnimation->SetAction(sBlock, true, false, true);
 }
 
+void CPlayerLifeComponent::StartAirReaction() {
+    CComponent* pReaction = GetReaction();
+    if (CTypedObject::IsA(pReaction, CPlayerReactionComponent::GetStaticType()))
+        static_cast<CPlayerReactionComponent*>(pReaction)->StartAirReaction();
+}
+
+void CPlayerLifeComponent::PlayAirImpact(const char* pAction) {
+    if (PlayForced(pAction)) StartAirReaction();
+}
+
 bool CPlayerLifeComponent::PlayStateImpact(CEntity* pAttacker) {
     CPlayerMovement* pMovement = GetPlayerMovement();
     if (pMovement == nullptr) return true;
@@ -353,7 +365,7 @@ bool CPlayerLifeComponent::PlayStateImpact(CEntity* pAttacker) {
     }
     if (pMovement->IsAnimSwinging()) {
         pMovement->ReleaseGrip(false);
-        PlayForced("impactairinit");
+        PlayAirImpact("impactairinit");
         return true;
     }
     if (pMovement->IsOnRope()) {
@@ -363,7 +375,11 @@ bool CPlayerLifeComponent::PlayStateImpact(CEntity* pAttacker) {
     if (pMovement->IsAnimInMagneticField()) {
         const CScenario* pScenario = m_pOwner->GetScenario();
         const bool bLair = pScenario != nullptr && pScenario->GetScenarioID() == CRntString("s120_corvaleth_lair");
-        PlayForced(bLair ? "impactairinit" : "magnetichit");
+        if (bLair) {
+            PlayAirImpact("impactairinit");
+        } else {
+            PlayForced("magnetichit");
+        }
         return true;
     }
     if (pMovement->IsQuickHanging()) {
@@ -388,6 +404,6 @@ bool CPlayerLifeComponent::PlayStateImpact(CEntity* pAttacker) {
         return true;
     }
     if (!pMovement->IsAirborne()) return false;
-    PlayForced("impactairinit");
+    PlayAirImpact("impactairinit");
     return true;
 }

@@ -7,6 +7,7 @@
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
+#include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -69,6 +70,12 @@ CComponent* CScriptComponent::GetEffects() const { return static_cast<CComponent
 CComponent* CScriptComponent::GetLife() const { return static_cast<CComponent*>(m_Life.Get()); }
 CComponent* CScriptComponent::GetAnimation() const { return static_cast<CComponent*>(m_Animation.Get()); }
 CComponent* CScriptComponent::GetMovement() const { return static_cast<CComponent*>(m_Movement.Get()); }
+
+void CScriptComponent::SetUnderwaterMode(bool bUnderwater) {
+    CComponent* pMovement = GetMovement();
+    if (CTypedObject::IsA(pMovement, CMovementComponent::GetStaticType()))
+        static_cast<CMovementComponent*>(pMovement)->SetUnderwater(bUnderwater);
+}
 
 const char* CScriptComponent::GetOwnerName() const { return m_pOwner != nullptr ? m_pOwner->GetName().CStr() : ""; }
 

@@ -93,6 +93,9 @@ public:
     CComponent* GetAnimation() const;
     CComponent* GetMovement() const;
 
+    // Water notification: the movement's under-water mode on or off (nothing without a movement).
+    void SetUnderwaterMode(bool bUnderwater);
+
 protected:
     // The owner's name, or the empty text without an owner.
     const char* GetOwnerName() const;

@@ -13,6 +13,7 @@
 #include "engine/items/lights/DirectionalLight.h"
 #include "engine/items/lights/ILight.h"
 #include "engine/items/lights/LightSet.h"
+#include "engine/items/models/SkeletalModel.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/AnimatedCameraCtrl.h"
@@ -22,7 +23,6 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/NodeNames.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Component.h"
@@ -32,7 +32,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/ICutscenePlayerLink.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
@@ -44,6 +43,20 @@ using base::math::CMatrix4x4;
 using base::math::CVector3D;
 
 namespace {
+
+// The entity's skeletal model when it has a skeleton, else null.
+engine::items::model::CSkeletalModel* SkeletonOf(const CEntity* pEntity) {
+    const CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pEntity);
+    engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
+    return pModel != nullptr && pModel->GetNodeCount() > 0 ? pModel : nullptr;
+}
+
+// The actor's current pose handed to the in-game entity (both with a skeleton).
+void CopySkeletonPose(const CEntity* pActor, const CEntity* pIngame) {
+    engine::items::model::CSkeletalModel* pFrom = SkeletonOf(pActor);
+    engine::items::model::CSkeletalModel* pTo = SkeletonOf(pIngame);
+    if (pFrom != nullptr && pTo != nullptr) pTo->CopyPoseFrom(*pFrom);
+}
 
 // Near and far planes of the game camera while a cutscene plays.
 constexpr float kCutsceneNear = 10.0f;
@@ -320,7 +333,7 @@ void CCutscene::Advance(float fDt) {
     // A speed of 0 would divide by zero: the action then stays where it is.
     const float fStep = fSpeed != 0.0f ? std::fabs((fTarget - fActionTime) / fSpeed) : 0.0f;
     pMain->Update(fStep, false);
-    if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) g_AttachmentSeams.UpdateAttachedEntities(pMain);
+    pMain->UpdatePositionalSounds(false, 0.0f);
     // The other actors follow the main action's time.
     const float fMainTime = GetActionTime(pMain);
     for (SActor* pActor : m_Actors) {
@@ -332,9 +345,7 @@ void CCutscene::Advance(float fDt) {
             pAnimation->SetActionTime(fMainTime, true);
         }
         pActor->m_pEntity->Update(fDt, false);
-        if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) {
-            g_AttachmentSeams.UpdateAttachedEntities(pActor->m_pEntity);
-        }
+        pActor->m_pEntity->UpdatePositionalSounds(false, 0.0f);
     }
     // Camera, lights and listener.
     if (pCamera != nullptr) {
@@ -462,7 +473,7 @@ void CCutscene::DoHandBack(SActor& actor) {
         CComponent* pEffects = pIngame->GetCachedComponent(E_CACHED_EFFECTS);
         if (CTypedObject::IsA(pEffects, CFXComponent::GetStaticType()))
             static_cast<CFXComponent*>(pEffects)->RemoveDamageOverlay();
-        if (g_PoseSeams.CopySkeletonPose != nullptr) g_PoseSeams.CopySkeletonPose(actor.m_pEntity, pIngame);
+        CopySkeletonPose(actor.m_pEntity, pIngame);
         pIngame->SetComponentsVisible(actor.m_bIngameEntityVisibleOnEnd);
     }
     actor.m_bHandedBack = true;

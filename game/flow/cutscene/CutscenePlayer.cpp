@@ -25,7 +25,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/core/GUIManager.h"
@@ -253,7 +252,7 @@ void CCutscenePlayer::UpdatePlaying(float fStep) {
     for (auto* pNode = m_UpdateList.GetHead(); pNode != nullptr && iLeft > 0; pNode = pNode->m_pNext, --iLeft) {
         CEntity* pEntity = pNode->m_value;
         pEntity->Update(fStep, false);
-        if (g_AttachmentSeams.UpdateAttachedEntities != nullptr) g_AttachmentSeams.UpdateAttachedEntities(pEntity);
+        pEntity->UpdatePositionalSounds(true, fStep);
     }
 }
 

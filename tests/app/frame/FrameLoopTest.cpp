@@ -30,18 +30,13 @@
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
 #include "engine/render/RenderSystem.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
-#include "game/world/SAttachmentSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
@@ -49,7 +44,6 @@
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/game/flow/GameCameraSupport.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 namespace {
 
@@ -221,7 +215,6 @@ protected:
         CFrameTimer::GetInstance()->InitTicks();
     }
     void TearDown() override {
-        test::ResetSeamTables();
         CCutsceneDirector::DestroyInstance();
         CFileCacher::DestroyInstance();
         input::CInputManager::DestroyInstance();

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SettingsFixture.h"
 #include "app/settings/SettingsPaths.h"
+#include "app/system/IGameFlowServices.h"
 #include "base/log/Log.h"
 #include "engine/facade/Engine.h"
 #include "platform/profile/ProfileFile.h"
@@ -264,6 +266,26 @@ TEST_F(GraphicsSettingsTest, ReadsTheGraphicsSection) {
             EXPECT_EQ(o.aValue[1] + o.aValue[2] + o.aValue[3], 0.0f);
         }
     }
+}
+
+// The game's brightness steps as the settings hand them over.
+class CBrightnessRecorder final : public IGameFlowServices {
+public:
+    void ApplySceneBrightness(int32_t iSlot, int32_t iStep) override { m_Applied.push_back({iSlot, iStep}); }
+    std::vector<std::pair<int32_t, int32_t>> m_Applied;
+};
+
+TEST_F(GraphicsSettingsTest, TheSavedBrightnessIsAppliedAndANegativeOneOnlyStored) {
+    CBrightnessRecorder recorder;
+    SetGameFlowServices(&recorder);
+    Put(GetScreenSettingsPath(), "[GRAPHICS]\nbrightness=17\n");
+    LoadGraphicsSettings();
+    SGraphicsSettings safe;
+    safe.iBrightness = -1;
+    ApplyGraphicsSettings(safe);
+    SetGameFlowServices(nullptr);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 17}};
+    EXPECT_EQ(recorder.m_Applied, expected);
 }
 
 TEST_F(GraphicsSettingsTest, SafeModeValuesWrittenThenReadBack) {

@@ -8,7 +8,7 @@
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/SAchievementSeams.h"
+#include "tests/support/achievements/AchievementManagerTestAccess.h"
 #include "tests/support/life/TestLife.h"
 
 using base::global::CRntString;
@@ -163,16 +163,15 @@ TEST_F(CheckpointTest, WithoutAGameSectionOrAPlayerTheCheckpointRequestsNothingO
 }
 
 TEST_F(CheckpointTest, ASavedGameLoadWaitsWhileTheAchievementsAreWritten) {
-    static bool s_bWriting = true;
-    s_bWriting = true;
-    g_AchievementSeams.IsAchievementWriting = []() { return s_bWriting; };
+    SAchievementManagerTestAccess::SetWriting(true);
     EXPECT_EQ(m_pManager->LoadGame(CRntString("")), 0);
     EXPECT_TRUE(m_pManager->IsLoadRequested());
     m_pManager->Update(0.01f);
     EXPECT_TRUE(m_pManager->IsLoadRequested());
-    s_bWriting = false;
+    SAchievementManagerTestAccess::SetWriting(false);
     m_pManager->Update(0.01f);
     EXPECT_FALSE(m_pManager->IsLoadRequested());
+    CAchievementManager::DestroyInstance();
 }
 
 TEST_F(CheckpointTest, AReadSavedGameRestartsFromItAndAFailedReadChangesNothing) {

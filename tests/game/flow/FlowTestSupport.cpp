@@ -50,7 +50,6 @@ CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit) {
     }
     return pMode;
 }
-SSeamRecorder* g_pSeams = nullptr;
 
 DEFINE_TYPE(CRecordingComponent) {}
 DEFINE_TYPE(CTestInputComponent) {}
@@ -98,10 +97,6 @@ void CRecordingComponent::SetEnabled(bool bEnabled) {
     CComponent::SetEnabled(bEnabled);
     RecordSetEnabled(*this, bEnabled);
 }
-
-void InstallRecordingSeams(SSeamRecorder& recorder) { g_pSeams = &recorder; }
-
-void ClearSeams() { g_pSeams = nullptr; }
 
 base::global::CWeakPtr<CEntity> WeakOf(CEntity* pEntity) {
     return base::global::CWeakPtr<CEntity>(pEntity->GetWeakRefTarget());

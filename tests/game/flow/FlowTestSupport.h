@@ -136,14 +136,6 @@ public:
 // Registers a test mode (owned by the manager) and returns it.
 CTestMode* AddTestMode(CGameManager* pManager, const char* szName, bool bInit = false);
 
-// What the seams of the subsystems not built yet answer (none are recorded now).
-struct SSeamRecorder {};
-extern SSeamRecorder* g_pSeams;
-
-// Fills every seam with the recorder's answers; clears them again.
-void InstallRecordingSeams(SSeamRecorder& recorder);
-void ClearSeams();
-
 // The entity's weak pointer, to see whether it still lives.
 base::global::CWeakPtr<CEntity> WeakOf(CEntity* pEntity);
 
@@ -151,17 +143,15 @@ base::global::CWeakPtr<CEntity> WeakOf(CEntity* pEntity);
 
 #include "game/core/types/TypeRegistry.h"
 
-// A fresh, initialised game manager per test, with recording seams.
+// A fresh, initialised game manager per test.
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallRecordingSeams(m_Seams);
         CRecordingComponent::s_Calls.clear();
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();
     }
     void TearDown() override {
-        ClearSeams();
         CGameManager::DestroyInstance();
         // The subsystems the registry reached: the pools delete the entities they hold.
         if (CEntityPoolManager* pPools = CEntityPoolManager::GetInstancePtr()) pPools->ClearAll();
@@ -179,6 +169,5 @@ protected:
     }
     CEntity* Find(const char* szName) const { return m_pManager->FindEntity(base::global::CRntString(szName)); }
 
-    SSeamRecorder m_Seams;
     CGameManager* m_pManager = nullptr;
 };

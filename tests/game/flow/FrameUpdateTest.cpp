@@ -17,19 +17,14 @@
 #include "app/sound/SoundSystemFMOD.h"
 #include "app/window/FrameTimer.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
-#include "game/world/SAttachmentSeams.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -39,7 +34,6 @@ using Calls = std::vector<std::string>;
 class FrameUpdateTest : public FlowTest {
 protected:
     void TearDown() override {
-        test::ResetSeamTables();
         CCutscenePlayer::DestroyInstance();
         CGameManager::SetWorldTimeScale(1.0f);
         FlowTest::TearDown();
@@ -98,6 +92,24 @@ TEST_F(FrameUpdateTest, PlatformsThenPlayerThenCameraThenTheRest) {
     CRecordingComponent::s_Calls.clear();
     m_pManager->UpdateEntities(0.1f, false);
     EXPECT_TRUE(Updates().empty());
+}
+
+// After its own update an entity places the children it carries (its positional sounds).
+TEST_F(FrameUpdateTest, AnEntitysPositionalSoundChildFollowsItAfterItsUpdate) {
+    CEntity* pPlayer = Filed("Hero");
+    AddTestComponent<CTestInputComponent>(pPlayer, "INPUT");
+    CEntity* pBat = Filed("Bat");
+    pBat->StorePosition(CVector3D(10.0f, 0.0f, 0.0f));
+    CEntity* pChild =
+        pBat->CreatePositionalSound(CRntString("Flap"), 1.0f, 1.0f, 100.0f, 1000.0f, CRntString(""), false, 0.0f, 0.0f);
+    ASSERT_NE(pChild, nullptr);
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(pChild->GetPosition(), CVector3D(10.0f, 0.0f, 0.0f));
+    for (const CVector3D& vPlace : {CVector3D(250.0f, 40.0f, 0.0f), CVector3D(-30.0f, 5.0f, 2.0f)}) {
+        pBat->StorePosition(vPlace);
+        m_pManager->UpdateEntities(0.1f, true);
+        EXPECT_EQ(pChild->GetPosition(), vPlace);
+    }
 }
 
 TEST_F(FrameUpdateTest, ListenerFollowsTheCameraOrSitsBehindThePlayer) {

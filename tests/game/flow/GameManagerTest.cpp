@@ -1,16 +1,10 @@
 // The game manager's construction, start-up and shut-down.
 #include "tests/game/flow/FlowTestSupport.h"
 
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/expression/NullExpressionWorld.h"
 #include "game/core/script/ScheduledFunctionManager.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/stats/PlayerStats.h"
-#include "game/world/SAttachmentSeams.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;
@@ -101,7 +95,6 @@ TEST_F(FlowTest, InitCreatesThePlayerStatisticsAndShutDownDestroysThemWithTheSch
     EXPECT_EQ(CScheduledFunctionManager::GetInstancePtr(), nullptr);
     EXPECT_EQ(CPlayerStats::GetInstancePtr(), nullptr);
     EXPECT_NE(dynamic_cast<CNullExpressionWorld*>(&GetExpressionWorld()), nullptr) << "no statistics for conditions";
-    test::ResetSeamTables();
 
     // A new game manager's start-up makes fresh statistics.
     m_pManager = CGameManager::GetInstance();

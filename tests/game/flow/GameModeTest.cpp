@@ -6,19 +6,13 @@
 
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/life/captions/SubtitleManager.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/input/SPadEvent.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/modes/SignOutMode.h"
-#include "game/world/SAttachmentSeams.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using Log = std::vector<std::string>;
@@ -62,7 +56,6 @@ protected:
             CEngine::GetInstance()->Shutdown();
             CEngine::DestroyInstance();
         }
-        test::ResetSeamTables();
         DestroyScriptState();
         FlowTest::TearDown();
     }

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "game/flow/SAchievementSeams.h"
+#include "tests/support/achievements/AchievementManagerTestAccess.h"
 
 using base::global::CRntString;
 using Calls = std::vector<std::string>;
@@ -16,8 +16,6 @@ namespace {
 void LogDone(void* pOwner, void* /*pContext*/, const CSaveDataRecord::SResult& result) {
     g_saveEvents.Add(std::string("done:") + static_cast<const char*>(pOwner) + ":" + std::to_string(result.iResult));
 }
-
-bool g_bAchievementsWriting = false;
 
 }  // namespace
 
@@ -121,8 +119,7 @@ TEST_F(SavesTest, TheSlotListFillsTheTableOfEachProfileFound) {
 }
 
 TEST_F(SavesTest, ASaveWhileTheAchievementsAreWrittenIsWrittenAtALaterFrame) {
-    g_AchievementSeams.IsAchievementWriting = [] { return g_bAchievementsWriting; };
-    g_bAchievementsWriting = true;
+    SAchievementManagerTestAccess::SetWriting(true);
     m_pManager->ResetProfileData(CRntString("profile0"));
     SetGameText("GAME", "Player", "Hero");
 
@@ -133,7 +130,7 @@ TEST_F(SavesTest, ASaveWhileTheAchievementsAreWrittenIsWrittenAtALaterFrame) {
     m_pManager->WaitForSaveThread();
     EXPECT_EQ(g_saveEvents.Take(), (Calls{"guicallbacks.OnSaveDataStarted(true)"}));  // nothing written yet
 
-    g_bAchievementsWriting = false;
+    SAchievementManagerTestAccess::SetWriting(false);
     m_pManager->Update(0.1f);
     EXPECT_FALSE(m_pManager->IsSaveRequested());
     m_pManager->WaitForSaveThread();
@@ -142,7 +139,7 @@ TEST_F(SavesTest, ASaveWhileTheAchievementsAreWrittenIsWrittenAtALaterFrame) {
     const Calls events = g_saveEvents.Get();
     EXPECT_EQ(std::count(events.begin(), events.end(), "device:1:profile0"), 1);
     EXPECT_EQ(ScriptCalls(), (Calls{"slots.SetDirtyByProfileID(profile0)", "guicallbacks.OnSaveDataFinished(true)"}));
-    g_bAchievementsWriting = false;
+    CAchievementManager::DestroyInstance();
 }
 
 TEST_F(SavesTest, AReadEndsInTheScriptsByItsResult) {

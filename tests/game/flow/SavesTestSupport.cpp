@@ -4,14 +4,8 @@
 #include <lua.hpp>
 
 #include "base/mem/Memory.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/literals/LiteralTable.h"
-#include "game/world/SAttachmentSeams.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -138,7 +132,6 @@ void SavesTest::TearDown() {
     m_pDevice->Release();
     m_pSaveData->Stop();
     CSaveDataManager::DestroyInstance();
-    test::ResetSeamTables();
     DestroyScriptState();
     FlowTest::TearDown();
 }

@@ -1,17 +1,11 @@
 #include "tests/game/flow/ScenarioFlowTest.h"
 
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/types/TypeRegistration.h"
 #include "game/core/types/TypeRegistry.h"
-#include "game/flow/SAchievementSeams.h"
-#include "game/world/SAttachmentSeams.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/Message.h"
 #include "gui/core/MessageInfo.h"
 #include "gui/core/MessageManager.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -51,7 +45,6 @@ std::vector<std::string> ScenarioFlowTest::GuiMessages() {
 void ScenarioFlowTest::FlushGuiMessages() { GUI::CGUIManager::FindMessageManager()->Flush(false); }
 
 void ScenarioFlowTest::TearDown() {
-    test::ResetSeamTables();
     GUI::CGUIManager::DestroyInstance();
     CGameManager::DestroyInstance();
     CEntityPoolManager::DestroyInstance();

@@ -10,8 +10,8 @@
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/world/scenario/Scenario.h"
+#include "tests/support/achievements/AchievementManagerTestAccess.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -41,10 +41,10 @@ TEST_F(SignOutTest, SigningOutDuringTheCreditsEndsThemAndResetsTheUsersState) {
     m_pManager->SetSlomo(0.25f, 0.0f);
     m_pManager->SetPauseRequest(CStrId("InputState"), false);
     // A write deferred while the achievements are written.
-    g_AchievementSeams.IsAchievementWriting = [] { return true; };
+    SAchievementManagerTestAccess::SetWriting(true);
     SetGameText("GAME", "Player", "Hero");
     ASSERT_EQ(m_pManager->SaveGame(CRntString("CP1"), CRntString("StartA"), false), 0);
-    g_AchievementSeams.IsAchievementWriting = nullptr;
+    SAchievementManagerTestAccess::SetWriting(false);
     CRichPresenceManager::GetInstance()->SetOverrideState(CRichPresenceManager::NewGameOverrideState());
     ScriptCalls();
 

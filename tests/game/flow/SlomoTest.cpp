@@ -6,16 +6,10 @@
 
 #include "app/scoreboards/BossRush.h"
 #include "app/window/FrameTimer.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SAchievementSeams.h"
-#include "game/world/SAttachmentSeams.h"
 #include "platform/win32/Clock.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -53,7 +47,6 @@ protected:
         m_pTimer->InitTicks();
     }
     void TearDown() override {
-        test::ResetSeamTables();
         CBossRush::DestroyInstance();
         CFrameTimer::DestroyInstance();
         win32::UseRealClock();

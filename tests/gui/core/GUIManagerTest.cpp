@@ -207,6 +207,28 @@ TEST_F(GUIManagerTest, DisplayObjectsOfATypeAndTheirDestruction) {
     EXPECT_EQ(pRoot->FindChild(CRntString("Panel")), nullptr) << "its parent no longer lists it";
 }
 
+// Initialised display objects are counted live until released; a new child or a sort key marks
+// the draw order, which the next update assigns again.
+TEST_F(GUIManagerTest, LiveObjectsAreCountedAndTheDisplayListMarksTheDrawOrder) {
+    m_pGui->Init();
+    const int32_t iBefore = m_pGui->GetLiveObjectCount();
+    m_pGui->Update(0.0f);
+    ASSERT_FALSE(m_pGui->IsDrawOrderDirty());
+    CDisplayObject* pPanel = CGUIManager::CreateDisplayObjectOfType(CDisplayObjectContainer::GetStaticType());
+    ASSERT_NE(pPanel, nullptr);
+    pPanel->Init(CRntString("Panel"), nullptr);
+    EXPECT_EQ(m_pGui->GetLiveObjectCount(), iBefore + 1);
+    ASSERT_TRUE(m_pGui->GetRoot()->AddChild(pPanel));
+    EXPECT_TRUE(m_pGui->IsDrawOrderDirty());
+    m_pGui->Update(0.0f);
+    EXPECT_FALSE(m_pGui->IsDrawOrderDirty());
+    EXPECT_LT(pPanel->GetDrawOrder(), m_pGui->GetRoot()->GetDrawOrder());
+    pPanel->SetSortKeyOverride(5, false);
+    EXPECT_TRUE(m_pGui->IsDrawOrderDirty());
+    CGUIManager::DestroyDisplayObject(pPanel);
+    EXPECT_EQ(m_pGui->GetLiveObjectCount(), iBefore);
+}
+
 TEST_F(GUIManagerTest, FontsKeepTheirFirstEngineItemsPerFile) {
     m_pGui->Init();
     m_pGui->AddFont("Title", "fonts/a.bcfnt", "Small", 1, false);

@@ -16,7 +16,6 @@
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/life/reactions/ReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
@@ -45,9 +44,8 @@ bool IsAttacking(const CAIAttackComponent* pAttack) { return pAttack != nullptr 
 
 // Whether the target's player life waits in its linked state.
 bool IsTargetLinked(const CEntity* pTarget) {
-    CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(pTarget);
-    return pLife != nullptr && g_LifeSeams.IsWaitingForLinkedEntities != nullptr &&
-           g_LifeSeams.IsWaitingForLinkedEntities(pLife);
+    const CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(pTarget);
+    return pLife != nullptr && pLife->CheckLinkedState();
 }
 
 bool Bool(const CAnimationComponent& animation, const char* pName, int32_t iFrame) {

@@ -146,6 +146,8 @@ public:
     const base::global::CRntString& GetCurrentAttack() const { return m_sCurrentAttack; }
     bool IsAttackRunning() const { return m_bAttackRunning; }
     bool HasHitLanded() const { return m_bHitLanded; }
+    // A combo holds the character in the air: an attack runs and has landed a hit.
+    bool IsAirComboInProgress() const { return m_bAttackRunning && m_bHitLanded; }
     // While set, EndAttack does nothing (the callbacks set it around a grab's events).
     bool IsKeepAttack() const { return m_bKeepAttack; }
     void SetKeepAttack(bool bKeep) { m_bKeepAttack = bKeep; }

@@ -139,6 +139,8 @@ protected:
 
     // The owner's launch point: the node "Bone" or "Node" of the event (else "DC_Root").
     base::math::CVector3D LaunchPoint(CProps& props) const;
+    // The launch node: "Bone", else "Node", else "DC_Root".
+    static base::global::CRntString LaunchNode(CProps& props);
     // A projectile of the class and name (pooled or not, added to the scenario or not) placed
     // at the launch point; null when it cannot be made.
     CEntity* MakeProjectile(const char* szClass, const char* szName, bool bPooled, bool bAddToScenario,

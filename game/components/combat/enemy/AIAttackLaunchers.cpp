@@ -65,10 +65,15 @@ SProjectileLaunch LaunchFor(CEntity* pOwner, CEntity* pTarget) {
 
 }  // namespace
 
-CVector3D CAIAttackComponent::LaunchPoint(CProps& props) const {
+CRntString CAIAttackComponent::LaunchNode(CProps& props) {
     CRntString sNode = ReadText(props, CRntString("Bone"));
     if (sNode.IsEmpty()) sNode = ReadText(props, CRntString("Node"));
     if (sNode.IsEmpty()) sNode = kDefaultNode;
+    return sNode;
+}
+
+CVector3D CAIAttackComponent::LaunchPoint(CProps& props) const {
+    const CRntString sNode = LaunchNode(props);
     CVector3D vPoint = m_pOwner->GetPosition();
     if (const CModelUpdaterComponent* pModel = GetModelUpdater())
         pModel->GetNodePosition(vPoint, base::global::CStrId(sNode.CStr()));
@@ -287,6 +292,12 @@ void CAIAttackComponent::LaunchReaverLarva(CProps& props) {
 
 void CAIAttackComponent::LaunchHarpyWave(CProps& props) {
     CEntity* pWave = MakeProjectile("soundwave", "harpywave", true, false, LaunchPoint(props));
-    // Hanging the wave's model on the owner's node needs attach transforms, which the engine lacks.
-    if (pWave != nullptr) pWave->DestroyIn(0.8f);
+    if (pWave == nullptr) return;
+    // The wave's model rides on the owner's launch node.
+    CModelUpdaterComponent* pOwnModel = GetModelUpdater();
+    if (CModelUpdaterComponent* pWaveModel = CModelUpdaterComponent::Of(pWave);
+        pWaveModel != nullptr && pOwnModel != nullptr)
+        pWaveModel->LinkModelTo(pOwnModel, base::global::CStrId(LaunchNode(props).CStr()), CVector3D(), true,
+                                CVector3D());
+    pWave->DestroyIn(0.8f);
 }

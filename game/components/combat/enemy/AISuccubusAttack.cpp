@@ -66,11 +66,14 @@ CAISuccubusAttack* CAISuccubusAttack::Of(const CEntity* pEntity) {
     return From(pEntity->GetComponentOfClass(CRntString("ATTACK"), "CAISuccubusAttack"));
 }
 
+bool CAISuccubusAttack::IsSnakeBusy() const {
+    const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(GetLinkedSnake());
+    return pModel != nullptr && pModel->IsEnabled();
+}
+
 void CAISuccubusAttack::Update(float fElapsed) {
     CAIAttackComponent::Update(fElapsed);
-    CEntity* pShield = GetShield();
-    const CModelUpdaterComponent* pShieldModel = CModelUpdaterComponent::Of(pShield);
-    if (pShieldModel != nullptr && pShieldModel->IsEnabled()) pShield->Update(fElapsed, false);
+    if (IsSnakeBusy()) GetLinkedSnake()->Update(fElapsed, false);
     // The electrify lines are debug drawing only, which draws nothing.
 }
 

@@ -80,6 +80,11 @@ public:
     bool CanGrabShield() const;
     CEntity* GetShield() const { return m_Shield.Get(); }
     CEntity* GetRay() const { return m_Ray.Get(); }
+    // The attack's links: the snake it guards her with (the shield entity) and the other
+    // linked entity (the ray). The snake is busy while its model updater runs.
+    CEntity* GetLinkedSnake() const { return GetShield(); }
+    CEntity* GetOtherLinked() const { return GetRay(); }
+    bool IsSnakeBusy() const;
     const base::math::CVector3D& GetTeleportPoint() const { return m_vTeleportPoint; }
     float GetShieldStrength() const { return m_fShieldStrength; }
     float GetShieldLeft() const { return m_fShieldLeft; }

@@ -4,7 +4,12 @@
 #include <cmath>
 
 #include "base/math/Random.h"
+#include "engine/facade/Engine.h"
+#include "engine/items/models/AttachTransform.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "engine/scene/items/ISceneItem.h"
 #include "game/components/combat/attack/FactionComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/objects/hazards/WagonHunchbackLampMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/components/objects/weapons/ThrownProjectileLaunch.h"
@@ -15,6 +20,7 @@
 
 using base::global::CRntString;
 using base::math::CVector3D;
+using engine::items::transform::CAttachTransform;
 
 DEFINE_TYPE(CThrowerAttackComponent) {}
 
@@ -54,6 +60,63 @@ CThrowingWeaponMovement* ThrownMovementOf(CEntity* pWeapon) {
 
 }  // namespace
 
+CThrowerAttackComponent::~CThrowerAttackComponent() {
+    if (GetAttachTransform() != nullptr) CEngine::GetInstancePtr()->DestroyItemById(m_uAttachTransformId);
+}
+
+CAttachTransform* CThrowerAttackComponent::GetAttachTransform() const {
+    const CEngine* pEngine = CEngine::GetInstancePtr();
+    if (m_uAttachTransformId == kNoAttachTransform || pEngine == nullptr) return nullptr;
+    engine::items::IItem* pItem = pEngine->FindItem(m_uAttachTransformId);
+    if (pItem == nullptr || pItem->GetKind() != CAttachTransform::kKind) return nullptr;
+    return static_cast<CAttachTransform*>(pItem);
+}
+
+void CThrowerAttackComponent::HangOnBone(CEntity& weapon, CProps& params, const CRntString& sBone) {
+    CAttachTransform* pAttach = GetAttachTransform();
+    if (pAttach == nullptr) {
+        // Without an engine to make it, the weapon stays where it was made.
+        CEngine* pEngine = CEngine::GetInstancePtr();
+        pAttach = pEngine != nullptr ? pEngine->CreateAttachTransform() : nullptr;
+        if (pAttach == nullptr) return;
+        m_uAttachTransformId = pAttach->GetId();
+        pEngine->AddItemToSceneSlot(pAttach, 0);
+    }
+    pAttach->SetNodeName(sBone.CStr());
+    const CModelUpdaterComponent* pOwnModel = CModelUpdaterComponent::Of(m_pOwner);
+    if (pOwnModel == nullptr || pOwnModel->GetModel() == nullptr) return;
+    pAttach->SetPosition(CVector3D(FloatOf(params, "Bone Position Offset X", 0.0f),
+                                   FloatOf(params, "Bone Position Offset Y", 0.0f),
+                                   FloatOf(params, "Bone Position Offset Z", 0.0f)));
+    pAttach->SetRotation(CVector3D(FloatOf(params, "Bone Angle Offset X", 0.0f),
+                                   FloatOf(params, "Bone Angle Offset Y", 0.0f),
+                                   FloatOf(params, "Bone Angle Offset Z", 0.0f)));
+    pAttach->AttachTo(pOwnModel->GetModel());
+    const CModelUpdaterComponent* pWeaponModel = CModelUpdaterComponent::Of(&weapon);
+    if (pWeaponModel == nullptr || pWeaponModel->GetModel() == nullptr) return;
+    // The weapon's model is placed from its entity: at the origin it sits on the bone.
+    weapon.SetPosition(false, CVector3D());
+    weapon.SetDirection(CVector3D());
+    pWeaponModel->GetModel()->SetPosition(CVector3D());
+    pWeaponModel->GetModel()->SetRotation(CVector3D());
+    pWeaponModel->GetModel()->AttachTo(pAttach);
+}
+
+void CThrowerAttackComponent::TakeOffBone(CEntity& weapon) {
+    const CModelUpdaterComponent* pWeaponModel = CModelUpdaterComponent::Of(&weapon);
+    engine::items::model::CSkeletalModel* pModel = pWeaponModel != nullptr ? pWeaponModel->GetModel() : nullptr;
+    CAttachTransform* pAttach = GetAttachTransform();
+    if (pModel == nullptr || pAttach == nullptr) return;
+    // The transform and the weapon brought up to date on the bone.
+    if (pAttach->GetSceneItem() != nullptr) pAttach->GetSceneItem()->Update(0.0f);
+    CVector3D vPosition;
+    CVector3D vRotation;
+    pModel->GetWorldPosition(vPosition);
+    pModel->GetWorldRotation(vRotation);
+    pModel->DetachFromParent();
+    weapon.StoreTransform(vPosition, vRotation);
+}
+
 void CThrowerAttackComponent::OnReturnToPool() {
     CAttackComponent::OnReturnToPool();
     if (CEntity* pThrown = m_LastThrown.Get()) pThrown->Destroy();
@@ -88,11 +151,15 @@ void CThrowerAttackComponent::TakeWeapon(CProps& params) {
         pMovement->SetOwner(m_pOwner);
         pMovement->SetEnabled(false);
     }
+    HangOnBone(*pWeapon, params, sBone);
     m_HeldWeapon.Assign(pWeapon->GetWeakRefTarget());
 }
 
 void CThrowerAttackComponent::DiscardWeapon() {
-    if (CEntity* pWeapon = m_HeldWeapon.Get()) pWeapon->Destroy();
+    if (CEntity* pWeapon = m_HeldWeapon.Get()) {
+        TakeOffBone(*pWeapon);
+        pWeapon->Destroy();
+    }
     m_HeldWeapon.Reset();
 }
 
@@ -106,6 +173,7 @@ float CThrowerAttackComponent::ClearDestinationX(float fWeaponX, float fDestinat
 void CThrowerAttackComponent::ThrowWeapon(CProps& params) {
     CEntity* pWeapon = m_HeldWeapon.Get();
     if (pWeapon == nullptr) return;
+    TakeOffBone(*pWeapon);
     const CVector3D vStart = pWeapon->GetPosition();
     const CVector3D vRotation = pWeapon->GetDirection();
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
@@ -162,6 +230,7 @@ CVector3D CThrowerAttackComponent::FloorBelow(const CVector3D& vPoint) const {
 void CThrowerAttackComponent::LobWeapon() {
     CEntity* pWeapon = m_HeldWeapon.Get();
     if (pWeapon == nullptr) return;
+    TakeOffBone(*pWeapon);
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     CWagonHunchbackLampMovement* pLamp =
         CWagonHunchbackLampMovement::From(pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT")));

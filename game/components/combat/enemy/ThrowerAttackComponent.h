@@ -4,9 +4,9 @@
 // a ballistic arc (6), lob it along a three-point arc (199) and discard it (14). The weapon is an entity of its own
 // whose thrown-weapon movement flies it and carries its damage record.
 //
-// The held and the last thrown weapon are weak references. Hanging the held
-// weapon on a bone is not built (no attach transforms in the engine yet): the
-// weapon stays where it was made until it is thrown. Main thread only.
+// The held and the last thrown weapon are weak references. The held weapon's
+// model hangs on a bone of the owner's model through an attach transform of the
+// component's own (made once, kept until the component dies). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,10 @@
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
 #include "game/components/combat/attack/AttackComponent.h"
+
+namespace engine::items::transform {
+class CAttachTransform;
+}
 
 class CThrowerAttackComponent : public CAttackComponent {
     DECLARE_TYPE(CThrowerAttackComponent, CAttackComponent)
@@ -38,8 +42,12 @@ public:
     // The facing yaw beyond which the side is the facing's.
     static constexpr float kFacingYaw = 0.1f;
 
+    // The id of no attach transform (the engine's item ids start at 0).
+    static constexpr uint32_t kNoAttachTransform = 0xFFFFFFFFu;
+
     CThrowerAttackComponent() = default;
-    ~CThrowerAttackComponent() override = default;
+    // Destroys the attach transform through the engine.
+    ~CThrowerAttackComponent() override;
 
     // Destroys the last thrown weapon when it still exists.
     void OnReturnToPool() override;
@@ -57,6 +65,8 @@ public:
 
     CEntity* GetHeldWeapon() const { return m_HeldWeapon.Get(); }
     CEntity* GetLastThrownWeapon() const { return m_LastThrown.Get(); }
+    // The registered attach transform that carries the held weapon, or null.
+    engine::items::transform::CAttachTransform* GetAttachTransform() const;
 
 protected:
     // Event 109: a weapon of the event's class in hand, unless one is held.
@@ -69,7 +79,12 @@ protected:
     void LobWeapon();
     // The target's position on the floor below it (the position without a floor).
     base::math::CVector3D FloorBelow(const base::math::CVector3D& vPoint) const;
+    // Hangs the weapon's model on the event's "Bone" of the owner's model at the event's offsets.
+    void HangOnBone(CEntity& weapon, CProps& params, const base::global::CRntString& sBone);
+    // The held weapon's model taken off the bone; the weapon entity placed where the model was.
+    void TakeOffBone(CEntity& weapon);
 
     base::global::CWeakPtr<CEntity> m_HeldWeapon;
+    uint32_t m_uAttachTransformId = kNoAttachTransform;
     base::global::CWeakPtr<CEntity> m_LastThrown;
 };

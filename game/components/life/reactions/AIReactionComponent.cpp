@@ -14,7 +14,6 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/life/EnemyLifeComponent.h"

@@ -1,7 +1,6 @@
 // CHunchbackBunchReactionComponent: the timed block.
 #include "game/components/life/reactions/HunchbackBunchReactionComponent.h"
 
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 

@@ -8,7 +8,6 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
@@ -194,7 +193,7 @@ bool CIlvaroReactionComponent::FindDestination(bool bForward, CVector3D& vOut) {
         pAnimation->SetAction(CRntString(pAction), true, false, true);
     }
     if (bDucking) m_fLastMagicDodgeTime += kDuckingExtraDelay;
-    if (bInAir && !bDucking && g_AttackSeams.SetDodging != nullptr) g_AttackSeams.SetDodging(pMovement);
+    if (bInAir && !bDucking) pMovement->SetDodging(true);
     CounterByStopper();
     BlendTeleport();
     return true;

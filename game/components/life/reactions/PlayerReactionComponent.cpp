@@ -7,7 +7,6 @@
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/FactionComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -190,6 +189,15 @@ float CPlayerReactionComponent::GetTimeSinceBlockStart() { return base::global::
 
 float CPlayerReactionComponent::GetTimeSinceBlockEnd() { return base::global::GetGameTime() - m_fBlockEndTime; }
 
+void CPlayerReactionComponent::StartAirReaction() {
+    m_bAirReaction = true;
+    m_fAirReactionStart = base::global::GetGameTime();
+}
+
+float CPlayerReactionComponent::GetAirReactionTime() const {
+    return m_bAirReaction ? base::global::GetGameTime() - m_fAirReactionStart : 0.0f;
+}
+
 bool CPlayerReactionComponent::IsDodging() {
     return CurrentActionContains(m_sBackDodgeAnimation) || CurrentActionContains(m_sFrontDodgeAnimation);
 }
@@ -252,8 +260,7 @@ bool CPlayerReactionComponent::Dodge(bool bForward, bool bForce) {
     if (sAction.IsEmpty() || pAnimation->IsCurrentAction(sAction)) return false;
     const bool bDone = pAnimation->SetAction(sAction, bForward && bForce, false, true) != nullptr;
     if (bInAir) m_bAirDodgeAvailable = false;
-    if (bDone && GetMovement() != nullptr && g_AttackSeams.SetDodging != nullptr)
-        g_AttackSeams.SetDodging(GetMovement());
+    if (bDone && GetMovement() != nullptr) GetMovement()->SetDodging(true);
     return bDone;
 }
 

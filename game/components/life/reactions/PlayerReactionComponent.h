@@ -94,6 +94,13 @@ public:
     bool IsStompAllowed() const { return m_bStompAllowed; }
     void SetStompAllowed(bool b) { m_bStompAllowed = b; }
 
+    // The reaction to a hit in the air: started with the air impact, ended by the landing.
+    void StartAirReaction();
+    void EndAirReaction() { m_bAirReaction = false; }
+    bool IsReactingInAir() const { return m_bAirReaction; }
+    // Game seconds since the air reaction started (0 when none runs).
+    float GetAirReactionTime() const;
+
     CAnimationComponent* GetAnimation() const;
     // The movement while it lives (a CPlayerMovement), else null.
     CMovementComponent* GetMovement() const;
@@ -125,6 +132,8 @@ protected:
     bool m_bBlockHeld = false;
     bool m_bBlockEnabled = true;
     bool m_bStompAllowed = true;
+    bool m_bAirReaction = false;
+    float m_fAirReactionStart = 0.0f;
     base::global::CWeakPtr<CTypedObject> m_Animation;
     base::global::CWeakPtr<CTypedObject> m_Movement;
     base::global::CWeakPtr<CTypedObject> m_Attack;

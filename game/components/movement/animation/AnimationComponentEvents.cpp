@@ -9,7 +9,7 @@
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
@@ -207,8 +207,7 @@ bool CAnimationComponent::TestActionCondition(CProps& block, int32_t iId) {
         case 210: {
             if (pLife == nullptr || !IsOfClassName(pLife, "CPlayerLifeComponent")) return true;
             const bool bDeadTest = isDead() == ReadBool(block, "Dead", true);
-            const bool bLinked =
-                g_LifeSeams.IsWaitingForLinkedEntities != nullptr && g_LifeSeams.IsWaitingForLinkedEntities(pLife);
+            const bool bLinked = static_cast<const CPlayerLifeComponent*>(pLife)->CheckLinkedState();
             const bool bLinkedTest = bLinked == ReadBool(block, "Wait For Entities", true);
             return iId == 209 ? (bDeadTest || bLinkedTest) : (bDeadTest && bLinkedTest);
         }

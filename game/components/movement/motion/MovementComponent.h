@@ -26,6 +26,7 @@
 class CAnimationComponent;
 class CEntity;
 class CScenarioPoly;
+class CScriptComponent;
 
 class CMovementComponent : public CComponent {
     DECLARE_TYPE(CMovementComponent, CComponent)
@@ -210,11 +211,14 @@ public:
     // The first enabled water trigger component holding the point, or null.
     CComponent* FindWaterTriggerAtPoint(const base::math::CVector3D& vPoint) const;
     // Tells the script component when its entity stands in water.
-    void IsInWater(CComponent* pScript) const;
+    void IsInWater(CScriptComponent* pScript) const;
     // Marks the movement under water (or out of it) on a change; the entity's smart
     // object is switched off while under water.
     void SetUnderwater(bool bUnderwater);
     bool IsUnderwater() const { return m_bUnderwater; }
+    // Set by the reactions when a dodge starts.
+    void SetDodging(bool bDodging) { m_bDodging = bDodging; }
+    bool IsDodging() const { return m_bDodging; }
 
     // ---- Siblings and state
 
@@ -309,6 +313,7 @@ public:
     bool m_bUnderwater = false;
     float m_fWalkingSpeedFactor = 1.0f;
     float m_fTurnTime = 0.0f;
+    bool m_bDodging = false;
 
 protected:
     // A bool of an event track at the current frame; the default without animation (or class when asked).

@@ -15,7 +15,7 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/motion/MovementNames.h"
 #include "game/components/objects/platforms/MovingPlatform.h"
-#include "game/components/script/SScriptEventSeams.h"
+#include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/charclass/CharClass.h"
@@ -258,9 +258,7 @@ CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint)
     return nullptr;
 }
 
-void CMovementComponent::IsInWater(CComponent* pScript) const {
+void CMovementComponent::IsInWater(CScriptComponent* pScript) const {
     PROJECT_ASSERT(pScript != nullptr && pScript->GetOwner() != nullptr);
-    const bool bInWater = FindWaterTriggerAtPoint(pScript->GetOwner()->GetPosition()) != nullptr;
-    if (bInWater && g_ScriptEventSeams.NotifyScriptInWater != nullptr)
-        g_ScriptEventSeams.NotifyScriptInWater(pScript, true);
+    if (FindWaterTriggerAtPoint(pScript->GetOwner()->GetPosition()) != nullptr) pScript->SetUnderwaterMode(true);
 }

@@ -127,10 +127,8 @@ int CheckUnderwater(CScriptComponent& component, SScriptCallArgs&, CScriptMethod
 
 // Marks the movement under water when a water trigger holds the entity's position.
 int CheckIfUnderWater(CScriptComponent& component, SScriptCallArgs&, CScriptMethodResults&) {
-    CMovementComponent* p = AsMovement(component.GetMovement());
     PROJECT_ASSERT(component.GetOwner() != nullptr);
-    if (p != nullptr && p->FindWaterTriggerAtPoint(component.GetOwner()->GetPosition()) != nullptr)
-        p->SetUnderwater(true);
+    if (const CMovementComponent* p = AsMovement(component.GetMovement())) p->IsInWater(&component);
     return 0;
 }
 

@@ -7,7 +7,6 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/ai/component/AIComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"

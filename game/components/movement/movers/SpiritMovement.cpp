@@ -7,7 +7,6 @@
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/NodeNames.h"

@@ -11,7 +11,6 @@
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
@@ -49,17 +48,19 @@ float TriggerHalfHeight(const CComponent* pTrigger) {
     return 0.5f * static_cast<const CTriggerComponent*>(pTrigger)->GetDimensions().y;
 }
 
-// The reaction's hit in the air: true with its reaction time while it reacts in the air.
-bool IsReactingInAir(CComponent* pReaction, float& fTime) {
-    return pReaction != nullptr && g_LifeSeams.GetAirReactionTime != nullptr &&
-           g_LifeSeams.GetAirReactionTime(pReaction, &fTime);
-}
-
 // The player's reaction, or null (a player may lack one).
 CPlayerReactionComponent* PlayerReactionOf(CComponent* pReaction) {
     return CTypedObject::IsA(pReaction, CPlayerReactionComponent::GetStaticType())
                ? static_cast<CPlayerReactionComponent*>(pReaction)
                : nullptr;
+}
+
+// The reaction's hit in the air: true with its reaction time while it reacts in the air.
+bool IsReactingInAir(CComponent* pReaction, float& fTime) {
+    const CPlayerReactionComponent* pPlayerReaction = PlayerReactionOf(pReaction);
+    if (pPlayerReaction == nullptr || !pPlayerReaction->IsReactingInAir()) return false;
+    fTime = pPlayerReaction->GetAirReactionTime();
+    return true;
 }
 
 // Back on the ground (or released into the air): the reaction's air moves and block re-armed.
@@ -184,8 +185,7 @@ void CPlayerMovement::ApplyFallGravity(CComponent* pAttack, CComponent* pReactio
         float fFactor = 1.0f;
         if (!pAnim->GetEventParam(kAirCombo, kGravityFactor, pAnim->GetCurrentFrame(), fFactor, false)) fFactor = 1.0f;
         const CAttackComponent* pAttackComponent = CAttackComponent::From(pAttack);
-        const bool bHeld =
-            pAttackComponent != nullptr && pAttackComponent->IsAttackRunning() && pAttackComponent->HasHitLanded();
+        const bool bHeld = pAttackComponent != nullptr && pAttackComponent->IsAirComboInProgress();
         const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
         const int32_t iHits = pPlayerAttack != nullptr ? pPlayerAttack->GetAirComboHitCount() : 0;
         if (bHeld && IsEnemyOnFacingSide() && !pAnim->IsCurrentActionName("attack_g") && iHits < kMaxAirComboHits) {
@@ -260,8 +260,9 @@ void CPlayerMovement::FallOntoFloor(CVector3D& vPosition, float fFloorOffset, CC
     if (m_bAirborne) {
         RequestAction(GetFallEndAction().CStr(), true);
         if (pReaction != nullptr && pReaction->IsEnabled() && pAnim != nullptr &&
-            pAnim->CurrentActionNameContains("air") && g_LifeSeams.EndAirReaction != nullptr) {
-            g_LifeSeams.EndAirReaction(pReaction);
+            pAnim->CurrentActionNameContains("air")) {
+            if (CPlayerReactionComponent* pPlayerReaction = PlayerReactionOf(pReaction))
+                pPlayerReaction->EndAirReaction();
         }
         if (auto* pCollision = CEntityCollisionComponent::From(GetSibling(E_SIBLING_ENTITY_COLLISION))) {
             SeparatePlayerFromEntities(vPosition, *pCollision);

@@ -7,7 +7,7 @@
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/collision/EntityCollisionComponent.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -83,8 +83,8 @@ void CPlayerMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFro
         const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
         const bool bAirAttack = pPlayerAttack != nullptr && pPlayerAttack->IsAirAttackRunning();
         CComponent* pReaction = GetPlayerSibling(E_PLAYER_SIBLING_REACTION);
-        const bool bAirReaction = pReaction != nullptr && g_LifeSeams.GetAirReactionTime != nullptr &&
-                                  g_LifeSeams.GetAirReactionTime(pReaction, nullptr);
+        const bool bAirReaction = CTypedObject::IsA(pReaction, CPlayerReactionComponent::GetStaticType()) &&
+                                  static_cast<const CPlayerReactionComponent*>(pReaction)->IsReactingInAir();
         if ((bAirAttack || bAirReaction) && pAnim->IsRootControlled()) pAnim->GetRootDisplacement(vD, fStep);
     }
 

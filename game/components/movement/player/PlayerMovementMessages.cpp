@@ -6,7 +6,7 @@
 
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -138,9 +138,8 @@ bool CPlayerMovement::CanDespOnAirCombo() const {
         if (pOdrina == nullptr) return true;
         return std::fabs(pOdrina->GetPosition().x - m_pOwner->GetPosition().x) >= kOdrinaReach;
     }
-    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    const bool bAirCombo = pAttack != nullptr && g_AttackSeams.IsAirComboInProgress != nullptr &&
-                           g_AttackSeams.IsAirComboInProgress(pAttack);
+    const CAttackComponent* pAttack = CAttackComponent::From(GetSibling(E_SIBLING_ATTACK));
+    const bool bAirCombo = pAttack != nullptr && pAttack->IsAirComboInProgress();
     return bAirCombo && HasAirComboTargets();
 }
 

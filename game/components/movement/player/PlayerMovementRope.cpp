@@ -4,7 +4,7 @@
 
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
+#include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -54,11 +54,8 @@ bool CPlayerMovement::TryGrabRope(CVector3D& vPosition) {
     if (pScenario == nullptr) return false;
     if (m_pMagneticSurface != nullptr || m_GripPoint.Get() != nullptr) return false;
     if (!HasLifeLeft(GetSibling(E_SIBLING_LIFE))) return false;
-    CComponent* pAttack = GetSibling(E_SIBLING_ATTACK);
-    if (pAttack != nullptr && g_AttackSeams.IsAirComboInProgress != nullptr &&
-        g_AttackSeams.IsAirComboInProgress(pAttack)) {
-        return false;
-    }
+    const CAttackComponent* pAttack = CAttackComponent::From(GetSibling(E_SIBLING_ATTACK));
+    if (pAttack != nullptr && pAttack->IsAirComboInProgress()) return false;
     if (!m_bAirborne || m_fSecondTimer > 0.0f) return false;
     const CVector3D vHangOffset(0.0f, m_fEdgeHangOffset, 0.0f);
     if (pScenario->SphereTestHangOff(m_vPreviousPosition, vPosition + vHangOffset, entity.GetRadius(), nullptr) ==

@@ -2,6 +2,8 @@
 // animation by name, node overrides, cross-fades, fades and the light rig.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderModelFixture.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/anim/AnimNodeBase.h"
@@ -164,6 +166,28 @@ TEST_F(RenderModelTest, OwnAnimationIsTheSiblingBcsklaFile) {
         // Channels without keys take the bind values: DC_Root keeps scale 1.
         EXPECT_NEAR(model.GetPose().Find(CStrId("DC_Root"))->GetScale().x, 1.0f, 1e-5f);
     }
+}
+
+// A model playing its walk hands its current pose to a still one of the same rig.
+TEST_F(RenderModelTest, APoseCopyGivesTheSourcesCurrentMatricesByNodeName) {
+    m_files.Put("RoomA/hero.bcskla", BuildRenderFile(kWalkSource));
+    m_files.Put("RoomA/plain.bcmdl", BuildModelFile(kRigSource));
+    CRenderModel walking;
+    Load(walking);
+    CRenderModel still;
+    Load(still, "RoomA/plain.bcmdl");
+    walking.Update(1.0f);
+    still.Update(1.0f);
+    ASSERT_NEAR(PoseTranslation(walking, "Spine").y, 5.0f, 1e-4f);
+    ASSERT_GT(std::fabs(PoseTranslation(still, "Spine").y - 5.0f), 0.5f);
+    EXPECT_TRUE(still.CopyPoseFrom(walking));
+    EXPECT_NEAR(PoseTranslation(still, "Spine").y, 5.0f, 1e-4f);
+    EXPECT_EQ(still.GetPose().GetCount(), walking.GetPose().GetCount());
+    // Without a gfx model on either side nothing is copied.
+    CRenderModel empty;
+    EXPECT_FALSE(empty.CopyPoseFrom(walking));
+    EXPECT_FALSE(still.CopyPoseFrom(empty));
+    EXPECT_FALSE(still.CopyPoseFrom(still));
 }
 
 TEST_F(RenderModelTest, NoGfxModelLeavesTheModelNotReadyAndNodeOperationsFalse) {

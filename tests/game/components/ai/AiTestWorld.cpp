@@ -10,7 +10,6 @@
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -38,7 +37,6 @@ void AiWorld::SetUp() {
 void AiWorld::TearDown() {
     StopWorld();
     CGameManager::DestroyInstance();
-    test::ResetSeamTables();
     base::global::PublishGameTime(0.0f);
 }
 

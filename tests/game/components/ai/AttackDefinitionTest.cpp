@@ -19,7 +19,6 @@
 #include "game/components/ai/attacks/kinds/AttackDef_SonicBlast.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/navigation/AINavigationComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/enemies/morvanepast/MorvanePastAIComponent.h"

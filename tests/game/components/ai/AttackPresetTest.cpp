@@ -15,9 +15,7 @@
 #include "game/components/ai/attacks/presets/AttackPreset_SuccubusElectrify.h"
 #include "game/components/ai/attacks/presets/AttackPreset_ZombieThrowHead.h"
 #include "game/components/ai/component/AIComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/enemy/AIAttackComponent.h"
-#include "game/components/enemies/SEnemySeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/world/teams/TeamManager.h"
@@ -215,7 +213,8 @@ TEST_F(AttackPresetTest, WeightsFollowTheDistanceClass) {
     EXPECT_EQ(m_pPreset->GetDistanceClass(pCrate), CAttackPreset_Default::E_CLASS_NONE);
 }
 
-TEST_F(AttackPresetTest, TheSuccubusPresetsReadHerSnakeAndLinks) {
+// Her attack's links are read with her own component (the succubus attack's tests).
+TEST_F(AttackPresetTest, TheSuccubusPresetsWithoutHerAttackComponent) {
     auto* pSuccubus = Preset<CAttackPreset_Succubus>();
     auto* pBigSnake = Preset<CAttackPreset_SuccubusBigSnake>();
     auto* pElectrify = Preset<CAttackPreset_SuccubusElectrify>();
@@ -223,35 +222,6 @@ TEST_F(AttackPresetTest, TheSuccubusPresetsReadHerSnakeAndLinks) {
     EXPECT_TRUE(Decides(pSuccubus));
     EXPECT_TRUE(Decides(pBigSnake));
     EXPECT_FALSE(Decides(pElectrify));
-
-    static bool s_bBusy = false;
-    static bool s_bOther = false;
-    static CEntity* s_pSnake = nullptr;
-    s_pSnake = Make("Snake01", 300.0f);
-    g_AttackSeams.GetSuccubusLinks = [](CEntity*, CEntity*& pSnake, bool& bOther) {
-        pSnake = s_pSnake;
-        bOther = s_bOther;
-        return true;
-    };
-    g_EnemySeams.IsSnakeBusy = [](CEntity* pSnake) { return pSnake == s_pSnake && s_bBusy; };
-    const struct {
-        bool bBusy;
-        bool bOther;
-        bool bSuccubus;
-        bool bBigSnake;
-    } cases[] = {{false, false, true, false}, {true, false, false, true}, {true, true, false, true}};
-    for (const auto& c : cases) {
-        s_bBusy = c.bBusy;
-        s_bOther = c.bOther;
-        EXPECT_EQ(Decides(pSuccubus), c.bSuccubus);
-        EXPECT_EQ(Decides(pBigSnake), c.bBigSnake);
-    }
-    // Electrify: refused while the other link lives, sure while the snake is busy.
-    s_bBusy = true;
-    s_bOther = true;
-    EXPECT_FALSE(Decides(pElectrify));
-    s_bOther = false;
-    EXPECT_TRUE(Decides(pElectrify));
 }
 
 TEST_F(AttackPresetTest, PresetsThatNeedTheOwnersComponentsOrFewAllies) {

@@ -32,7 +32,6 @@
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -96,7 +95,6 @@ protected:
         CGameManager::DestroyInstance();
         CTeamManager::DestroyInstance();
         base::mem::Delete(m_pClass);
-        test::ResetSeamTables();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
         CEngine::DestroyInstance();

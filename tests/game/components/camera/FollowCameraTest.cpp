@@ -20,7 +20,6 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/attack/TestAttack.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -79,7 +78,6 @@ protected:
     }
 
     void TearDown() override {
-        test::ResetSeamTables();
         base::mem::Delete(m_pEntity);
         base::mem::Delete(m_pHero);
         base::mem::Delete(m_pClass);

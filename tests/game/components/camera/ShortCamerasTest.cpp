@@ -24,7 +24,6 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/presets/LogicFXPreset.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;
@@ -74,7 +73,6 @@ protected:
     void TearDown() override {
         CCutscenePlayer::DestroyInstance();
         CGameManager::DestroyInstance();
-        test::ResetSeamTables();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
         CEngine::DestroyInstance();

@@ -14,7 +14,6 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/presets/EnemyPreset.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/combat/magic/EnergyPickUp.h"
 #include "game/components/combat/magic/MagicComponent.h"
@@ -47,7 +46,6 @@
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -189,7 +187,6 @@ protected:
         CPlayerStats::DestroyInstance();
         base::mem::Delete(m_pScenario);
         base::mem::Delete(m_pClass);
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 

@@ -28,7 +28,6 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using SDamageInfo = CLifeComponent::SDamageInfo;
@@ -90,7 +89,6 @@ protected:
         DestroyScriptState();
         CGameManager::DestroyInstance();
         CPlayerStats::DestroyInstance();
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 

@@ -14,7 +14,6 @@
 #include "base/mem/Memory.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/BreathComponent.h"
 #include "game/components/life/CreatureLifeComponent.h"
@@ -40,7 +39,6 @@
 #include "tests/game/world/fx/FxTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -154,7 +152,6 @@ protected:
         CPlayerStats::DestroyInstance();
         base::mem::Delete(m_pScenario);
         base::mem::Delete(m_pClass);
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 

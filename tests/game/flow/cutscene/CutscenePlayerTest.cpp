@@ -20,21 +20,16 @@
 #include "base/packages/PackLoader.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/cutscene/Cutscene.h"
 #include "game/flow/filecacher/FileCacher.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
 #include "tests/game/flow/FlowTestSupport.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::packages::CPackLoader;
@@ -132,7 +127,6 @@ protected:
         if (m_pLoader->IsRunning()) m_pLoader->Stop();
         CFileCacher::DestroyInstance();
         CPackLoader::DestroyInstance();
-        test::ResetSeamTables();
         CBossRush::DestroyInstance();
         GUI::CGUIManager::DestroyInstance();
         DestroyScriptState();

@@ -2,14 +2,8 @@
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 
 #include "base/mem/Memory.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/SAchievementSeams.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -49,7 +43,6 @@ void CutsceneWorld::TearDown() {
     for (CCutscene* pCutscene : m_Cutscenes) base::mem::Delete(pCutscene);
     m_Cutscenes.clear();
     CCutscene::SetPlayerLink(nullptr);
-    test::ResetSeamTables();
     CharClassWorld::TearDown();
 }
 

@@ -9,16 +9,10 @@
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "engine/scene/manager/SceneSlot.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/modes/CutsceneMode.h"
-#include "game/world/SAttachmentSeams.h"
 #include "tests/game/flow/FlowTestSupport.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::packages::CPackLoader;
@@ -83,7 +77,6 @@ protected:
         CCutsceneDirector::DestroyInstance();
         CCutscenePlayer::DestroyInstance();
         CPackLoader::DestroyInstance();
-        test::ResetSeamTables();
         DestroyScriptState();
         FlowTest::TearDown();
     }

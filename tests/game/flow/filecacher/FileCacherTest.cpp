@@ -255,7 +255,6 @@ class FileCacherInputTest : public FileCacherTest {
 protected:
     void SetUp() override {
         FileCacherTest::SetUp();
-        InstallRecordingSeams(m_Seams);
         CRecordingComponent::s_Calls.clear();
         CGameManager* pGame = CGameManager::GetInstance();
         pGame->Init();  // the class-name registry finds the input component's class
@@ -267,7 +266,6 @@ protected:
         CRecordingComponent::s_Calls.clear();
     }
     void TearDown() override {
-        ClearSeams();
         CGameManager::DestroyInstance();
         ShutdownTypeRegistry();
         FileCacherTest::TearDown();
@@ -276,7 +274,6 @@ protected:
         return static_cast<int>(
             std::count(CRecordingComponent::s_Calls.begin(), CRecordingComponent::s_Calls.end(), szCall));
     }
-    SSeamRecorder m_Seams;
 };
 
 TEST_F(FileCacherInputTest, ABlockingBatchOnTheLoaderThreadSwitchesThePlayersInputOffUntilItEnds) {

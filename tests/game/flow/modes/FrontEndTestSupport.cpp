@@ -4,19 +4,13 @@
 
 #include "base/mem/Memory.h"
 
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/filecacher/FileCacher.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/Sprite.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -128,7 +122,6 @@ void FrontEndTest::TearDown() {
     CCharClassManager::DestroyInstance();
     CFileCacher::DestroyInstance();
     CLuaLibraryManager::DestroyInstance();
-    test::ResetSeamTables();
     DestroyScriptState();
 }
 

@@ -6,19 +6,13 @@
 #include "app/window/FrameTimer.h"
 #include "base/global/GameTime.h"
 #include "engine/facade/Engine.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/modes/IngameMenuMode.h"
 #include "game/flow/modes/IngameMode.h"
 #include "game/flow/modes/RecoveryMode.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/core/MessageManager.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -163,7 +157,6 @@ void ModesTest::TearDown() {
     // The manager goes first: its modes' destructors still reach the seams and the engine.
     FlowTest::TearDown();
     m_GUI.gui.Remove();
-    test::ResetSeamTables();
     modestest::g_pGUI = nullptr;
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->Shutdown();
     CEngine::DestroyInstance();

@@ -10,18 +10,15 @@
 class QTEFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallRecordingSeams(m_Seams);
         m_pManager = CGameManager::GetInstance();
         m_pManager->Init();
     }
     void TearDown() override {
         CQTEManager::DestroyInstance();
-        ClearSeams();
         CGameManager::DestroyInstance();
         ShutdownTypeRegistry();
     }
 
-    SSeamRecorder m_Seams;
     CGameManager* m_pManager = nullptr;
 };
 

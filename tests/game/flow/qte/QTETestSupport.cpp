@@ -9,20 +9,16 @@
 #include "base/mem/Memory.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptState.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/IQTEHost.h"
-#include "game/world/SAttachmentSeams.h"
 #include "game/world/charclass/CharClass.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/ProgressBar.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 SFakeQTEWorld* g_pWorld = nullptr;
 
@@ -221,7 +217,6 @@ void QTETest::TearDown() {
     IQTEHost::Install(nullptr);
     SetPadObserverRegistry(nullptr);
     IEntityRegistry::Install(nullptr);
-    test::ResetSeamTables();
     g_pWorld = nullptr;
 }
 

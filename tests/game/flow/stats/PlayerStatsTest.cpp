@@ -6,19 +6,13 @@
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/movement/model/SPoseSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManagerExpressionWorld.h"
-#include "game/flow/SAchievementSeams.h"
 #include "game/flow/stats/PlayerStats.h"
-#include "game/world/SAttachmentSeams.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -84,7 +78,6 @@ protected:
     void TearDown() override {
         CPlayerStats::DestroyInstance();
         CPlayerStats::SetPlayerSource(nullptr);
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
     // Runs n frames of one sampling period each (one tick a frame).

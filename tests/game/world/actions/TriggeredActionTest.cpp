@@ -10,7 +10,6 @@
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/script/ScriptComponent.h"
@@ -20,7 +19,6 @@
 #include "game/flow/GameModeBase.h"
 #include "game/world/actions/TriggeredAction.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -141,7 +139,6 @@ protected:
         g_calls.clear();
     }
     ~TriggeredActionTest() override {
-        test::ResetSeamTables();
         DestroyScriptState();
         CGameManager::DestroyInstance();
     }

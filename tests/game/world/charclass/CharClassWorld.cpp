@@ -7,8 +7,6 @@
 #include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/filecacher/FileCacher.h"
@@ -16,7 +14,6 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -39,7 +36,6 @@ void CharClassWorld::TearDown() {
     StopWorld();
     CGameManager::DestroyInstance();
     CFileCacher::DestroyInstance();
-    test::ResetSeamTables();
     CBossRush::DestroyInstance();
     base::global::PublishGameTime(0.0f);
 }

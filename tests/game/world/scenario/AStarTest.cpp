@@ -14,7 +14,6 @@
 #include "game/world/scenario/NavigationPoint.h"
 #include "game/world/scenario/Scenario.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -247,7 +246,6 @@ TEST_F(AStarTest, TheGameManagersDestructionDestroysTheSearch) {
     ASSERT_NE(CAStar::GetInstance(), nullptr);
     CGameManager::DestroyInstance();
     EXPECT_EQ(CAStar::GetInstancePtr(), nullptr);
-    test::ResetSeamTables();
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/objects/sound/AreaSoundComponent.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/core/entity/Entity.h"
@@ -28,7 +26,6 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -89,7 +86,6 @@ protected:
         StopWorld();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
-        test::ResetSeamTables();
     }
 
     SBankRecorder m_Banks;

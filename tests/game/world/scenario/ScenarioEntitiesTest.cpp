@@ -12,9 +12,7 @@
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/level/QuickHangComponent.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/smartobjects/SmartObjectComponent.h"
 #include "game/components/objects/startpoint/StartPointComponent.h"
@@ -38,7 +36,6 @@
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntList;
 using base::global::CRntString;
@@ -93,7 +90,6 @@ protected:
         StopWorld();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
-        test::ResetSeamTables();
     }
 
     // A loose entity of the game manager at a position.

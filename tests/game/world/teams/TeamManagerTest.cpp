@@ -14,9 +14,7 @@
 #include "game/components/ai/attacks/AttackDefinition.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -33,7 +31,6 @@
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -95,7 +92,6 @@ protected:
     void TearDown() override {
         StopWorld();
         CGameManager::DestroyInstance();
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 

@@ -1,20 +1,15 @@
 #include "game/components/ai/attacks/presets/AttackPreset_Succubus.h"
 
 #include "game/components/ai/attacks/AttackQuery.h"
-#include "game/components/combat/SAttackSeams.h"
-#include "game/components/enemies/SEnemySeams.h"
+#include "game/components/combat/enemy/AISuccubusAttack.h"
 
 DEFINE_TYPE(CAttackPreset_Succubus) {}
 
 bool CAttackPreset_Succubus::GetLinks(const CEntity* pOwner, bool& bSnakeBusy, bool& bOtherLinked) {
-    CEntity* pSnake = nullptr;
-    bOtherLinked = false;
-    bSnakeBusy = false;
-    if (g_AttackSeams.GetSuccubusLinks == nullptr ||
-        !g_AttackSeams.GetSuccubusLinks(const_cast<CEntity*>(pOwner), pSnake, bOtherLinked))
-        return false;
-    bSnakeBusy = pSnake != nullptr && g_EnemySeams.IsSnakeBusy != nullptr && g_EnemySeams.IsSnakeBusy(pSnake);
-    return true;
+    const CAISuccubusAttack* pAttack = CAISuccubusAttack::Of(pOwner);
+    bSnakeBusy = pAttack != nullptr && pAttack->IsSnakeBusy();
+    bOtherLinked = pAttack != nullptr && pAttack->GetOtherLinked() != nullptr;
+    return pAttack != nullptr;
 }
 
 bool CAttackPreset_Succubus::Decide(SAttackQuery& query) {

@@ -19,7 +19,6 @@
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/RecordSource.h"
 
 using base::global::CRntString;
@@ -85,7 +84,6 @@ void SpawnWorld::TearDown() {
     CGameManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
     pickable_rewards::ResetRewardClock();
-    test::ResetSeamTables();
     base::global::PublishGameTime(0.0f);
 }
 

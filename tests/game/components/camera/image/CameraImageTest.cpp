@@ -39,7 +39,6 @@
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/image/ImageCompare.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/SceneSource.h"
 #include "tools/render/LightSetWriter.h"
 #include "tools/render/ModelSource.h"
@@ -174,7 +173,6 @@ protected:
         for (CEntity* pEntity : m_registry.m_apEntities) base::mem::Delete(pEntity);
         IEntityRegistry::Install(nullptr);
         CTeamManager::DestroyInstance();
-        test::ResetSeamTables();
         m_pEngine->Shutdown();
         CEngine::DestroyInstance();
         engine::render::CRenderableLists::DestroyInstance();

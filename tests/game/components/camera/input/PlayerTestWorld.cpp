@@ -12,7 +12,6 @@
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/life/reactions/AurecReactionComponent.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/life/reactions/ReactionRegistry.h"
@@ -23,7 +22,6 @@
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -112,10 +110,6 @@ void CTestMagic::ActivateDarkPower(int32_t iPrevious) {
 
 namespace {
 
-void InstallAnswers() {
-    g_AttackSeams.SetDodging = [](CComponent*) { Call("Dodging"); };
-}
-
 CCharClass* LoadClass(const std::string& sClassSource) {
     CCharClass* pClass = test_support::LoadClassSource(sClassSource);
     EXPECT_NE(pClass, nullptr);
@@ -139,7 +133,6 @@ void PlayerWorld::SetUp() {
                   "Tests = { OnInput = record('OnInput') }\n"),
               "");
     g_answers = SAnswers();
-    InstallAnswers();
     input::CInputManager* pManager = input::CInputManager::GetInstance();
     pManager->SetPad(&m_pad);
     pManager->SetCollectHook(&CPadObserverManager::CollectHook);
@@ -156,7 +149,6 @@ void PlayerWorld::TearDown() {
     if (CPadObserverManager* pObservers = CPadObserverManager::GetInstancePtr()) pObservers->RemoveAllObservers();
     CPadObserverManager::DestroyInstance();
     input::CInputManager::DestroyInstance();
-    test::ResetSeamTables();
     DestroyScriptState();
     CEngine::GetInstance()->ClearItems(0);
     CEngine::GetInstance()->Shutdown();

@@ -4,8 +4,7 @@
 // "Hero" of a class written by the class tool, with the animation, input and
 // reaction components, a player movement that records its move and sprint
 // requests, and stand-ins carrying the class names of the attack, magic and
-// smart-object user components. The stand-ins' questions go through
-// the attack, magic and smart-object seam tables, answered from SAnswers.
+// smart-object user components, which record their calls in SAnswers.
 #pragma once
 
 #include <gtest/gtest.h>

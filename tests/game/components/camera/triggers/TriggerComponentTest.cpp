@@ -22,7 +22,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -87,7 +86,6 @@ protected:
         Add<CInputComponent>(m_pPlayer, "INPUT");
     }
     ~TriggerTest() override {
-        test::ResetSeamTables();
         m_pGame->SetScenario(nullptr);  // deletes the scenario
         DestroyScriptState();
         CGameManager::DestroyInstance();

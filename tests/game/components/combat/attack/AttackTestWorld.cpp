@@ -17,7 +17,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -45,7 +44,6 @@ void AttackWorld::TearDown() {
     CTeamManager::DestroyInstance();
     CFactionRegistry::DestroyInstance();
     CReactionRegistry::Clear();
-    test::ResetSeamTables();
     CEngine::GetInstance()->ClearItems(0);
     CEngine::GetInstance()->Shutdown();
     CEngine::DestroyInstance();

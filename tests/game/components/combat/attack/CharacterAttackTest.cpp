@@ -65,7 +65,6 @@
 #include "tests/game/components/objects/weapons/RecordingEffect.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -148,7 +147,6 @@ protected:
             sound::CSoundManager::GetInstance()->Shutdown();
             sound::CSoundManager::DestroyInstance();
         }
-        test::ResetSeamTables();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
         CEngine::DestroyInstance();

@@ -34,7 +34,6 @@
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/files/ScratchFiles.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/attackcache/AttackCacheSource.h"
 
 using base::global::CRntString;
@@ -127,7 +126,6 @@ protected:
         base::mem::Delete(m_pClass);
         CFactionRegistry::DestroyInstance();
         CReactionRegistry::Clear();
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 

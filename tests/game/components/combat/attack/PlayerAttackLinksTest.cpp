@@ -30,7 +30,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -139,7 +138,6 @@ protected:
         CTeamManager::DestroyInstance();
         CFactionRegistry::DestroyInstance();
         CReactionRegistry::Clear();
-        test::ResetSeamTables();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
         CEngine::DestroyInstance();

@@ -36,7 +36,6 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -130,7 +129,6 @@ protected:
         CCharClassManager::DestroyInstance();
         CTeamManager::DestroyInstance();
         CFactionRegistry::DestroyInstance();
-        test::ResetSeamTables();
         CEngine::GetInstance()->ClearItems(0);
         CEngine::GetInstance()->Shutdown();
         CEngine::DestroyInstance();

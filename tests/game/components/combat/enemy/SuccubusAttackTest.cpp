@@ -11,9 +11,13 @@
 
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/attacks/AttackQuery.h"
+#include "game/components/ai/attacks/presets/AttackPreset_Succubus.h"
+#include "game/components/ai/attacks/presets/AttackPreset_SuccubusBigSnake.h"
 #include "game/components/combat/enemy/AISuccubusAttack.h"
 #include "game/components/combat/enemy/AIVarenAttackComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/components/script/ai/AISuccubusScript.h"
@@ -278,6 +282,39 @@ TEST_F(SuccubusAttackTest, OneRayAtATimeAndTheSnakesAreCleared) {
     CAISuccubusAttack::ClearProjectiles();
     EXPECT_TRUE(pSnake->IsFrozen());
     EXPECT_FALSE(m_pOwner->IsFrozen());
+}
+
+// Her presets read the attack's links: the shield is the snake, busy while its model updater runs;
+// the ray is the other link.
+TEST_F(SuccubusAttackTest, HerPresetsReadTheShieldAsHerSnakeAndTheRayAsTheOtherLink) {
+    CAttackPreset_SuccubusBigSnake bigSnake;
+    SAttackQuery query(nullptr, m_pOwner);
+    bool bBusy = true;
+    bool bOther = true;
+    ASSERT_TRUE(CAttackPreset_Succubus::GetLinks(m_pOwner, bBusy, bOther));
+    EXPECT_FALSE(bBusy);
+    EXPECT_FALSE(bOther);
+    EXPECT_FALSE(bigSnake.Decide(query));
+
+    CEntity* pShield = MakeShield();
+    ASSERT_NE(pShield, nullptr);
+    EXPECT_EQ(m_pAttack->GetLinkedSnake(), pShield);
+    auto* pModel = Add<CModelUpdaterComponent>(pShield, "MODELUPDATER");
+    pShield->UpdateComponentCache();
+    for (const bool bRunning : {true, false}) {
+        pModel->SetEnabled(bRunning);
+        ASSERT_TRUE(CAttackPreset_Succubus::GetLinks(m_pOwner, bBusy, bOther));
+        EXPECT_EQ(bBusy, bRunning);
+        EXPECT_EQ(bigSnake.Decide(query), bRunning);
+    }
+
+    CProps props;
+    m_pAttack->OnCallback(CAISuccubusAttack::kEventRay, props);
+    ASSERT_TRUE(CAttackPreset_Succubus::GetLinks(m_pOwner, bBusy, bOther));
+    EXPECT_TRUE(bOther);
+    m_pAttack->OnCallback(CAISuccubusAttack::kEventRayEnd, props);
+    ASSERT_TRUE(CAttackPreset_Succubus::GetLinks(m_pOwner, bBusy, bOther));
+    EXPECT_FALSE(bOther);
 }
 
 TEST_F(SuccubusAttackTest, TheHunterClonesAttackIsAnAIAttack) {

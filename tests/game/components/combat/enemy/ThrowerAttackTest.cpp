@@ -5,11 +5,20 @@
 
 #include <cmath>
 
+#include <string>
+
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
+#include "engine/facade/Engine.h"
+#include "engine/items/models/AttachTransform.h"
+#include "engine/items/models/SkeletalModel.h"
+#include "engine/scene/items/ISceneItem.h"
+#include "engine/scene/manager/SceneManager.h"
 #include "game/components/camera/input/InputComponent.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
 #include "game/components/combat/enemy/ThrowingWeaponLife.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/objects/hazards/WagonHunchbackLampMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
@@ -17,9 +26,9 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -47,7 +56,6 @@ protected:
     void TearDown() override {
         CGameManager::DestroyInstance();
         CCharClassManager::DestroyInstance();
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 
@@ -222,6 +230,104 @@ TEST_F(ThrowerAttackTest, TheLampIsLobbedAlongAThreePointArc) {
     EXPECT_FALSE(pLamp->m_bHitEntities);
     EXPECT_EQ(pLamp->GetInstigator(), pThrower->GetOwner());
     EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The rig model on the engine: Root at x 10, Spine at (10, 1, 0) in the model.
+class ThrowerBoneTest : public ThrowerAttackTest {
+protected:
+    void SetUp() override {
+        ThrowerAttackTest::SetUp();
+        CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
+        m_Files.Put("RoomA/rig.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
+        for (const char* szClass : {"sword", "soundwave"}) {
+            const std::string sSource = std::string("class ") + szClass +
+                                        "\ncomponent MOVEMENT CThrowingWeaponMovement 10 0\n"
+                                        "component MODELUPDATER CModelUpdaterComponent 0 0\n"
+                                        "startup LoadModel 0 0\nprop Param1 s RoomA/rig.bcmdl\n";
+            CCharClass* pClass = test_support::LoadClassSource(sSource);
+            ASSERT_NE(pClass, nullptr);
+            ASSERT_TRUE(CCharClassManager::GetInstance()->RegisterCharClass(CRntString(szClass), pClass));
+        }
+    }
+    void TearDown() override {
+        CGameManager::DestroyInstance();
+        CEngine::GetInstance()->ClearItems(0);
+        CEngine::GetInstance()->Shutdown();
+        CEngine::DestroyInstance();
+        ThrowerAttackTest::TearDown();
+    }
+    // An owner at the place, facing nowhere in particular, with the rig as its model.
+    template <class TAttack>
+    TAttack* Owner(const char* szName, const CVector3D& vPlace) {
+        CEntity* pEntity = m_pManager->CreateEntity(szName, true);
+        pEntity->StoreTransform(vPlace, CVector3D());
+        auto* pModel = Add<CModelUpdaterComponent>(pEntity, "MODELUPDATER");
+        EXPECT_TRUE(pModel->LoadModel(CRntString("RoomA/rig.bcmdl"), CRntString()));
+        pModel->Update(0.0f);
+        return Add<TAttack>(pEntity, "ATTACK");
+    }
+    static engine::items::model::CSkeletalModel* ModelOf(const CEntity* pEntity) {
+        const CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pEntity);
+        return pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
+    }
+
+    rmodel_test::CLoaderScope m_Loaders;
+    rmodel_test::CFileScope m_Files;
+};
+
+TEST_F(ThrowerBoneTest, TheHeldWeaponHangsOnTheBoneAndLeavesFromWhereItHung) {
+    const CVector3D vPlace(100.0f, 0.0f, 0.0f);
+    auto* pThrower = Owner<CThrowerAttackComponent>("Grunt01", vPlace);
+    CProps props;
+    props.SetString(CRntString("Bone"), "Spine");
+    props.SetString(CRntString("CharClass"), "sword");
+    props.SetFloat(CRntString("Bone Position Offset Z"), 4.0f);
+    pThrower->OnCallback(CThrowerAttackComponent::kEventTake, props);
+    CEntity* pWeapon = pThrower->GetHeldWeapon();
+    ASSERT_NE(pWeapon, nullptr);
+    engine::items::transform::CAttachTransform* pAttach = pThrower->GetAttachTransform();
+    ASSERT_NE(pAttach, nullptr);
+    EXPECT_STREQ(pAttach->GetNodeName(), "Spine");
+    EXPECT_TRUE(pAttach->IsActive());  // on the owner's model, carrying the weapon's
+    engine::items::model::CSkeletalModel* pWeaponModel = ModelOf(pWeapon);
+    ASSERT_NE(pWeaponModel, nullptr);
+    ModelOf(pThrower->GetOwner())->GetSceneItem()->Update(0.01f);
+    CVector3D vWorld;
+    pWeaponModel->GetWorldPosition(vWorld);
+    EXPECT_NEAR(vWorld.x, vPlace.x + 10.0f, 1e-3f);
+    EXPECT_NEAR(vWorld.y, vPlace.y + 1.0f, 1e-3f);
+    EXPECT_NEAR(vWorld.z, vPlace.z + 4.0f, 1e-3f);
+
+    // Thrown at the player: the weapon leaves the bone from where it hung (the attack has run
+    // no frame yet, so the launch step moves it by nothing).
+    Throw(pThrower);
+    EXPECT_EQ(pThrower->GetHeldWeapon(), nullptr);
+    EXPECT_FALSE(pAttach->IsActive());
+    EXPECT_NEAR(pWeapon->GetPosition().x, vPlace.x + 10.0f, 1e-3f);
+    EXPECT_NEAR(pWeapon->GetPosition().y, vPlace.y + 1.0f, 1e-3f);
+    EXPECT_NEAR(pWeapon->GetPosition().z, vPlace.z + 4.0f, 1e-3f);
+    // A second weapon hangs on the same transform.
+    pThrower->OnCallback(CThrowerAttackComponent::kEventTake, props);
+    ASSERT_NE(pThrower->GetHeldWeapon(), nullptr);
+    EXPECT_EQ(pThrower->GetAttachTransform(), pAttach);
+    EXPECT_TRUE(pAttach->IsActive());
+}
+
+TEST_F(ThrowerBoneTest, TheHarpysSoundWaveRidesOnItsLaunchNode) {
+    auto* pHarpy = Owner<CAIAttackComponent>("Harpy01", CVector3D(-50.0f, 0.0f, 0.0f));
+    CProps props;
+    props.SetString(CRntString("Bone"), "Arm");
+    pHarpy->OnCallback(CAIAttackComponent::kEventHarpyWave, props);
+    m_pManager->FileLooseEntities();
+    CEntity* pWave = m_pManager->FindEntity(CRntString("harpywave"));
+    ASSERT_NE(pWave, nullptr);
+    const CModelUpdaterComponent* pWaveModel = CModelUpdaterComponent::Of(pWave);
+    ASSERT_NE(pWaveModel, nullptr);
+    EXPECT_EQ(pWaveModel->GetLinkParent(), CModelUpdaterComponent::Of(pHarpy->GetOwner()));
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -64,7 +63,6 @@ void CombatLevelWorld::TearDown() {
     CEngine::GetInstance()->Shutdown();
     CEngine::DestroyInstance();
     base::mem::Delete(m_pHeroClass);
-    test::ResetSeamTables();
 }
 
 CScenario* CombatLevelWorld::MakeScenario(const std::string& sCollision) {

@@ -46,7 +46,6 @@
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/image/ImageCompare.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/render/ModelSource.h"
 
 using base::global::CRntString;
@@ -114,7 +113,6 @@ protected:
         CCharClassManager::DestroyInstance();
         CFXPoolManager::DestroyInstance();
         CGameManager::DestroyInstance();
-        test::ResetSeamTables();
         m_pEngine->ClearItems(0);
         m_pEngine->Shutdown();
         CEngine::DestroyInstance();

@@ -19,7 +19,6 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/teams/TeamManager.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -72,7 +71,6 @@ void MagicWorld::TearDown() {
     CFXPoolManager::DestroyInstance();
     CTeamManager::DestroyInstance();
     CFactionRegistry::DestroyInstance();
-    test::ResetSeamTables();
     CEngine::GetInstance()->ClearItems(0);
     CEngine::GetInstance()->Shutdown();
     CEngine::DestroyInstance();

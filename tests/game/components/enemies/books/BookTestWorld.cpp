@@ -27,7 +27,6 @@
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -115,7 +114,6 @@ void BookWorld::TearDown() {
     CGameManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
-    test::ResetSeamTables();
     base::global::PublishGameTime(0.0f);
 }
 

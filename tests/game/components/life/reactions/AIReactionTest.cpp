@@ -31,7 +31,6 @@
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -100,7 +99,6 @@ protected:
     void TearDown() override {
         CGameManager::DestroyInstance();
         base::mem::Delete(m_pClass);
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 

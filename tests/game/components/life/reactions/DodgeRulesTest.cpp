@@ -24,7 +24,6 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -64,7 +63,6 @@ protected:
         StopWorld();
         CGameManager::DestroyInstance();
         CReactionRegistry::Clear();
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 

@@ -29,7 +29,6 @@
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -116,7 +115,6 @@ protected:
     void TearDown() override {
         CGameManager::DestroyInstance();
         base::mem::Delete(m_pClass);
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
     }
 
@@ -187,6 +185,7 @@ TEST_F(MagicDodgeTest, TheWaitBetweenMagicDodges) {
     ASSERT_TRUE(DodgeAt(100.0f));
     EXPECT_FLOAT_EQ(m_pHero->GetPosition().x, 600.0f);
     EXPECT_EQ(Action(m_pHero), "magicdodgefront");
+    EXPECT_FALSE(m_pMovement->IsDodging()) << "only the air dodges mark the movement";
     EXPECT_FLOAT_EQ(m_pMagic->Consumed(), 10.0f);
     EXPECT_FALSE(m_pReaction->Dodge(true, false)) << "refused while the magic dodge plays";
 
@@ -215,6 +214,7 @@ TEST_F(MagicDodgeTest, OneAirDodgeAndThePlayersDodgeOutsideLightMagic) {
     EXPECT_TRUE(m_pReaction->CanDodge(true));
     ASSERT_TRUE(DodgeAt(100.0f));
     EXPECT_EQ(Action(m_pHero), "airmagicdodgefront");
+    EXPECT_TRUE(m_pMovement->IsDodging());
     EXPECT_FALSE(m_pReaction->CanDodge(true));
     EXPECT_FALSE(DodgeAt(105.0f));
 

@@ -195,11 +195,12 @@ TEST_F(PlayerReactionTest, DodgesAndTheirQueries) {
     m_pAttack->ForceCounterWindow(0.5f);
     EXPECT_FALSE(m_pReaction->CanDodge(true)) << "the counter window is open";
     EXPECT_TRUE(m_pReaction->CanDodge(false));
+    EXPECT_FALSE(m_pMovement->IsDodging());
     EXPECT_TRUE(m_pReaction->Dodge(false, false));
     EXPECT_TRUE(Is("dodgeb"));
     EXPECT_FALSE(m_pReaction->Dodge(false, false)) << "already playing";
     EXPECT_TRUE(m_pReaction->IsDodging());
-    EXPECT_EQ(g_answers.calls.back(), "Dodging");
+    EXPECT_TRUE(m_pMovement->IsDodging());
     SComponentMessage query(CRntString("REACTION"), CRntString("IsDodging"), E_MESSAGE_QUERY);
     EXPECT_EQ(m_pReaction->OnMessage(query), E_MESSAGE_HANDLED);
     uint8_t uAnswer = 0;

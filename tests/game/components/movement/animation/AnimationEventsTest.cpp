@@ -12,7 +12,7 @@
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
-#include "game/components/life/SLifeSeams.h"
+#include "game/components/life/PlayerLifeComponent.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/animation/AnimationScriptRows.h"
@@ -28,6 +28,15 @@
 using base::file::CRntFile;
 using base::global::CRntString;
 using base::math::CVector3D;
+
+// A player life told whom it waits for.
+class CWaitingPlayerLife : public CPlayerLifeComponent {
+    DECLARE_TYPE(CWaitingPlayerLife, CPlayerLifeComponent)
+
+public:
+    void WaitFor(CEntity* pEntity) { m_WaitedEntity.Assign(pEntity->GetWeakRefTarget()); }
+};
+DEFINE_TYPE(CWaitingPlayerLife) {}
 
 namespace {
 
@@ -68,7 +77,6 @@ protected:
     }
     void TearDown() override {
         IEntityRegistry::Install(nullptr);
-        g_LifeSeams = SLifeSeams();
         base::mem::Delete(m_Registry.m_pPlayer);
         AnimationWorld::TearDown();
     }
@@ -237,6 +245,45 @@ TEST_F(AnimationEventsTest, LifeStateConditionAndFrameOfTheStartedAction) {
     EXPECT_EQ(Current(), "die");
     EXPECT_FLOAT_EQ(m_pAnim->GetTime(), 39.0f / 30.0f);
     EXPECT_EQ(m_pAnim->GetLastFiredEventIndex(), -1);
+}
+
+// 209 starts on death or on the linked state, 210 on both; the player waits while the waited
+// entity is busy (here frozen, as it has no movement).
+TEST_F(AnimationEventsTest, LinkedStateConditionsFollowTheWaitedEntity) {
+    auto* pLife = static_cast<CWaitingPlayerLife*>(AddComponent("CWaitingPlayerLife", "LIFE"));
+    Rebind();
+    CEntity* pWaited = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Boss01"));
+    pLife->WaitFor(pWaited);
+    struct SCase {
+        const char* pName;
+        int32_t iId;
+        bool bBusy;
+        bool bDeadAsked;
+        bool bStarts;
+    };
+    const SCase cases[] = {
+        {"209 idle", 209, false, true, false},
+        {"209 busy", 209, true, true, true},
+        {"210 busy, alive", 210, true, true, false},
+        {"210 busy, alive asked", 210, true, false, true},
+        {"210 idle, alive asked", 210, false, false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pName);
+        if (c.bBusy) pWaited->Freeze();
+        EXPECT_EQ(pLife->CheckLinkedState(), c.bBusy);
+        m_pAnim->SetAction(CRntString("relax"), true, true, true);
+        CProps block;
+        static bool s_bDeadAsked;
+        s_bDeadAsked = c.bDeadAsked;
+        Fill(block, "wave", [](CProps& b) { b.SetBool(CRntString("Dead"), s_bDeadAsked); });
+        Fire(c.iId, block);
+        EXPECT_EQ(Current() == "wave", c.bStarts);
+        base::mem::Delete(pWaited);
+        pWaited = base::mem::New<CEntity>(base::mem::E_ALLOC_LOGIC, CRntString("Boss01"));
+        pLife->WaitFor(pWaited);
+    }
+    base::mem::Delete(pWaited);
 }
 
 TEST_F(AnimationEventsTest, BlackboardActionStartsOnce) {

@@ -18,7 +18,6 @@
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/CallbacksComponent.h"
 #include "game/components/movement/movers/FakePhysicsMovement.h"

@@ -12,7 +12,6 @@
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/MovementStartup.h"
-#include "game/components/script/SScriptEventSeams.h"
 #include "game/components/script/WalkingEntityScriptComponent.h"
 #include "game/components/script/WalkingEntityScriptMethods.h"
 #include "game/core/script/SScriptCallArgs.h"
@@ -302,9 +301,6 @@ TEST_F(MovementPlacement, TheUnderwaterMarkSwitchesTheSmartObjectOnChangesOnly) 
     EXPECT_TRUE(pSmart->IsEnabled());
 }
 
-// The water notifications the script seam received.
-std::vector<CComponent*> g_WaterNotified;
-
 TEST_F(MovementPlacement, WaterTriggersAndFloating) {
     MakeScenario(kFloor);
     CTestEntity* pPool = base::mem::New<CTestEntity>(base::mem::E_ALLOC_LOGIC, CRntString("PoolA"));
@@ -326,17 +322,20 @@ TEST_F(MovementPlacement, WaterTriggersAndFloating) {
     EXPECT_EQ(p->FindWaterTriggerAtPoint(CVector3D(0, 100, 0)), nullptr);
     pTrigger->SetEnabled(true);
 
-    g_WaterNotified.clear();
-    g_ScriptEventSeams.NotifyScriptInWater = [](CComponent* pScript, bool bIn) {
-        if (bIn) g_WaterNotified.push_back(pScript);
-    };
-    CComponent* pScript = AddComponent(pHero, "CSmartObjectComponent", "SCRIPTLIKE");
+    // The script component's water notification puts its movement under water; out of the
+    // water nothing changes.
+    auto* pScript = base::mem::New<CScriptComponent>(base::mem::E_ALLOC_LOGIC);
+    pScript->Setup(CRntString("SCRIPT"), 0, 0.0f);
+    pHero->AddComponent(pScript);
+    pHero->UpdateComponentCache();
+    pScript->BindSiblings();
     pHero->StorePosition(CVector3D(500, 100, 0));
     p->IsInWater(pScript);
-    EXPECT_TRUE(g_WaterNotified.empty());
+    EXPECT_FALSE(p->IsUnderwater());
     pHero->StorePosition(CVector3D(0, 100, 0));
     p->IsInWater(pScript);
-    ASSERT_EQ(g_WaterNotified.size(), 1u);
+    EXPECT_TRUE(p->IsUnderwater());
+    p->SetUnderwater(false);
 
     // Floating: nothing before half a second; then "float" and a drift drawn from the
     // project's generator, kept because it stays in the water.

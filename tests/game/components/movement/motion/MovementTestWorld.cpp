@@ -5,9 +5,7 @@
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
-#include "game/components/script/SScriptEventSeams.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
@@ -15,7 +13,6 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -40,7 +37,7 @@ CCharClass* LoadClass(const std::string& sClassSource) {
 
 void MovementWorld::SetUp() {
     base::mem::InstallGlobalAllocator();
-    // The game's grab class, created by name as the entities' data does.
+    // The game's classes (the grab class among them), created by name as the entities' data does.
     RegisterAllTypes();
     CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
     IEntityRegistry::Install(&m_Registry);
@@ -54,7 +51,6 @@ void MovementWorld::TearDown() {
     CTeamManager::DestroyInstance();
     for (CTestEntity* pEntity : m_Entities) base::mem::Delete(pEntity);
     for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);
-    test::ResetSeamTables();
     StopWorld();
     IEntityRegistry::Install(nullptr);
     CEngine::GetInstance()->ClearItems(0);

@@ -9,11 +9,11 @@
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 #include "app/window/FrameTimer.h"
+#include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/level/GripPointComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
-#include "game/components/life/SLifeSeams.h"
 #include "game/components/life/reactions/PlayerReactionComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/movers/ElevatorMovement.h"
@@ -875,13 +875,17 @@ TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {
         bool bReacting;
         float fImpulseX;
         float fImpulseY;
+        float fSinceHit = 0.0f;
     };
     const float fGravityStep = 2200.0f * kPlayerFrame;
+    // The hit in the air holds the character for half a second of its reaction.
     for (const SCase& c :
          {SCase{"plain", 0, 0.0f, false, 100.0f, -10.0f - fGravityStep},
           SCase{"two throws", 2, 0.0f, false, 90.0f, -10.0f - fGravityStep},
           SCase{"many throws", 40, 0.0f, false, 0.0f, -10.0f - fGravityStep},
-          SCase{"held", 0, 0.2f, false, 0.0f, -fGravityStep}, SCase{"hit in the air", 0, 0.0f, true, 60.0f, -6.0f}}) {
+          SCase{"held", 0, 0.2f, false, 0.0f, -fGravityStep}, SCase{"hit in the air", 0, 0.0f, true, 60.0f, -6.0f},
+          SCase{"hit 0.4 s ago", 0, 0.0f, true, 60.0f, -6.0f, 0.4f},
+          SCase{"hit 0.6 s ago", 0, 0.0f, true, 100.0f, -10.0f - fGravityStep, 0.6f}}) {
         SCOPED_TRACE(c.pName);
         Place(kPlayerFloor, CVector3D(0.0f, 500.0f, 0.0f));
         Play(m_pHero, "fall");
@@ -890,17 +894,18 @@ TEST_F(PlayerAir, ThrowsHoldsAndHitsInTheAirChangeTheFallStep) {
         auto* pAttack = static_cast<CTestPlayerAttack*>(m_pAttack);
         pAttack->ForceAirThrows(c.iThrows);
         pAttack->ForceSecondary(c.fHold > 0.0f, c.fHold, false);
-        AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION");
+        auto* pReaction =
+            static_cast<CPlayerReactionComponent*>(AddComponent(m_pHero, "CPlayerReactionComponent", "REACTION"));
         m_pAir->BindSiblings();
-        g_LifeSeams.GetAirReactionTime = [](CComponent*, float* pfTime) {
-            *pfTime = 0.4f;
-            return s_case.bReacting;
-        };
+        base::global::PublishGameTime(10.0f);
+        if (s_case.bReacting) pReaction->StartAirReaction();
+        base::global::PublishGameTime(10.0f + c.fSinceHit);
         m_pAir->SetAirborne(true);
         m_pAir->SetImpulseVelocity(CVector3D(100.0f, -10.0f, 0.0f));
         MoveTo(CVector3D(0.0f, 500.0f, 0.0f));
         EXPECT_NEAR(m_pAir->GetImpulseVelocity().x, c.fImpulseX, 1e-3f);
         EXPECT_NEAR(m_pAir->GetImpulseVelocity().y, c.fImpulseY, 1e-3f);
+        base::global::PublishGameTime(0.0f);
         Restart();
     }
 }

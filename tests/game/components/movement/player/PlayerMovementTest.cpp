@@ -7,13 +7,11 @@
 #include <vector>
 
 #include "base/file/RntFile.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/motion/GameEntityMotion.h"
 #include "game/components/movement/player/PlayerMovementStartup.h"
 #include "game/components/objects/smartobjects/SmartObjectComponent.h"
 #include "game/components/objects/smartobjects/SmartObjectUserComponent.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -97,6 +97,10 @@ TEST_F(PlayerRope, NoRopeIsTakenWhileRisingOutOfReachOrWithoutLife) {
     m_pAir->m_fSecondTimer = 0.0f;
     v = CVector3D(0.0f, 100.0f, 0.0f);
     EXPECT_FALSE(m_pAir->TryGrabRope(v)) << "out of reach";
+    static_cast<CTestPlayerAttack*>(m_pAttack)->ForceState(true, true);
+    v = CVector3D(0.0f, 170.0f, 0.0f);
+    EXPECT_FALSE(m_pAir->TryGrabRope(v)) << "an air combo under way";
+    static_cast<CTestPlayerAttack*>(m_pAttack)->ForceState(true, false);
     static_cast<CTestLife*>(m_pLife)->ForceLife(0.0f, 100.0f);
     v = CVector3D(0.0f, 170.0f, 0.0f);
     EXPECT_FALSE(m_pAir->TryGrabRope(v)) << "no life left";

@@ -5,7 +5,6 @@
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
 #include "game/components/camera/input/InputComponent.h"
-#include "game/components/combat/SAttackSeams.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/world/scenario/Scenario.h"
 

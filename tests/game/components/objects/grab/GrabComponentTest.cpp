@@ -43,7 +43,6 @@
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 #include "tools/level/CollisionSource.h"
 
 using base::global::CRntString;
@@ -137,7 +136,6 @@ protected:
         CGameManager::DestroyInstance();
         CPlayerStats::DestroyInstance();
         base::mem::Delete(m_pClass);
-        test::ResetSeamTables();
         base::global::PublishGameTime(0.0f);
         ShutdownTypeRegistry();
     }

@@ -26,7 +26,6 @@
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/script/ScriptApiTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -62,7 +61,6 @@ protected:
         Add<CMovementComponent>(m_pHero, "MOVEMENT");
     }
     void TearDown() override {
-        test::ResetSeamTables();
         GUI::CGUIManager::DestroyInstance();
         ScriptApiTest::TearDown();
         for (CCharClass* pClass : m_Classes) base::mem::Delete(pClass);

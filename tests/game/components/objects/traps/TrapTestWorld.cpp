@@ -16,7 +16,6 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
 #include "tests/support/life/TestLife.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -68,7 +67,6 @@ void TrapWorld::TearDown() {
     StopWorld();
     CGameManager::DestroyInstance();
     CCharClassManager::DestroyInstance();
-    test::ResetSeamTables();
     base::global::PublishGameTime(0.0f);
 }
 

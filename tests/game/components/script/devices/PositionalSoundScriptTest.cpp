@@ -20,7 +20,6 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "tests/game/world/scenario/ScenarioTestSupport.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
-#include "tests/support/seams/ResetSeamTables.h"
 
 using base::global::CRntString;
 
@@ -56,7 +55,6 @@ protected:
         StopWorld();
         CGameManager::DestroyInstance();
         SetSoundService(nullptr);
-        test::ResetSeamTables();
     }
     SBanks m_Banks;
     CGameManager* m_pManager = nullptr;

@@ -1,3 +1,0 @@
-#include "game/components/combat/SAttackSeams.h"
-
-SAttackSeams g_AttackSeams;

@@ -1,3 +1,0 @@
-#include "game/components/enemies/SEnemySeams.h"
-
-SEnemySeams g_EnemySeams;

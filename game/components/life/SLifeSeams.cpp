@@ -1,3 +1,0 @@
-#include "game/components/life/SLifeSeams.h"
-
-SLifeSeams g_LifeSeams;

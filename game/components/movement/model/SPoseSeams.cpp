@@ -1,3 +1,0 @@
-#include "game/components/movement/model/SPoseSeams.h"
-
-SPoseSeams g_PoseSeams;

@@ -1,3 +1,0 @@
-#include "game/components/script/SScriptEventSeams.h"
-
-SScriptEventSeams g_ScriptEventSeams;

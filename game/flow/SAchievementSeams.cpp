@@ -1,3 +1,0 @@
-#include "game/flow/SAchievementSeams.h"
-
-SAchievementSeams g_AchievementSeams;

@@ -1,3 +1,0 @@
-#include "game/world/SAttachmentSeams.h"
-
-SAttachmentSeams g_AttachmentSeams;

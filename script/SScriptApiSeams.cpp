@@ -1,3 +1,0 @@
-#include "script/SScriptApiSeams.h"
-
-SScriptApiSeams g_ScriptApiSeams;
