@@ -12,6 +12,9 @@
 #   DAMAGE_CASES    runs to make instead, "<kind> <path>" separated by ";"
 #                   (a path as the summary shows it)
 #   DAMAGE_OUT      work folder (default <build>/damaged-data)
+#   DAMAGE_START    a start-up script (Lua source) in place of the demo's, for
+#                   short runs: tests/app/main/data/to_room/system/scripts/init.lua
+#                   goes to the room at once (a damaged "init.lc" still wins)
 # Each file is damaged in a copy of the staged data (the package's folder or
 # the room's loose files), the package and the file list are written again by
 # pkg_tool, and the program runs headless in a copy of the demo folder with
@@ -47,6 +50,21 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
+
+# With a start-up script of its own the package is written again from a copy
+# of the staged data that holds it.
+if [ -n "${DAMAGE_START:-}" ]; then
+  CHUNK_TOOL="$(find "$BUILD/tools" -name lua_chunk_tool -type f -perm -u+x | head -1)"
+  cp -r "$PKG_STAGE" "$OUT/start_stage"
+  luac5.1 -o "$OUT/start_stage/system/scripts/init.lc" "$DAMAGE_START" &&
+    "$CHUNK_TOOL" le32 "$OUT/start_stage/system/scripts/init.lc" "$OUT/start_stage/system/scripts/init.lc" || exit 2
+  cp -r "$DEMO" "$OUT/start_demo"
+  "$PKG_TOOL" pkg "$OUT/start_demo/system.pkg" "$OUT/start_stage" >/dev/null || exit 2
+  "$PKG_TOOL" toc "$OUT/start_demo/system/files.toc" "$LOOSE_STAGE" "$OUT/start_demo/system.pkg" \
+    "$OUT/start_demo/data.pack" >/dev/null || exit 2
+  PKG_STAGE="$OUT/start_stage"
+  DEMO="$OUT/start_demo"
+fi
 
 # The files: "pkg <path>" for the package's entries, "loose <path>" for the room's.
 mapfile -t FILES < <(
