@@ -144,13 +144,13 @@ verdict() {
   rc=$(cat "$dir/rc")
   name="$(basename "$path")"
   if [ "$rc" -eq 124 ]; then echo hang; return; fi
-  if [ "$rc" -ne 0 ] || grep -qE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
+  if [ "$rc" -ne 0 ] || grep -aqE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
   # A compiled script may be named by its source's name.
-  if grep -E '^\[(warn|error)\]' "$dir/log" | grep -qiF -e "$name" -e "${name%.lc}.lua"; then
+  if grep -aE '^\[(warn|error)\]' "$dir/log" | grep -qiF -e "$name" -e "${name%.lc}.lua"; then
     echo named
     return
   fi
-  if diff -q <(grep -F "demo:" "$OUT/baseline/log") <(grep -F "demo:" "$dir/log") >/dev/null; then
+  if diff -q <(grep -F "demo:" "$OUT/baseline/log") <(grep -aF "demo:" "$dir/log") >/dev/null; then
     echo "silent (same demo lines)"
   else
     echo "silent (demo lines differ)"
