@@ -22,7 +22,7 @@
 #   named    a warn or error line names the file
 #   silent   no such line (the same "demo:" lines as the undamaged run, or not)
 #   crash    the program ended with a signal, a sanitizer report or an exit
-#            code other than 0
+#            code other than 0 and 1 (1: the game ended on an error it names)
 #   hang     the run took longer than DAMAGE_TIMEOUT
 # The script ends with 1 when a run is a crash, a hang or silent.
 set -uo pipefail
@@ -144,7 +144,8 @@ verdict() {
   rc=$(cat "$dir/rc")
   name="$(basename "$path")"
   if [ "$rc" -eq 124 ]; then echo hang; return; fi
-  if [ "$rc" -ne 0 ] || grep -aqE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
+  # Exit code 1 is the game's own end on an error; a signal or a sanitizer report is a crash.
+  if [ "$rc" -gt 1 ] || grep -aqE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
   # A compiled script may be named by its source's name.
   if grep -aE '^\[(warn|error)\]' "$dir/log" | grep -qiF -e "$name" -e "${name%.lc}.lua"; then
     echo named
