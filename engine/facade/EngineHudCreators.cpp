@@ -1,6 +1,10 @@
 // The engine's creators of the HUD item handles.
 #include "engine/facade/Engine.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
@@ -10,7 +14,6 @@
 #include "engine/items/hud/Sprite2D.h"
 #include "engine/items/hud/SpriteGrid2D.h"
 #include "engine/items/hud/Text2D.h"
-#include "graphics/res/RenderRes.h"
 
 namespace {
 
@@ -49,13 +52,15 @@ engine::items::hud::CText2D* CEngine::CreateText2D(uint32_t* puId) {
 
 engine::items::hud::CFont* CEngine::CreateFont(const char* pFontPath, uint32_t* puId) {
     engine::items::hud::CFont* pFont = CreateHudItem<engine::items::hud::CFont>(*this, pFontPath, puId);
-    base::res::CRes* pRes = pFont != nullptr ? pFont->GetResource() : nullptr;
-    auto* pRender =
-        pRes != nullptr ? dynamic_cast<qvapi::res::CRenderRes*>(pRes->Query(base::res::E_RES_KIND_RENDER)) : nullptr;
-    if (pFontPath != nullptr &&
-        (pRender == nullptr || pRender->GetType() != qvapi::res::RRT_FONT || pRender->GetRecord() == nullptr))
-        LOG_WARN("engine", "font \"%s\" is %s; its texts are not drawn", pFontPath,
-                 pRes == nullptr ? "missing or unreadable" : "damaged");
+    // A damaged font is named by its render item; a missing one here, once per file.
+    if (pFontPath != nullptr && (pFont == nullptr || pFont->GetResource() == nullptr)) {
+        static std::vector<uint32_t> s_reported;
+        const uint32_t uCrc = base::global::CStrId(pFontPath).GetCrc();
+        if (std::find(s_reported.begin(), s_reported.end(), uCrc) == s_reported.end()) {
+            s_reported.push_back(uCrc);
+            LOG_WARN("engine", "font \"%s\" is missing or unreadable; its texts are not drawn", pFontPath);
+        }
+    }
     return pFont;
 }
 

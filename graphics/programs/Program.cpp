@@ -1,7 +1,9 @@
 // Shader programs and their selection by feature word.
 #include "graphics/programs/Program.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
@@ -50,6 +52,10 @@ bool CheckShaderPack(const base::global::CStrId& packName, base::res::CRes* pPac
     base::res::CRes* pRender = pPack != nullptr ? pPack->Query(base::res::E_RES_KIND_RENDER) : nullptr;
     auto* pRenderRes = dynamic_cast<res::CRenderRes*>(pRender);
     if (pRenderRes != nullptr && pRenderRes->GetShaderPackResource() != nullptr) return true;
+    // Said once per pack: every material of the pack asks again.
+    static std::vector<uint32_t> s_reported;
+    if (std::find(s_reported.begin(), s_reported.end(), packName.GetCrc()) != s_reported.end()) return false;
+    s_reported.push_back(packName.GetCrc());
     LOG_WARN("graphics", "shader pack \"%s\" is %s; %s", packName.CStr(),
              pPack == nullptr ? "missing or unreadable" : "damaged", szInstead);
     return false;

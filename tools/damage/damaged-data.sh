@@ -12,6 +12,9 @@
 #   DAMAGE_CASES    runs to make instead, "<kind> <path>" separated by ";"
 #                   (a path as the summary shows it)
 #   DAMAGE_OUT      work folder (default <build>/damaged-data)
+#   DAMAGE_START    a start-up script (Lua source) in place of the demo's, for
+#                   short runs: tests/app/main/data/to_room/system/scripts/init.lua
+#                   goes to the room at once (a damaged "init.lc" still wins)
 # Each file is damaged in a copy of the staged data (the package's folder or
 # the room's loose files), the package and the file list are written again by
 # pkg_tool, and the program runs headless in a copy of the demo folder with
@@ -19,7 +22,7 @@
 #   named    a warn or error line names the file
 #   silent   no such line (the same "demo:" lines as the undamaged run, or not)
 #   crash    the program ended with a signal, a sanitizer report or an exit
-#            code other than 0
+#            code other than 0 and 1 (1: the game ended on an error it names)
 #   hang     the run took longer than DAMAGE_TIMEOUT
 # The script ends with 1 when a run is a crash, a hang or silent.
 set -uo pipefail
@@ -47,6 +50,21 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
 rm -rf "$OUT"
 mkdir -p "$OUT"
+
+# With a start-up script of its own the package is written again from a copy
+# of the staged data that holds it.
+if [ -n "${DAMAGE_START:-}" ]; then
+  CHUNK_TOOL="$(find "$BUILD/tools" -name lua_chunk_tool -type f -perm -u+x | head -1)"
+  cp -r "$PKG_STAGE" "$OUT/start_stage"
+  luac5.1 -o "$OUT/start_stage/system/scripts/init.lc" "$DAMAGE_START" &&
+    "$CHUNK_TOOL" le32 "$OUT/start_stage/system/scripts/init.lc" "$OUT/start_stage/system/scripts/init.lc" || exit 2
+  cp -r "$DEMO" "$OUT/start_demo"
+  "$PKG_TOOL" pkg "$OUT/start_demo/system.pkg" "$OUT/start_stage" >/dev/null || exit 2
+  "$PKG_TOOL" toc "$OUT/start_demo/system/files.toc" "$LOOSE_STAGE" "$OUT/start_demo/system.pkg" \
+    "$OUT/start_demo/data.pack" >/dev/null || exit 2
+  PKG_STAGE="$OUT/start_stage"
+  DEMO="$OUT/start_demo"
+fi
 
 # The files: "pkg <path>" for the package's entries, "loose <path>" for the room's.
 mapfile -t FILES < <(
@@ -126,13 +144,14 @@ verdict() {
   rc=$(cat "$dir/rc")
   name="$(basename "$path")"
   if [ "$rc" -eq 124 ]; then echo hang; return; fi
-  if [ "$rc" -ne 0 ] || grep -qE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
+  # Exit code 1 is the game's own end on an error; a signal or a sanitizer report is a crash.
+  if [ "$rc" -gt 1 ] || grep -aqE "AddressSanitizer|runtime error:" "$dir/log"; then echo crash; return; fi
   # A compiled script may be named by its source's name.
-  if grep -E '^\[(warn|error)\]' "$dir/log" | grep -qiF -e "$name" -e "${name%.lc}.lua"; then
+  if grep -aE '^\[(warn|error)\]' "$dir/log" | grep -qiF -e "$name" -e "${name%.lc}.lua"; then
     echo named
     return
   fi
-  if diff -q <(grep -F "demo:" "$OUT/baseline/log") <(grep -F "demo:" "$dir/log") >/dev/null; then
+  if diff -q <(grep -F "demo:" "$OUT/baseline/log") <(grep -aF "demo:" "$dir/log") >/dev/null; then
     echo "silent (same demo lines)"
   else
     echo "silent (demo lines differ)"

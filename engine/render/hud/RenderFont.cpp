@@ -1,6 +1,7 @@
 // The font render item.
 #include "engine/render/hud/RenderFont.h"
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 
 #include "base/res/ResManager.h"
 #include "engine/render/renderItems/RenderItemCodes.h"
@@ -34,9 +35,13 @@ void CRenderFont::LoadResource(base::res::CRes* pResource) {
     if (pResource == nullptr) return;  // nothing to load
     // The resource must hold a font: another kind, or a font without its data, is damaged data.
     auto* pRender = dynamic_cast<qvapi::res::CRenderRes*>(pResource->Query(base::res::E_RES_KIND_RENDER));
-    PROJECT_GUARD(pRender != nullptr && pRender->GetType() == qvapi::res::RRT_FONT, "render");
-    const qvapi::res::CFontResource* pFont = qvapi::res::GetFontResource(pRender);
-    PROJECT_GUARD(pFont != nullptr, "render");
+    const qvapi::res::CFontResource* pFont = pRender != nullptr && pRender->GetType() == qvapi::res::RRT_FONT
+                                                 ? qvapi::res::GetFontResource(pRender)
+                                                 : nullptr;
+    if (pFont == nullptr) {
+        LOG_WARN("render", "font \"%s\" is damaged; its texts are not drawn", pResource->GetName().CStr());
+        return;
+    }
     m_pFontData = pFont;
     m_pTexture = pFont->pTexture;
     m_uTextureWidth = 0;

@@ -1,6 +1,7 @@
 // Loading, updating and posing of CRenderModel.
 #include "engine/render/model/RenderModel.h"
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,7 +125,10 @@ void CRenderModel::LoadResource(base::res::CRes* pResource) {
     if (pResource == nullptr) return;  // unloaded: no model
     m_pResource = pResource;
     m_pModel = CreateModelGfxItem(pResource);
-    PROJECT_GUARD(m_pModel != nullptr, "render");
+    if (m_pModel == nullptr) {
+        LOG_WARN("render", "model \"%s\" did not load; it is not drawn", pResource->GetName().CStr());
+        return;
+    }
 
     // The bounding sphere around every mesh's sphere.
     const uint32_t uMeshes = m_pModel->GetMeshCount();

@@ -9,6 +9,7 @@
 #include "app/steam/SteamFacade.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 
 using base::global::CRntString;
@@ -154,12 +155,16 @@ bool CLiteralTable::Load() {
     if (!IsLanguage(m_iCurrentLanguage)) return false;
     base::file::CFileManager* pFiles = base::file::CFileManager::GetInstance();
     base::file::IBuffer* pBuffer = nullptr;
-    if (!pFiles->ReadFile(base::file::CPath(kLanguages[m_iCurrentLanguage].szFile), &pBuffer, true, nullptr, 0,
-                          base::mem::E_ALLOC_FILE) ||
-        pBuffer == nullptr)
+    const char* szFile = kLanguages[m_iCurrentLanguage].szFile;
+    if (!pFiles->ReadFile(base::file::CPath(szFile), &pBuffer, true, nullptr, 0, base::mem::E_ALLOC_FILE) ||
+        pBuffer == nullptr) {
+        LOG_WARN("game", "the text file \"%s\" is missing; texts show as \"[!:<key>]\"", szFile);
         return false;
+    }
     Parse(pBuffer->GetData(), pBuffer->GetSize());
     base::mem::Delete(pBuffer);
+    if (m_Entries.GetCount() == 0)
+        LOG_WARN("game", "the text file \"%s\" holds no text; texts show as \"[!:<key>]\"", szFile);
     return true;
 }
 

@@ -75,8 +75,10 @@ bool CPlayerAttackComponent::LoadAttackCache() {
     if (!pFiles->FileExists(path)) return false;
     base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
     if (!file.Open(path, CRntString("rb"))) return false;
-    // A damaged file keeps what it held (the reader logs the rest).
-    m_AttackCache.Read(file);
+    // A damaged file keeps what it held (the reader logs the details at debug).
+    if (!m_AttackCache.Read(file))
+        LOG_WARN("attack", "attack cache \"%s\" is damaged; %d attacks of it are kept, the others have no chain boxes",
+                 GetAttackCachePath().CStr(), m_AttackCache.GetCount());
     file.Close();
     return true;
 }

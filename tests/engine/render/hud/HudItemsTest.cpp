@@ -146,8 +146,8 @@ TEST_F(HudItemsTest, SpriteBlendPresetsModesAndCornerValues) {
     EXPECT_FALSE(pGfx->IsDirty());
     EXPECT_NE(pGfx->GetVertexBuffer(), nullptr);
 
-    // A texture that cannot be found leaves the sprite untextured.
-    pSprite->LoadResource(Resource(hud_test::FontSource(), "RoomA/missing.bctex"));
+    // A texture that cannot be had (a font under a texture's name loads nothing) leaves the sprite untextured.
+    pSprite->LoadResource(Resource(hud_test::FontSource(), "RoomA/missing.bctex", false));
     EXPECT_NE(pSprite->GetSprite(), nullptr);
     EXPECT_FALSE(qvapi::item::CGfxItemManager::GetInstance()->IsRegistered(pGfx));
     EXPECT_EQ(pSprite->GetSprite()->GetTexture(), nullptr);
