@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
@@ -183,6 +184,11 @@ void ApplyFullScreen(HWND hWindow, bool bFullScreen) {
     SDL_SetWindowFullscreen(pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+uint32_t NextDeviceSerial() {
+    static std::atomic<uint32_t> s_uSerial{0};
+    return ++s_uSerial;
+}
+
 constexpr GLuint kMaxAttributes = 16;
 constexpr int kColorLocation = 10;
 
@@ -208,6 +214,7 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* pD3D, HWND hFocusWindow, DWORD dw
       m_hWindow(hFocusWindow),
       m_dwBehaviorFlags(dwBehaviorFlags),
       m_pPrograms(std::make_unique<CShaderPrograms>()) {
+    m_uSerial = NextDeviceSerial();
     m_pD3D->AddRef();
 }
 
@@ -721,6 +728,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* pSource, const RECT* pS
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pSource->GetGlTexture(),
                            static_cast<GLint>(pSource->GetGlLevel()));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pObjects->uDrawFramebuffer);
+    pObjects->uAttachedTarget = 0;  // the next draw attaches its targets again
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pDest->GetGlTexture(),
                            static_cast<GLint>(pDest->GetGlLevel()));
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -855,9 +863,14 @@ HRESULT IDirect3DDevice9::GetScissorRect(RECT* pRect) {
 
 bool IDirect3DDevice9::AttachTargets(SContextObjects& objects) {
     if (m_pRenderTarget == nullptr) return false;
-    // Attached anew each time: OpenGL reuses the names of deleted objects,
-    // so a remembered name may stand for an object that is gone.
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, objects.uDrawFramebuffer);
+    // Attached again only when the surfaces differ, known by their numbers
+    // (never reused by a device), not by OpenGL's names, which are reused.
+    const uint32_t uTarget = m_pRenderTarget->GetId();
+    const uint32_t uDepthSurface = m_pDepthStencil ? m_pDepthStencil->GetId() : 0;
+    if (objects.uAttachedDevice == m_uSerial && objects.uAttachedTarget == uTarget &&
+        objects.uAttachedDepth == uDepthSurface)
+        return objects.bAttachedComplete;
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pRenderTarget->GetGlTexture(),
                            static_cast<GLint>(m_pRenderTarget->GetGlLevel()));
     const uint32_t uDepth = m_pDepthStencil ? m_pDepthStencil->GetGlRenderbuffer() : 0;
@@ -867,7 +880,11 @@ bool IDirect3DDevice9::AttachTargets(SContextObjects& objects) {
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, bStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                               GL_RENDERBUFFER, uDepth);
     objects.bAttachedStencil = bStencil;
-    return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    objects.uAttachedDevice = m_uSerial;
+    objects.uAttachedTarget = uTarget;
+    objects.uAttachedDepth = uDepthSurface;
+    objects.bAttachedComplete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return objects.bAttachedComplete;
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR color, float fZ,
@@ -914,18 +931,19 @@ HRESULT IDirect3DDevice9::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFl
         // The depth and stencil part is left out when each part asked for holds
         // its values already; otherwise every part asked for is cleared.
         if (bDepth == bDepthHeld && bStencil == bStencilHeld) bDepth = bStencil = false;
-        // A depth-only part waits for a draw that tests the depth. One that
+        // A depth part without a stencil part to make (none asked, or one that
+        // holds its value) waits for a draw that tests the depth. One that
         // waits on this surface is replaced when this clear covers its area,
         // else made first; one that waits on another surface keeps waiting,
         // and this clear is made now.
         SDepthClear& pending = m_pendingDepthClear;
-        if (bDepth && !bStencil && (pending.uSurface == 0 || pending.uSurface == uSurface)) {
+        if (bDepth && (!bStencil || bStencilHeld) && (pending.uSurface == 0 || pending.uSurface == uSurface)) {
             const int32_t* p = pending.aiRect;
             const bool bCovers =
                 pending.uSurface == 0 || (iLeft <= p[0] && iTop <= p[1] && iRight >= p[2] && iBottom >= p[3]);
             if (!bCovers) MakePendingDepthClear();
             pending = SDepthClear{uSurface, fZ, {iLeft, iTop, iRight, iBottom}};
-            bDepth = false;
+            bDepth = bStencil = false;
         } else if ((bDepth || bStencil) && pending.uSurface == uSurface) {
             MakePendingDepthClear();
         }

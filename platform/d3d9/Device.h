@@ -264,6 +264,9 @@ private:
     bool m_bReleased = false;
     bool m_bNeedsReset = false;
     uint32_t m_uNextId = 0;
+    // Distinct for every device of the process: with a surface's number it
+    // names what a context's framebuffer holds.
+    uint32_t m_uSerial = 0;
     uint32_t m_auSamplers[kSamplerCount] = {};
     uint32_t m_uUpVertexBuffer = 0;
     uint32_t m_uUpIndexBuffer = 0;

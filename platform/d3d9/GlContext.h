@@ -20,6 +20,13 @@ struct SContextObjects {
     uint32_t uDrawFramebuffer = 0;
     uint32_t uReadFramebuffer = 0;
     bool bAttachedStencil = false;  // the draw framebuffer's depth buffer has stencil
+    // What the draw framebuffer holds: the device's serial number and its
+    // target's and depth surface's numbers (0: not known, attach again), and
+    // whether it is complete.
+    uint32_t uAttachedDevice = 0;
+    uint32_t uAttachedTarget = 0;
+    uint32_t uAttachedDepth = 0;
+    bool bAttachedComplete = false;
     bool bReady = false;
 };
 

@@ -32,10 +32,17 @@
 #include "graphics/particles/ParticleLink.h"
 #include "graphics/particles/ParticleSet.h"
 #include "graphics/particles/ParticleSystem.h"
+#include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
+#include "graphics/programs/ShaderProgramNames.h"
 #include "graphics/res/TextureResource.h"
+#include "graphics/shaders/ShaderConstantTable.h"
+#include "graphics/shaders/ShaderInfo.h"
 #include "graphics/sprites/GridMesh.h"
 #include "graphics/sprites/Sprite.h"
+#include "platform/d3d9/Device.h"
+#include "platform/d3d9/Texture.h"
+#include "platform/d3dx9/ConstantTable.h"
 
 namespace engine::render {
 
@@ -70,8 +77,87 @@ struct SHudValues {
     bool bClip = false;
     float afClip[6] = {};  // centre x, y, half width, height, border x, y
     float fClipValue = 0.0f;
-    uint32_t uShadow = 0;  // the record of the sample offsets: 0 none, 1 small, 2 large
+    uint32_t uShadow = 0;       // the record of the sample offsets: 0 none, 1 small, 2 large
+    bool bTransparent = false;  // every vertex alpha 0, the other components finite, in the buffer
 };
+
+// True when every corner of the built sprite has alpha 0 and finite colour values.
+bool IsTransparentSprite(const qvapi::geom::CSprite& sprite) {
+    if (sprite.IsDirty() || sprite.GetVertexBuffer() == nullptr) return false;
+    for (uint32_t i = 0; i < qvapi::geom::CSprite::kVertexCount; ++i) {
+        const auto& c = sprite.GetVertexColour(i);
+        if (c.fAlpha != 0.0f || !std::isfinite(c.fRed) || !std::isfinite(c.fGreen) || !std::isfinite(c.fBlue))
+            return false;
+    }
+    return true;
+}
+
+bool IsFloatFormat(d3d9::D3DFORMAT eFormat) {
+    return eFormat == d3d9::D3DFMT_R16F || eFormat == d3d9::D3DFMT_G16R16F || eFormat == d3d9::D3DFMT_A16B16G16R16F ||
+           eFormat == d3d9::D3DFMT_R32F || eFormat == d3d9::D3DFMT_G32R32F || eFormat == d3d9::D3DFMT_A32B32G32R32F;
+}
+
+// True when a draw of transparent vertices (see IsTransparentSprite) would leave
+// its target as it is, read from the device as it stands before the draw. The
+// HUD program's colour is the stage-0 texture's times (vertex colour plus the
+// colour offset): with a texture of finite values and an offset of alpha 0 and
+// finite colour, the output alpha is exactly 0, and a blend of source alpha
+// with inverse source alpha (or one), added, gives the destination back
+// exactly. Nothing else may be written: no depth write, no stencil.
+bool TransparentDrawKeepsTarget() {
+    using namespace d3d9;
+    IDirect3DDevice9* pDevice = qvapi::windx9::GetDevice();
+    qvapi::core::CProgramManager* pPrograms = qvapi::core::CProgramManager::GetInstance();
+    const qvapi::program::CProgram* pProgram = pPrograms->GetCurrentProgram();
+    if (pDevice == nullptr || pProgram == nullptr ||
+        pProgram != pPrograms->FindProgram(qvapi::program::ShaderProgramNames.hud))
+        return false;
+    const qvapi::windx9::TProgramInfo* pInfo = pProgram->GetProgramInfo();
+    if (pInfo == nullptr || pInfo->pVertexShader == nullptr || pInfo->pPixelShader == nullptr ||
+        pInfo->pVertexShader->pShader == nullptr || pInfo->pVertexShader->pConstants == nullptr)
+        return false;
+    IDirect3DVertexShader9* pVertexShader = nullptr;
+    IDirect3DPixelShader9* pPixelShader = nullptr;
+    pDevice->GetVertexShader(&pVertexShader);
+    pDevice->GetPixelShader(&pPixelShader);
+    if (pVertexShader != nullptr) pVertexShader->Release();
+    if (pPixelShader != nullptr) pPixelShader->Release();
+    if (pVertexShader != pInfo->pVertexShader->pShader || pPixelShader != pInfo->pPixelShader->pShader) return false;
+
+    const auto state = [pDevice](D3DRENDERSTATETYPE eState) {
+        DWORD dwValue = 0xFFFFFFFFu;
+        pDevice->GetRenderState(eState, &dwValue);
+        return dwValue;
+    };
+    const DWORD dwDest = state(D3DRS_DESTBLEND);
+    if (state(D3DRS_ALPHABLENDENABLE) == 0 || state(D3DRS_SEPARATEALPHABLENDENABLE) != 0 ||
+        state(D3DRS_BLENDOP) != D3DBLENDOP_ADD || state(D3DRS_SRCBLEND) != D3DBLEND_SRCALPHA ||
+        (dwDest != D3DBLEND_INVSRCALPHA && dwDest != D3DBLEND_ONE))
+        return false;
+    if ((state(D3DRS_ZENABLE) != D3DZB_FALSE && state(D3DRS_ZWRITEENABLE) != 0) || state(D3DRS_STENCILENABLE) != 0)
+        return false;
+
+    // The colour offset as the vertex shader reads it.
+    qvapi::windx9::TShaderConstantTable* pTable = pInfo->pVertexShader->pConstants;
+    const qvapi::windx9::TConstantHandle hOffset = qvapi::windx9::GetConstantByName(pTable, nullptr, "ColourOffset");
+    d3dx9::D3DXCONSTANT_DESC desc;
+    UINT uCount = 1;
+    if (hOffset == nullptr || FAILED(pTable->GetConstantDesc(qvapi::windx9::ToD3DXHandle(hOffset), &desc, &uCount)) ||
+        desc.RegisterSet != d3dx9::D3DXRS_FLOAT4 || desc.RegisterIndex >= 256)
+        return false;
+    const float* pOffset = pDevice->GetVertexShaderConstants() + desc.RegisterIndex * 4;
+    if (pOffset[3] != 0.0f || !std::isfinite(pOffset[0]) || !std::isfinite(pOffset[1]) || !std::isfinite(pOffset[2]))
+        return false;
+
+    // A texture of floats may hold an infinity, whose product with 0 is not 0.
+    IDirect3DBaseTexture9* pTexture = nullptr;
+    pDevice->GetTexture(0, &pTexture);
+    if (pTexture == nullptr) return true;
+    D3DSURFACE_DESC level;
+    const bool bRead = SUCCEEDED(pTexture->GetLevelDesc(0, &level));
+    pTexture->Release();
+    return bRead && !IsFloatFormat(level.Format);
+}
 
 CRenderCamera* FindRenderCamera(IRenderItem* pItem) {
     return pItem != nullptr ? static_cast<CRenderCamera*>(pItem->GetInterface("CRenderCamera")) : nullptr;
@@ -104,6 +190,15 @@ void DrawHudOnce(const SHudValues& hud, const SRenderViewport& viewport, float f
     }
     if (hud.pIndexBuffer != nullptr && qvapi::windx9::GetCurrentIndexBuffer() == hud.pIndexBuffer &&
         hud.pVertexBuffer != nullptr && qvapi::windx9::GetCurrentVertexBuffer() == hud.pVertexBuffer) {
+        // Everything is bound and the scene begun as for the draw; only a draw
+        // that changes no pixel is left out.
+        if (hud.bTransparent && TransparentDrawKeepsTarget()) {
+            if (!qvapi::windx9::IsInScene()) {
+                qvapi::windx9::GetDevice()->BeginScene();
+                qvapi::windx9::SetInScene(true);
+            }
+            return;
+        }
         qvapi::windx9::DrawIndexed();
     }
 }
@@ -338,6 +433,7 @@ void CRenderableLists::DrawHud(TRenderable& renderable) {
         hud.fClipValue = pSprite->GetShaderValue();
         // A sprite's shadow always takes the small pattern.
         hud.uShadow = pSprite->GetModeValue() != 0 ? 1 : 0;
+        hud.bTransparent = IsTransparentSprite(*pSprite);
     } else {
         const auto* pMesh = dynamic_cast<const qvapi::geom::CGridMesh*>(renderable.pItem);
         if (pMesh == nullptr) return;  // as for sprites

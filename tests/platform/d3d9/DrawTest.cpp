@@ -370,6 +370,8 @@ TEST_F(D3D9Draw, AWaitingDepthClearGivesTheDepthTestWhatEachClearAskedFor) {
         {"a clear only partly covered by a later one", 0.0f, 8, D3DCLEAR_ZBUFFER, 1.0f, 4, 32},
         {"a later depth and stencil clear over a part", 0.0f, 8, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 1.0f, 4, 32},
         {"a later stencil clear", 0.0f, 8, D3DCLEAR_STENCIL, 1.0f, 8, 0},
+        {"a depth and stencil clear whose stencil holds its value", 0.0f, 4, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 1.0f,
+         8, 64},
     };
     UseTarget(8, 8);
     m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);

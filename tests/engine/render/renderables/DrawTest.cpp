@@ -8,6 +8,11 @@
 #include "engine/render/renderItems/RenderItemCodes.h"
 #include "engine/render/renderables/RenderableLists.h"
 #include "engine/render/services/BasicRenderDrawService.h"
+#include "graphics/constants/ConstantCache.h"
+#include "graphics/constants/ImmediateConstants.h"
+#include "graphics/d3d9/Buffers.h"
+#include "graphics/d3d9/RenderStates.h"
+#include "graphics/draw/PackConstants.h"
 #include "graphics/models/Model.h"
 #include "graphics/sprites/Sprite.h"
 #include "platform/d3d9/TestControls.h"
@@ -182,4 +187,78 @@ TEST_F(DrawTest, ALostDeviceDrawsNothing) {
         Record([&] { service.Draw(nullptr, items, FullViewport(), true, true, 0.0f, 0.0f, 0.0f, 1.0f); });
     EXPECT_EQ(Find(lines, "Clear("), std::string::npos);
     EXPECT_EQ(Count(lines, kDraw), 0u);
+}
+
+TEST_F(DrawTest, ATransparentSpriteIsLeftOutOnlyWhereItsDrawChangesNoPixel) {
+    CRenderSystem* pSystem = Start();
+    ASSERT_NE(pSystem, nullptr);
+    CRenderableLists* pLists = CRenderableLists::GetInstance();
+    qvapi::geom::CSprite* pSprite = Sprite();
+    pLists->CollectOne(Item(E_RENDER_CATEGORY_SPRITE, 1, pSprite));
+    const auto background = [&] {
+        pSystem->SetClearFlags(true, true);
+        pSystem->SetClearColor(0.2f, 0.4f, 0.6f);
+        pSystem->BeginPass(SRenderViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+        pSystem->Clear();
+        pSystem->EndPass();
+        return ReadBackBuffer();
+    };
+    const std::vector<uint8_t> clear = background();
+
+    struct SCase {
+        const char* szWhat;
+        float fAlpha;
+        uint32_t uSource, uDest;
+        float fOffsetAlpha;
+        uint32_t uShadow;
+        size_t uDraws;
+    };
+    const SCase aCases[] = {
+        {"alpha 0, blended over", 0.0f, 6, 7, 0.0f, 0, 0},
+        {"alpha 0, added", 0.0f, 6, 1, 0.0f, 0, 0},
+        {"alpha 0 with its shadow copies", 0.0f, 6, 7, 0.0f, 1, 0},
+        {"alpha 0.5", 0.5f, 6, 7, 0.0f, 0, 1},
+        {"alpha 0, copied (source one)", 0.0f, 1, 0, 0.0f, 0, 1},
+        {"alpha 0, a colour offset of alpha 0.5", 0.0f, 6, 7, 0.5f, 0, 1},
+    };
+    for (const SCase& c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        for (int32_t i = 0; i < 4; ++i) pSprite->SetCornerColour(i, 1.0f, 1.0f, 1.0f, c.fAlpha);
+        pSprite->Rebuild();
+        pSprite->SetBlendValues(0, c.uSource, c.uDest);
+        pSprite->SetModeValue(c.uShadow);
+        background();
+        pSystem->BeginPass(SRenderViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+        // The HUD program taken before the draw, so that the offset set here is the one it reads.
+        pSystem->SetHUDMode(true);
+        qvapi::draw::SetPackVector(qvapi::draw::kVertexConstants, 87, 0.0f, 0.0f, 0.0f, c.fOffsetAlpha);
+        const auto lines = Record([&] { pLists->DrawRenderables(2, false); });
+        pSystem->EndPass();
+        EXPECT_EQ(Count(lines, kDraw), c.uDraws);
+        if (c.uDraws == 0) EXPECT_EQ(ReadBackBuffer(), clear);
+        else EXPECT_NE(ReadBackBuffer(), clear);
+    }
+
+    // What the skip relies on: the HUD program's draw of the transparent
+    // sprite, made all the same, leaves every pixel as it was.
+    for (int32_t i = 0; i < 4; ++i) pSprite->SetCornerColour(i, 1.0f, 1.0f, 1.0f, 0.0f);
+    pSprite->Rebuild();
+    pSprite->SetModeValue(0);
+    background();
+    pSystem->BeginPass(SRenderViewport{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+    pSystem->SetHUDMode(true);
+    qvapi::windx9::SetBlendOperation(0);
+    qvapi::windx9::SetBlendFunc(6, 7);
+    base::math::CMatrix4x4 transform;
+    transform.m_af[0] = 0.25f;
+    transform.m_af[5] = 0.25f;
+    qvapi::draw::SetPackMatrix(qvapi::draw::kVertexConstants, 1, transform);
+    if (qvapi::core::CConstantCache* pCache = qvapi::core::GetImmediateConstantCache()) pCache->Upload();
+    qvapi::windx9::BindVertexBuffer(pSprite->GetVertexBuffer());
+    qvapi::windx9::BindIndexBuffer(pSprite->GetIndexBuffer());
+    const auto forced = Record([] { qvapi::windx9::DrawIndexed(); });
+    pSystem->SetHUDMode(false);
+    pSystem->EndPass();
+    EXPECT_EQ(Count(forced, kDraw), 1u);
+    EXPECT_EQ(ReadBackBuffer(), clear);
 }
