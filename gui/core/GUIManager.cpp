@@ -125,6 +125,8 @@ void CGUIManager::Init() {
     m_vPointerPress = CVector2D();
     m_bPointerDown = false;
     // The input manager's pads name no accept and cancel buttons: cross and circle stay.
+    // The menus of a paused game (the in-game menu) take their input through it too.
+    m_padObserver.m_bActiveWhilePaused = true;
     if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->AddObserver(&m_padObserver);
     ApplyScreenSize();
     CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("GUIManager"),
