@@ -135,6 +135,8 @@ void CGUIManager::Init() {
         }
     }
     if (m_padObserver.m_iPriority < 1) m_padObserver.m_iPriority = 1;
+    // The menus of a paused game (the in-game menu) take their input through it too.
+    m_padObserver.m_bActiveWhilePaused = true;
     if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->AddObserver(&m_padObserver);
     ApplyScreenSize();
     CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("GUIManager"),

@@ -145,6 +145,11 @@ function menu_root.CreateList(parent, entries, values, enabled, fnActivated, fnC
         end)
     end
     GUI.SetFocused(list)
+    -- A menu just switched on (the in-game menu) takes the focus only once its
+    -- objects are shown: the list asks for it again at the next update.
+    Game.AddGUISF(0, function()
+        GUI.SetFocused(list)
+    end, "")
     return list
 end
 
