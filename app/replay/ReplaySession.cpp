@@ -87,7 +87,7 @@ bool CReplaySession::ReadEnvironment() {
         m_sPath = szRecord;
         return true;
     }
-    if (szReplay == nullptr) return true;
+    if (szReplay == nullptr) return true;  // no replay asked for
     std::string sError;
     if (!m_Replay.Read(szReplay, sError)) {
         LOG_ERROR(kLog, "the replay is refused: %s", sError.c_str());
@@ -214,7 +214,7 @@ bool CReplaySession::CheckState(const std::string& sMark) {
 
 void CReplaySession::NoteProgress() {
     const CGameManager* pGame = CGameManager::GetInstancePtr();
-    if (pGame == nullptr) return;
+    if (pGame == nullptr) return;  // not made yet: nothing to note
     const char* szMode = pGame->GetCurrentGameModeName();
     const CScenario* pScenario = pGame->GetScenario();
     std::string sWhere = szMode != nullptr ? szMode : "";

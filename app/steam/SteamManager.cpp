@@ -177,7 +177,7 @@ void CSteamManager::SetOverlayListener(IOverlayListener* pListener) {
 bool CSteamManager::CountTextInputFrame() {
     if (win32::WaitUnlessCloseSignalled(kTextInputFrameMs)) return false;
     const win32::HWND hWindow = GetMainWindow();
-    if (hWindow == nullptr) return true;
+    if (hWindow == nullptr) return true;  // no window: only the wait counts
     win32::PAINTSTRUCT paint;
     win32::BeginPaint(hWindow, &paint);
     win32::EndPaint(hWindow, &paint);

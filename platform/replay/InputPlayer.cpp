@@ -54,7 +54,7 @@ void CInputPlayer::Apply(const SReplayEvent& event) {
 }
 
 void CInputPlayer::ApplyFrame(uint32_t uFrame) {
-    if (m_pReplay == nullptr) return;
+    if (m_pReplay == nullptr) return;  // no replay playing
     const std::vector<SReplayEvent>& events = m_pReplay->m_Events;
     while (m_uNext < events.size() && events[m_uNext].uFrame <= uFrame) Apply(events[m_uNext++]);
     dinput::SetKeyboardState(m_aKeys);
@@ -68,7 +68,7 @@ void CInputPlayer::ApplyFrame(uint32_t uFrame) {
 }
 
 void CInputPlayer::Stop() {
-    if (m_pReplay == nullptr) return;
+    if (m_pReplay == nullptr) return;  // no replay playing
     m_pReplay = nullptr;
     const uint8_t aNone[256] = {};
     dinput::SetKeyboardState(aNone);

@@ -111,7 +111,7 @@ void CInputRecorder::SamplePort(uint32_t uFrame, uint32_t uPort) {
 }
 
 void CInputRecorder::SampleFrame(uint32_t uFrame) {
-    if (m_pFile == nullptr) return;
+    if (m_pFile == nullptr) return;  // not recording
     uint8_t aKeys[256];
     dinput::GetKeyboardState(aKeys);
     for (uint32_t uCode = 1; uCode < 256; ++uCode) {
@@ -131,7 +131,7 @@ void CInputRecorder::SampleFrame(uint32_t uFrame) {
 }
 
 void CInputRecorder::Finish(uint32_t uLastFrame) {
-    if (m_pFile == nullptr) return;
+    if (m_pFile == nullptr) return;  // not recording
     if (uLastFrame > 0) Write(Event(uLastFrame, EReplayEvent::End));
     std::fclose(m_pFile);
     m_pFile = nullptr;

@@ -83,7 +83,7 @@ struct SHudValues {
 
 // True when every corner of the built sprite has alpha 0 and finite colour values.
 bool IsTransparentSprite(const qvapi::geom::CSprite& sprite) {
-    if (sprite.IsDirty() || sprite.GetVertexBuffer() == nullptr) return false;
+    if (sprite.IsDirty() || sprite.GetVertexBuffer() == nullptr) return false;  // not built yet: drawn as usual
     for (uint32_t i = 0; i < qvapi::geom::CSprite::kVertexCount; ++i) {
         const auto& c = sprite.GetVertexColour(i);
         if (c.fAlpha != 0.0f || !std::isfinite(c.fRed) || !std::isfinite(c.fGreen) || !std::isfinite(c.fBlue))
@@ -152,7 +152,7 @@ bool TransparentDrawKeepsTarget() {
     // A texture of floats may hold an infinity, whose product with 0 is not 0.
     IDirect3DBaseTexture9* pTexture = nullptr;
     pDevice->GetTexture(0, &pTexture);
-    if (pTexture == nullptr) return true;
+    if (pTexture == nullptr) return true;  // untextured: only the colours count
     D3DSURFACE_DESC level;
     const bool bRead = SUCCEEDED(pTexture->GetLevelDesc(0, &level));
     pTexture->Release();

@@ -100,7 +100,7 @@ bool CPlayerLifeComponent::IsGrabbing() const {
 
 bool CPlayerLifeComponent::CheckLinkedState() const {
     const CEntity* pWaited = m_WaitedEntity.Get();
-    if (pWaited == nullptr) return false;
+    if (pWaited == nullptr) return false;  // nobody to wait for
     const CComponent* pMovement = pWaited->GetCachedComponent(E_CACHED_MOVEMENT);
     return CTypedObject::IsA(pMovement, CMovementComponent::GetStaticType())
                ? static_cast<const CMovementComponent*>(pMovement)->IsHalted()

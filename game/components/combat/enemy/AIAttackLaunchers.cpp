@@ -292,7 +292,7 @@ void CAIAttackComponent::LaunchReaverLarva(CProps& props) {
 
 void CAIAttackComponent::LaunchHarpyWave(CProps& props) {
     CEntity* pWave = MakeProjectile("soundwave", "harpywave", true, false, LaunchPoint(props));
-    if (pWave == nullptr) return;
+    if (pWave == nullptr) return;  // the pool had none left
     // The wave's model rides on the owner's launch node.
     CModelUpdaterComponent* pOwnModel = GetModelUpdater();
     if (CModelUpdaterComponent* pWaveModel = CModelUpdaterComponent::Of(pWave);

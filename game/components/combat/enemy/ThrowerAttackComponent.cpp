@@ -66,7 +66,7 @@ CThrowerAttackComponent::~CThrowerAttackComponent() {
 
 CAttachTransform* CThrowerAttackComponent::GetAttachTransform() const {
     const CEngine* pEngine = CEngine::GetInstancePtr();
-    if (m_uAttachTransformId == kNoAttachTransform || pEngine == nullptr) return nullptr;
+    if (m_uAttachTransformId == kNoAttachTransform || pEngine == nullptr) return nullptr;  // never made (no engine)
     engine::items::IItem* pItem = pEngine->FindItem(m_uAttachTransformId);
     if (pItem == nullptr || pItem->GetKind() != CAttachTransform::kKind) return nullptr;
     return static_cast<CAttachTransform*>(pItem);
@@ -78,13 +78,13 @@ void CThrowerAttackComponent::HangOnBone(CEntity& weapon, CProps& params, const 
         // Without an engine to make it, the weapon stays where it was made.
         CEngine* pEngine = CEngine::GetInstancePtr();
         pAttach = pEngine != nullptr ? pEngine->CreateAttachTransform() : nullptr;
-        if (pAttach == nullptr) return;
+        if (pAttach == nullptr) return;  // see above
         m_uAttachTransformId = pAttach->GetId();
         pEngine->AddItemToSceneSlot(pAttach, 0);
     }
     pAttach->SetNodeName(sBone.CStr());
     const CModelUpdaterComponent* pOwnModel = CModelUpdaterComponent::Of(m_pOwner);
-    if (pOwnModel == nullptr || pOwnModel->GetModel() == nullptr) return;
+    if (pOwnModel == nullptr || pOwnModel->GetModel() == nullptr) return;  // no model yet: hung on its next hold
     pAttach->SetPosition(CVector3D(FloatOf(params, "Bone Position Offset X", 0.0f),
                                    FloatOf(params, "Bone Position Offset Y", 0.0f),
                                    FloatOf(params, "Bone Position Offset Z", 0.0f)));
@@ -93,7 +93,8 @@ void CThrowerAttackComponent::HangOnBone(CEntity& weapon, CProps& params, const 
                                    FloatOf(params, "Bone Angle Offset Z", 0.0f)));
     pAttach->AttachTo(pOwnModel->GetModel());
     const CModelUpdaterComponent* pWeaponModel = CModelUpdaterComponent::Of(&weapon);
-    if (pWeaponModel == nullptr || pWeaponModel->GetModel() == nullptr) return;
+    if (pWeaponModel == nullptr || pWeaponModel->GetModel() == nullptr)
+        return;  // a weapon without a model hangs nowhere
     // The weapon's model is placed from its entity: at the origin it sits on the bone.
     weapon.SetPosition(false, CVector3D());
     weapon.SetDirection(CVector3D());
@@ -106,7 +107,7 @@ void CThrowerAttackComponent::TakeOffBone(CEntity& weapon) {
     const CModelUpdaterComponent* pWeaponModel = CModelUpdaterComponent::Of(&weapon);
     engine::items::model::CSkeletalModel* pModel = pWeaponModel != nullptr ? pWeaponModel->GetModel() : nullptr;
     CAttachTransform* pAttach = GetAttachTransform();
-    if (pModel == nullptr || pAttach == nullptr) return;
+    if (pModel == nullptr || pAttach == nullptr) return;  // never hung on the bone
     // The transform and the weapon brought up to date on the bone.
     if (pAttach->GetSceneItem() != nullptr) pAttach->GetSceneItem()->Update(0.0f);
     CVector3D vPosition;
