@@ -88,9 +88,9 @@ namespace {
 constexpr uint8_t kKeyRight = 32;
 constexpr uint8_t kKeyCross = 57;
 constexpr uint8_t kKeyUp = 17;
-// Frames are compared a quarter of the program's size, so a pixel of an edge
-// drawn a little apart changes an average a little.
-constexpr uint32_t kShrink = demo_test::kFrameShrink;
+// Frames are compared a quarter of their size, so a pixel of an edge drawn a
+// little apart changes an average a little.
+constexpr uint32_t kShrink = 4;
 constexpr uint32_t kGoldenTolerance = 6;
 constexpr uint32_t kGoldenStrayPercent = 2;
 constexpr uint32_t kGoldenMovingStrayPercent = 6;
@@ -198,8 +198,8 @@ protected:
         ResetFrameLoop();
         dinput::ResetDirectInput();
         SetSaveDataFolder(m_settings.c_str());
-        g_iScreenWidth = demo_test::kFrameWidth;
-        g_iScreenHeight = demo_test::kFrameHeight;
+        g_iScreenWidth = demo_test::kSmallFrameWidth;
+        g_iScreenHeight = demo_test::kSmallFrameHeight;
         win32::SetTestClock(1000);
         g_step = nullptr;
         g_iWaited = g_iReadyFor = g_iRoomFrame = 0;
@@ -215,6 +215,12 @@ protected:
         win32::ResetWindowStandIn();
         fs::current_path(m_previous);
         fs::remove_all(m_dir);
+    }
+
+    // For a test that reads frames back: they are drawn at the program's size.
+    static void DrawProgramSizeFrames() {
+        g_iScreenWidth = kDefaultScreenWidth;
+        g_iScreenHeight = kDefaultScreenHeight;
     }
 
     // Starts the game, skips the intro for the main menu, and runs the room
@@ -266,6 +272,7 @@ protected:
 // Right for 2 s, then cross: the player walks right and jumps, and never
 // leaves the screen; frames 30 and 90 show the room as their golden images do.
 TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
+    DrawProgramSizeFrames();
     constexpr int kWalkFrames = 120;
     constexpr int kCrossFrames = 8;
     constexpr int kLastFrame = 170;
@@ -319,6 +326,7 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
 // root motion) the 2500 to the block's face without a jump; a frame of the walk
 // under the following camera matches its golden image.
 TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
+    DrawProgramSizeFrames();
     constexpr float kFace = 3000.0f;
     constexpr int kWalkFrameLimit = 600;
     constexpr int kWalkGoldenFrame = 60;
@@ -369,6 +377,7 @@ TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
 // it onto the block. Frames of the walk, the hang and the climb match their
 // golden images.
 TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
+    DrawProgramSizeFrames();
     constexpr float kStartX = 2400.0f;
     constexpr float kFace = 3000.0f;
     constexpr float kTop = 320.0f;
@@ -1089,6 +1098,7 @@ void CountSmoothing(const char* szStep) {
 }
 
 TEST_F(DemoRoomTest, TheRoomLooksTheSameWithoutEdgeSmoothing) {
+    DrawProgramSizeFrames();
     constexpr int kSmoothedFrame = 90;
     constexpr int kUnsmoothedFrame = 100;
     test::image::SImage smoothed;
