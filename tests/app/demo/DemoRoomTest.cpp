@@ -323,20 +323,16 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
 }
 
 // From the start point the player walks (right held: the run, moved by its
-// root motion) the 2500 to the block's face without a jump; a frame of the walk
-// under the following camera matches its golden image.
+// root motion) the 2500 to the block's face without a jump.
 TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
-    DrawProgramSizeFrames();
     constexpr float kFace = 3000.0f;
     constexpr int kWalkFrameLimit = 600;
-    constexpr int kWalkGoldenFrame = 60;
     // The floor is at y 0; standing, the player's centre is 90 above it.
     constexpr float kStandingY = 90.0f;
     float fStartX = 0.0f;
     float fHighest = 0.0f;
     int iThere = 0;
     float fWalkedX = 0.0f;
-    test::image::SImage walkFrame;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
         if (pPlayer == nullptr) {
@@ -350,7 +346,6 @@ TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
             return true;
         }
         const CVector3D vPosition = pPlayer->GetPosition();
-        if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
         fHighest = std::max(fHighest, vPosition.y);
         dinput::SetKeyDown(kKeyRight, true);
         if (vPosition.x >= kFace - pPlayer->GetRadius() - 10.0f) {
@@ -367,6 +362,32 @@ TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
     EXPECT_LT(fHighest, kStandingY + 20.0f) << "the walk went without a jump";
     // 300 a second: about 8 s of frames at 60 a second.
     EXPECT_LT(iThere, 560);
+}
+
+// The same walk from the start point, drawn at the program's size: a frame of
+// it under the following camera matches its golden image. The walk ends there.
+TEST_F(DemoRoomTest, AFrameOfTheWalkToTheBlockMatchesItsGoldenImage) {
+    DrawProgramSizeFrames();
+    constexpr int kWalkGoldenFrame = 60;
+    test::image::SImage walkFrame;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (Player() == nullptr) {
+            ADD_FAILURE() << "the player went at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            LoadSteps();
+            Step("PlayerToStart");
+            Step("InputOn");
+            return true;
+        }
+        dinput::SetKeyDown(kKeyRight, true);
+        if (iFrame < kWalkGoldenFrame) return true;
+        walkFrame = ReadFrame();
+        dinput::SetKeyDown(kKeyRight, false);
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, kWalkGoldenFrame + 10)) << "the room never became ready";
     ExpectGolden("room_walk", walkFrame);
 }
 
