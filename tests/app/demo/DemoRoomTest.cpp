@@ -270,9 +270,8 @@ protected:
 };
 
 // Right for 2 s, then cross: the player walks right and jumps, and never
-// leaves the screen; frames 30 and 90 show the room as their golden images do.
+// leaves the screen.
 TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
-    DrawProgramSizeFrames();
     constexpr int kWalkFrames = 120;
     constexpr int kCrossFrames = 8;
     constexpr int kLastFrame = 170;
@@ -281,16 +280,12 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     float fHighestY = -1.0e9f;
     float fWalkedX = 0.0f;
     std::vector<std::string> outside;
-    test::image::SImage frame30;
-    test::image::SImage frame90;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
         if (pPlayer == nullptr) {
             ADD_FAILURE() << "the player went at frame " << iFrame;
             return false;
         }
-        if (iFrame == 30) frame30 = ReadFrame();
-        if (iFrame == 90) frame90 = ReadFrame();
         const CVector3D vPosition = pPlayer->GetPosition();
         if (iFrame == 1) {
             fStartX = vPosition.x;
@@ -317,6 +312,28 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     EXPECT_GT(fWalkedX, 1.0f) << "the player did not walk right";
     EXPECT_GT(fHighestY - fGroundY, 50.0f) << "the player did not jump";
     EXPECT_TRUE(outside.empty()) << "off screen at " << outside.front() << " and " << outside.size() - 1 << " more";
+}
+
+// The same walk right, drawn at the program's size: frames 30 and 90 show the
+// room as their golden images do. The walk ends at frame 90.
+TEST_F(DemoRoomTest, FramesOfTheWalkUnderTheFollowingCameraMatchTheirGoldenImages) {
+    DrawProgramSizeFrames();
+    constexpr int kLastFrame = 90;
+    test::image::SImage frame30;
+    test::image::SImage frame90;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (Player() == nullptr) {
+            ADD_FAILURE() << "the player went at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 30) frame30 = ReadFrame();
+        if (iFrame == kLastFrame) frame90 = ReadFrame();
+        dinput::SetKeyDown(kKeyRight, true);
+        dinput::SetKeyDown(kKeyCross, false);
+        return iFrame < kLastFrame;
+    };
+    ASSERT_TRUE(PlayRoom(step, kLastFrame + 10)) << "the room never became ready";
+    EXPECT_EQ(g_iRoomFrame, kLastFrame);
     EXPECT_GT(CountShapes(frame30), 100u) << "frame 30 shows nothing of the room";
     ExpectGolden("room_follow_030", frame30);
     ExpectGolden("room_follow_090", frame90);
