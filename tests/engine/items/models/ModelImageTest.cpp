@@ -47,8 +47,6 @@ namespace {
 constexpr uint32_t kSize = 32;
 constexpr uint32_t kTolerance = 2;
 
-int Frame() { return 1; }
-
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
