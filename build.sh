@@ -57,13 +57,13 @@ run_tests() (
 
 # Compiles every source of a configured build tree with clang, syntax only and
 # warnings as errors, from the tree's compile_commands.json (each source once;
-# the unity build's batches hold every source). GCC's precompiled header is
-# left out: clang reads the headers themselves.
+# the unity build's batches hold every source). GCC's precompiled header and
+# its GCC-only warning switch are left out: clang reads the headers themselves.
 clang_syntax_pass() {
   echo "clang: syntax pass over $(jq 'unique_by(.file) | length' "$1/compile_commands.json") sources"
   jq -r 'unique_by(.file) | .[] | "cd \(.directory | @sh) && \(.command)"' "$1/compile_commands.json" |
     sed -E 's#^(cd [^&]+&& )[^ ]+#\1clang++ -fsyntax-only -Werror -Wno-unused-command-line-argument#; s# -o [^ ]+# #' |
-    sed -E 's# -Winvalid-pch##; s# -include [^ ]*cmake_pch\.hxx##' |
+    sed -E 's# -Winvalid-pch##; s# -include [^ ]*cmake_pch\.hxx##; s# -Wno-subobject-linkage##' |
     tr '\n' '\0' | xargs -0 -P "$(jobs)" -n 1 bash -c
 }
 

@@ -20,7 +20,6 @@
 #include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
-#include "app/settings/Settings.h"
 #include "app/signin/SignInManager.h"
 #include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
@@ -61,8 +60,8 @@ constexpr int kLoadFrameLimit = 900;
 constexpr int kSettleFrames = 20;
 // DIK code of the right key ("d").
 constexpr uint8_t kKeyRight = 32;
-// Frames are read back a quarter of the program's size.
-constexpr uint32_t kShrink = demo_test::kFrameShrink;
+// Frames are read back shrunk by this factor.
+constexpr uint32_t kShrink = 4;
 // An orb's spot: the pixels within this many of its projected place (the depth
 // of field's blurred part of the image lies a pixel or two right of and below
 // the sharp part).
@@ -314,8 +313,6 @@ protected:
         ResetFrameLoop();
         dinput::ResetDirectInput();
         SetSaveDataFolder(m_settings.c_str());
-        g_iScreenWidth = demo_test::kFrameWidth;
-        g_iScreenHeight = demo_test::kFrameHeight;
         win32::SetTestClock(1000);
         g_fightStep = nullptr;
         g_iFightWaited = g_iFightReadyFor = g_iFightFrame = 0;

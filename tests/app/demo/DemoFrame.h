@@ -7,12 +7,11 @@
 
 namespace demo_test {
 
-// The in-process demo tests draw the room half the program's size and read it
-// back shrunk by kFrameShrink: the quarter-size images the golden images hold,
-// for a quarter of the pixels to draw.
-constexpr int32_t kFrameWidth = 640;
-constexpr int32_t kFrameHeight = 360;
-constexpr uint32_t kFrameShrink = 2;
+// The in-process demo tests draw the room a quarter of the program's size, a
+// sixteenth of the pixels, where they read no frame back; a test that compares
+// frames draws them at the program's size.
+constexpr int32_t kSmallFrameWidth = 320;
+constexpr int32_t kSmallFrameHeight = 180;
 
 // The back buffer as the last frame left it, shrunk by the factor (box
 // average); empty when it cannot be read.

@@ -88,9 +88,9 @@ namespace {
 constexpr uint8_t kKeyRight = 32;
 constexpr uint8_t kKeyCross = 57;
 constexpr uint8_t kKeyUp = 17;
-// Frames are compared a quarter of the program's size, so a pixel of an edge
-// drawn a little apart changes an average a little.
-constexpr uint32_t kShrink = demo_test::kFrameShrink;
+// Frames are compared a quarter of their size, so a pixel of an edge drawn a
+// little apart changes an average a little.
+constexpr uint32_t kShrink = 4;
 constexpr uint32_t kGoldenTolerance = 6;
 constexpr uint32_t kGoldenStrayPercent = 2;
 constexpr uint32_t kGoldenMovingStrayPercent = 6;
@@ -212,8 +212,8 @@ protected:
         ResetFrameLoop();
         dinput::ResetDirectInput();
         SetSaveDataFolder(m_settings.c_str());
-        g_iScreenWidth = demo_test::kFrameWidth;
-        g_iScreenHeight = demo_test::kFrameHeight;
+        g_iScreenWidth = demo_test::kSmallFrameWidth;
+        g_iScreenHeight = demo_test::kSmallFrameHeight;
         win32::SetTestClock(1000);
         g_step = nullptr;
         g_iWaited = g_iReadyFor = g_iRoomFrame = 0;
@@ -230,6 +230,12 @@ protected:
         win32::ResetWindowStandIn();
         fs::current_path(m_previous);
         fs::remove_all(m_dir);
+    }
+
+    // For a test that reads frames back: they are drawn at the program's size.
+    static void DrawProgramSizeFrames() {
+        g_iScreenWidth = kDefaultScreenWidth;
+        g_iScreenHeight = kDefaultScreenHeight;
     }
 
     // Starts the game, skips the intro for the main menu, and runs the room
@@ -279,7 +285,7 @@ protected:
 };
 
 // Right for 2 s, then cross: the player walks right and jumps, and never
-// leaves the screen; frames 30 and 90 show the room as their golden images do.
+// leaves the screen.
 TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     constexpr int kWalkFrames = 120;
     constexpr int kCrossFrames = 8;
@@ -289,16 +295,12 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     float fHighestY = -1.0e9f;
     float fWalkedX = 0.0f;
     std::vector<std::string> outside;
-    test::image::SImage frame30;
-    test::image::SImage frame90;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
         if (pPlayer == nullptr) {
             ADD_FAILURE() << "the player went at frame " << iFrame;
             return false;
         }
-        if (iFrame == 30) frame30 = ReadFrame();
-        if (iFrame == 90) frame90 = ReadFrame();
         const CVector3D vPosition = pPlayer->GetPosition();
         if (iFrame == 1) {
             fStartX = vPosition.x;
@@ -325,25 +327,44 @@ TEST_F(DemoRoomTest, WalksAndJumpsUnderTheFollowingCamera) {
     EXPECT_GT(fWalkedX, 1.0f) << "the player did not walk right";
     EXPECT_GT(fHighestY - fGroundY, 50.0f) << "the player did not jump";
     EXPECT_TRUE(outside.empty()) << "off screen at " << outside.front() << " and " << outside.size() - 1 << " more";
+}
+
+// The same walk right, drawn at the program's size: frames 30 and 90 show the
+// room as their golden images do. The walk ends at frame 90.
+TEST_F(DemoRoomTest, FramesOfTheWalkUnderTheFollowingCameraMatchTheirGoldenImages) {
+    DrawProgramSizeFrames();
+    constexpr int kLastFrame = 90;
+    test::image::SImage frame30;
+    test::image::SImage frame90;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (Player() == nullptr) {
+            ADD_FAILURE() << "the player went at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 30) frame30 = ReadFrame();
+        if (iFrame == kLastFrame) frame90 = ReadFrame();
+        dinput::SetKeyDown(kKeyRight, true);
+        dinput::SetKeyDown(kKeyCross, false);
+        return iFrame < kLastFrame;
+    };
+    ASSERT_TRUE(PlayRoom(step, kLastFrame + 10)) << "the room never became ready";
+    EXPECT_EQ(g_iRoomFrame, kLastFrame);
     EXPECT_GT(CountShapes(frame30), 100u) << "frame 30 shows nothing of the room";
     ExpectGolden("room_follow_030", frame30);
     ExpectGolden("room_follow_090", frame90);
 }
 
 // From the start point the player walks (right held: the run, moved by its
-// root motion) the 2500 to the block's face without a jump; a frame of the walk
-// under the following camera matches its golden image.
+// root motion) the 2500 to the block's face without a jump.
 TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
     constexpr float kFace = 3000.0f;
     constexpr int kWalkFrameLimit = 600;
-    constexpr int kWalkGoldenFrame = 60;
     // The floor is at y 0; standing, the player's centre is 90 above it.
     constexpr float kStandingY = 90.0f;
     float fStartX = 0.0f;
     float fHighest = 0.0f;
     int iThere = 0;
     float fWalkedX = 0.0f;
-    test::image::SImage walkFrame;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = Player();
         if (pPlayer == nullptr) {
@@ -357,7 +378,6 @@ TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
             return true;
         }
         const CVector3D vPosition = pPlayer->GetPosition();
-        if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
         fHighest = std::max(fHighest, vPosition.y);
         dinput::SetKeyDown(kKeyRight, true);
         if (vPosition.x >= kFace - pPlayer->GetRadius() - 10.0f) {
@@ -374,6 +394,32 @@ TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
     EXPECT_LT(fHighest, kStandingY + 20.0f) << "the walk went without a jump";
     // 300 a second: about 8 s of frames at 60 a second.
     EXPECT_LT(iThere, 560);
+}
+
+// The same walk from the start point, drawn at the program's size: a frame of
+// it under the following camera matches its golden image. The walk ends there.
+TEST_F(DemoRoomTest, AFrameOfTheWalkToTheBlockMatchesItsGoldenImage) {
+    DrawProgramSizeFrames();
+    constexpr int kWalkGoldenFrame = 60;
+    test::image::SImage walkFrame;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (Player() == nullptr) {
+            ADD_FAILURE() << "the player went at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            LoadSteps();
+            Step("PlayerToStart");
+            Step("InputOn");
+            return true;
+        }
+        dinput::SetKeyDown(kKeyRight, true);
+        if (iFrame < kWalkGoldenFrame) return true;
+        walkFrame = ReadFrame();
+        dinput::SetKeyDown(kKeyRight, false);
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom(step, kWalkGoldenFrame + 10)) << "the room never became ready";
     ExpectGolden("room_walk", walkFrame);
 }
 
@@ -384,6 +430,7 @@ TEST_F(DemoRoomTest, WalksTheWholeWayToTheBlock) {
 // it onto the block. Frames of the walk, the hang and the climb match their
 // golden images.
 TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
+    DrawProgramSizeFrames();
     constexpr float kStartX = 2400.0f;
     constexpr float kFace = 3000.0f;
     constexpr float kTop = 320.0f;
@@ -1104,6 +1151,7 @@ void CountSmoothing(const char* szStep) {
 }
 
 TEST_F(DemoRoomTest, TheRoomLooksTheSameWithoutEdgeSmoothing) {
+    DrawProgramSizeFrames();
     constexpr int kSmoothedFrame = 90;
     constexpr int kUnsmoothedFrame = 100;
     test::image::SImage smoothed;

@@ -8,6 +8,7 @@
 #include "engine/render/postprocess/FilterTextureManager.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 
 namespace {
 
@@ -15,18 +16,10 @@ using engine::render::postprocess::CFilterBase;
 using engine::render::postprocess::CFilterTexture;
 using engine::render::postprocess::CFilterTextureManager;
 
-int Frame() { return 1; }
-
 class FilterFrameworkTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        qvapi::windx9::SDeviceStartParams params;
-        params.uWidth = 32;
-        params.uHeight = 32;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(qvapi::windx9::InitDevice(params));
-    }
-    static void TearDownTestSuite() { qvapi::windx9::ShutdownDevice(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(::test::device::StartDevice(32, 32)); }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void TearDown() override {
         CFilterTextureManager::DestroyInstance();
         d3d9::test::ResetTestControls();

@@ -6,6 +6,7 @@
 
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 
 namespace {
 
@@ -86,14 +87,8 @@ TEST(RenderSystemTest, ParametersAreCaseSensitiveAndAMissingOneLeavesTheOutput) 
     EXPECT_FALSE(system.GetEngineVersion(nullptr, nullptr, nullptr, nullptr));
 }
 
-int Frame() { return 1; }
-
 TEST(RenderSystemTest, CountdownFallsEveryFrameAfterALossARecoveryAndAResize) {
-    qvapi::windx9::SDeviceStartParams params;
-    params.uWidth = 16;
-    params.uHeight = 16;
-    params.pfnFrame = &Frame;
-    ASSERT_TRUE(qvapi::windx9::InitDevice(params));
+    ASSERT_TRUE(::test::device::StartDevice(16, 16));
     CRenderSystem system;
     EXPECT_TRUE(system.CheckDevice());
     EXPECT_FALSE(system.IsSettling());

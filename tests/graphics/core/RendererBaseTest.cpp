@@ -12,6 +12,7 @@
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 
 using namespace qvapi::core;
 
@@ -152,17 +153,11 @@ TEST_F(RendererBaseTest, DrawUploadsTheDirtyConstantsAndBoolsGoStraightToTheTabl
     EXPECT_EQ(g_pixelTable.bools[0].second, 1);
 }
 
-int Frame() { return 1; }
-
 class RendererDeviceTest : public RendererBaseTest {
 protected:
     void SetUp() override {
         RendererBaseTest::SetUp();
-        qvapi::windx9::SDeviceStartParams params;
-        params.uWidth = 64;
-        params.uHeight = 48;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(qvapi::windx9::InitDevice(params));
+        ASSERT_TRUE(::test::device::StartDevice(64, 48));
     }
     void TearDown() override {
         qvapi::windx9::ShutdownDevice();

@@ -11,28 +11,22 @@
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/d3d9/Textures.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 
 using namespace qvapi::windx9;
 using namespace d3d9;
 
 namespace {
 
-int Frame() { return 1; }
-
 class DeviceResources : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SDeviceStartParams params;
-        params.uWidth = 32;
-        params.uHeight = 32;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(InitDevice(params));
+        ASSERT_TRUE(::test::device::StartDevice(32, 32));
         GetDevice()->SetProgramBinder(d3d9::test::GetTestProgram());
     }
     static void TearDownTestSuite() {
         UnbindAllTextures();
-        ShutdownDevice();
-        ResetWindowLayer();
+        ::test::device::StopDevice();
     }
     void SetUp() override { d3d9::test::EnableCallRecorder(true); }
     void TearDown() override {

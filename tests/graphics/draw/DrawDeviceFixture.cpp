@@ -24,6 +24,7 @@
 #include "graphics/res/RenderResKindLoader.h"
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 #include "tools/render/ModelSource.h"
 
 using base::global::CStrId;
@@ -31,8 +32,6 @@ using base::global::CStrId;
 namespace draw_test {
 
 namespace {
-
-int Frame() { return 1; }
 
 constexpr const char* kProgramNames[] = {"shader_skin", "shader_lit", "shader_hud"};
 
@@ -50,20 +49,10 @@ size_t CountCalls(const std::vector<std::string>& calls, const std::string& sTex
 }
 
 void CDrawDeviceTest::SetUpTestSuite() {
-    qvapi::windx9::SDeviceStartParams params;
-    params.uWidth = kWidth;
-    params.uHeight = kHeight;
-    params.pfnFrame = &Frame;
-    ASSERT_TRUE(qvapi::windx9::InitDevice(params));
-    qvapi::windx9::InstallProgramConstantTables();
-    qvapi::core::CreateImmediateConstantCache();
+    ASSERT_TRUE(::test::device::StartDevice(kWidth, kHeight, ::test::device::EDrawing::E_PROGRAMS));
 }
 
-void CDrawDeviceTest::TearDownTestSuite() {
-    qvapi::core::DestroyImmediateConstantCache();
-    qvapi::windx9::ShutdownDevice();
-    ResetWindowLayer();
-}
+void CDrawDeviceTest::TearDownTestSuite() { ::test::device::StopDevice(); }
 
 void CDrawDeviceTest::SetUp() {
     const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -22,6 +22,7 @@
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/res/RenderRes.h"
 #include "graphics/res/TextureResource.h"
+#include "tests/support/device/TestDevice.h"
 #include "tools/render/MaterialWriter.h"
 #include "tools/render/ShaderPackWriter.h"
 #include "tools/render/TextureWriter.h"
@@ -31,8 +32,6 @@ using base::global::CStrId;
 using base::res::CResManager;
 
 namespace {
-
-int Frame() { return 1; }
 
 std::vector<uint8_t> Texture(const char* szName) {
     tools::render::STextureSource source;
@@ -72,17 +71,8 @@ SMaterialFile MaterialFile(const char* szProgram, const char* szTexture0, const 
 
 class MaterialResolveTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        windx9::SDeviceStartParams params;
-        params.uWidth = 16;
-        params.uHeight = 16;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(windx9::InitDevice(params));
-    }
-    static void TearDownTestSuite() {
-        windx9::ShutdownDevice();
-        ResetWindowLayer();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(::test::device::StartDevice(16, 16)); }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void SetUp() override {
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
         m_root = std::filesystem::current_path() / "scratch" / pInfo->name();

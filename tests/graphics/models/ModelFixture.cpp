@@ -12,6 +12,7 @@
 #include "graphics/models/ModelResource.h"
 #include "graphics/res/RenderResKindLoader.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 #include "tools/render/ModelSource.h"
 
 namespace models_test {
@@ -60,23 +61,14 @@ qvapi::res::CRenderRes* MakeResource(const std::vector<uint8_t>& bytes, const ch
         qvapi::res::CRenderRes::Create(pBuffer, base::global::CStrId(szName), base::mem::E_ALLOC_GRX));
 }
 
-namespace {
-int Frame() { return 1; }
-}  // namespace
+namespace {}  // namespace
 
 void CModelDeviceTest::SetUpTestSuite() {
-    qvapi::windx9::SDeviceStartParams params;
-    params.uWidth = 16;
-    params.uHeight = 16;
-    params.pfnFrame = &Frame;
-    ASSERT_TRUE(qvapi::windx9::InitDevice(params));
+    ASSERT_TRUE(::test::device::StartDevice(16, 16));
     qvapi::windx9::GetDevice()->SetProgramBinder(d3d9::test::GetTestProgram());
 }
 
-void CModelDeviceTest::TearDownTestSuite() {
-    qvapi::windx9::ShutdownDevice();
-    ResetWindowLayer();
-}
+void CModelDeviceTest::TearDownTestSuite() { ::test::device::StopDevice(); }
 
 void CModelDeviceTest::SetUp() { qvapi::res::InstallModelResourceLoader(); }
 

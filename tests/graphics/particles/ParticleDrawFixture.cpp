@@ -21,32 +21,19 @@
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 #include "tests/support/target/TargetDraw.h"
 #include "tools/render/RenderSource.h"
 
 namespace particles_test {
 
-namespace {
-
-int Frame() { return 1; }
-
-}  // namespace
+namespace {}  // namespace
 
 void CParticleDrawTest::SetUpTestSuite() {
-    qvapi::windx9::SDeviceStartParams params;
-    params.uWidth = kTargetSize;
-    params.uHeight = kTargetSize;
-    params.pfnFrame = &Frame;
-    ASSERT_TRUE(qvapi::windx9::InitDevice(params));
-    qvapi::windx9::InstallProgramConstantTables();
-    qvapi::core::CreateImmediateConstantCache();
+    ASSERT_TRUE(::test::device::StartDevice(kTargetSize, kTargetSize, ::test::device::EDrawing::E_PROGRAMS));
 }
 
-void CParticleDrawTest::TearDownTestSuite() {
-    qvapi::core::DestroyImmediateConstantCache();
-    qvapi::windx9::ShutdownDevice();
-    ResetWindowLayer();
-}
+void CParticleDrawTest::TearDownTestSuite() { ::test::device::StopDevice(); }
 
 void CParticleDrawTest::SetUp() {
     using base::global::CStrId;

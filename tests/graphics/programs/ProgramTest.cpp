@@ -19,6 +19,7 @@
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/res/RenderRes.h"
 #include "graphics/res/ShaderPackResource.h"
+#include "tests/support/device/TestDevice.h"
 #include "tools/render/ShaderPackWriter.h"
 #include "tools/shader/ShaderAssembler.h"
 
@@ -33,8 +34,6 @@ namespace windx9 = qvapi::windx9;
 
 namespace {
 
-int Frame() { return 1; }
-
 std::vector<uint8_t> Assemble(const char* szSource) {
     std::vector<uint8_t> bytecode;
     std::string error;
@@ -44,17 +43,8 @@ std::vector<uint8_t> Assemble(const char* szSource) {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        windx9::SDeviceStartParams params;
-        params.uWidth = 16;
-        params.uHeight = 16;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(windx9::InitDevice(params));
-    }
-    static void TearDownTestSuite() {
-        windx9::ShutdownDevice();
-        ResetWindowLayer();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(::test::device::StartDevice(16, 16)); }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void SetUp() override {
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
         m_root = std::filesystem::current_path() / "scratch" / pInfo->name();

@@ -23,6 +23,7 @@
 #include "graphics/res/TextureResource.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 #include "tools/common/LittleEndian.h"
 #include "tools/render/RenderSource.h"
 
@@ -33,8 +34,6 @@ using namespace qvapi::res;
 namespace windx9 = qvapi::windx9;
 
 namespace {
-
-int Frame() { return 1; }
 
 // A 4x4 texture of two levels, A8R8G8B8.
 constexpr const char* kArgbSource = R"(texture
@@ -92,17 +91,12 @@ std::vector<uint8_t> SourcePixels(const std::string& source, size_t uLevel) {
 class RenderResTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        windx9::SDeviceStartParams params;
-        params.uWidth = 16;
-        params.uHeight = 16;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(windx9::InitDevice(params));
+        ASSERT_TRUE(::test::device::StartDevice(16, 16));
         windx9::GetDevice()->SetProgramBinder(d3d9::test::GetTestProgram());
     }
     static void TearDownTestSuite() {
         windx9::UnbindAllTextures();
-        windx9::ShutdownDevice();
-        ResetWindowLayer();
+        ::test::device::StopDevice();
     }
     void SetUp() override {
         const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();

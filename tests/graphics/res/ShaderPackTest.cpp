@@ -12,6 +12,7 @@
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/res/RenderRes.h"
 #include "graphics/res/ShaderPackResource.h"
+#include "tests/support/device/TestDevice.h"
 #include "tools/common/LittleEndian.h"
 #include "tools/render/ShaderPackWriter.h"
 #include "tools/shader/ShaderAssembler.h"
@@ -22,8 +23,6 @@ namespace windx9 = qvapi::windx9;
 using tools::render::SShaderPackSource;
 
 namespace {
-
-int Frame() { return 1; }
 
 std::vector<uint8_t> Assemble(const char* szSource) {
     std::vector<uint8_t> bytecode;
@@ -57,17 +56,8 @@ SShaderPackSource PackSource() {
 
 class ShaderPackTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        windx9::SDeviceStartParams params;
-        params.uWidth = 16;
-        params.uHeight = 16;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(windx9::InitDevice(params));
-    }
-    static void TearDownTestSuite() {
-        windx9::ShutdownDevice();
-        ResetWindowLayer();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(::test::device::StartDevice(16, 16)); }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void TearDown() override { windx9::ClearShaderRegister(); }
 
     static CRenderRes* Make(const std::vector<uint8_t>& bytes) {

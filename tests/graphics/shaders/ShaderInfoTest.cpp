@@ -14,13 +14,12 @@
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 #include "tools/shader/ShaderAssembler.h"
 
 using namespace qvapi::windx9;
 
 namespace {
-
-int Frame() { return 1; }
 
 constexpr const char* kVertexSource = R"(vs_2_0
 // @const float4x4 WorldViewProj c0
@@ -46,17 +45,8 @@ std::vector<uint8_t> Assemble(const char* szSource) {
 
 class ShaderInfoTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        SDeviceStartParams params;
-        params.uWidth = 16;
-        params.uHeight = 16;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(InitDevice(params));
-    }
-    static void TearDownTestSuite() {
-        ShutdownDevice();
-        ResetWindowLayer();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(::test::device::StartDevice(16, 16)); }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void SetUp() override {
         const std::vector<uint8_t> vertex = Assemble(kVertexSource);
         const std::vector<uint8_t> pixel = Assemble(kPixelSource);

@@ -6,6 +6,7 @@
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/sprites/OutputSize.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 
 namespace sprites_test {
 
@@ -18,8 +19,6 @@ void OutputSize(uint32_t& uWidth, uint32_t& uHeight) {
     uWidth = g_uWidth;
     uHeight = g_uHeight;
 }
-
-int Frame() { return 1; }
 
 }  // namespace
 
@@ -45,18 +44,11 @@ void CGeometryTest::TearDown() {
 }
 
 void CDeviceTest::SetUpTestSuite() {
-    qvapi::windx9::SDeviceStartParams params;
-    params.uWidth = kTargetSize;
-    params.uHeight = kTargetSize;
-    params.pfnFrame = &Frame;
-    ASSERT_TRUE(qvapi::windx9::InitDevice(params));
+    ASSERT_TRUE(::test::device::StartDevice(kTargetSize, kTargetSize));
     qvapi::windx9::GetDevice()->SetProgramBinder(d3d9::test::GetTestProgram());
 }
 
-void CDeviceTest::TearDownTestSuite() {
-    qvapi::windx9::ShutdownDevice();
-    ResetWindowLayer();
-}
+void CDeviceTest::TearDownTestSuite() { ::test::device::StopDevice(); }
 
 void CDeviceTest::SetUp() {
     UseOutputSize(kTargetSize, kTargetSize);

@@ -21,6 +21,7 @@
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 #include "tests/support/target/TargetDraw.h"
 #include "tools/render/ModelSource.h"
 #include "tools/render/RenderSource.h"
@@ -58,11 +59,7 @@ node 0 0 0  0 0 0  1 1 1
 bone Root - 0 0
 )";
 
-namespace {
-
-int Frame() { return 1; }
-
-}  // namespace
+namespace {}  // namespace
 
 void CEffectsTest::SetUp() {
     const ::testing::TestInfo* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -133,20 +130,10 @@ base::res::CRes* CEffectsTest::Descriptor(const std::string& name) {
 void CEffectsTest::Flush() { qvapi::item::CGfxItemManager::GetInstance()->Flush(); }
 
 void CEffectsDrawTest::SetUpTestSuite() {
-    qvapi::windx9::SDeviceStartParams params;
-    params.uWidth = kTargetSize;
-    params.uHeight = kTargetSize;
-    params.pfnFrame = &Frame;
-    ASSERT_TRUE(qvapi::windx9::InitDevice(params));
-    qvapi::windx9::InstallProgramConstantTables();
-    qvapi::core::CreateImmediateConstantCache();
+    ASSERT_TRUE(::test::device::StartDevice(kTargetSize, kTargetSize, ::test::device::EDrawing::E_PROGRAMS));
 }
 
-void CEffectsDrawTest::TearDownTestSuite() {
-    qvapi::core::DestroyImmediateConstantCache();
-    qvapi::windx9::ShutdownDevice();
-    ResetWindowLayer();
-}
+void CEffectsDrawTest::TearDownTestSuite() { ::test::device::StopDevice(); }
 
 void CEffectsDrawTest::SetUp() {
     CEffectsTest::SetUp();

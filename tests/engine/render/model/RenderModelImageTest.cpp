@@ -28,6 +28,7 @@
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
 #include "tools/render/ModelSource.h"
@@ -42,8 +43,6 @@ namespace {
 constexpr uint32_t kWidth = 16;
 constexpr uint32_t kHeight = 8;
 constexpr uint32_t kTolerance = 2;
-
-int Frame() { return 1; }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,19 +67,9 @@ test::image::SImage Halves(const uint8_t aLeft[4], const uint8_t aRight[4]) {
 class RenderModelImageTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qvapi::windx9::SDeviceStartParams params;
-        params.uWidth = kWidth;
-        params.uHeight = kHeight;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(qvapi::windx9::InitDevice(params));
-        qvapi::windx9::InstallProgramConstantTables();
-        qvapi::core::CreateImmediateConstantCache();
+        ASSERT_TRUE(::test::device::StartDevice(kWidth, kHeight, ::test::device::EDrawing::E_PROGRAMS));
     }
-    static void TearDownTestSuite() {
-        qvapi::core::DestroyImmediateConstantCache();
-        qvapi::windx9::ShutdownDevice();
-        ResetWindowLayer();
-    }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void SetUp() override {
         m_files.Put("shader_paint_windx9.bshdat",
                     ReadFile(std::string(RMODEL_FIXTURE_PROGRAMS) + "/shader_paint_windx9.bshdat"));

@@ -8,23 +8,16 @@
 #include "graphics/d3d9/Textures.h"
 #include "graphics/items/GfxItemManager.h"
 #include "platform/d3d9/TestControls.h"
+#include "tests/support/device/TestDevice.h"
 
 using engine::render::services::CShadowFillService;
 
 namespace {
 
-int Frame() { return 1; }
-
 class ShadowFillTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        qvapi::windx9::SDeviceStartParams params;
-        params.uWidth = 32;
-        params.uHeight = 32;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(qvapi::windx9::InitDevice(params));
-    }
-    static void TearDownTestSuite() { qvapi::windx9::ShutdownDevice(); }
+    static void SetUpTestSuite() { ASSERT_TRUE(::test::device::StartDevice(32, 32)); }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void TearDown() override {
         qvapi::item::CGfxItemManager::GetInstance()->Flush();
         d3d9::test::ResetTestControls();

@@ -33,6 +33,7 @@
 #include "graphics/shaders/ProgramConstantTables.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "tests/game/components/movement/model/ModelTestWorld.h"
+#include "tests/support/device/TestDevice.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
 
@@ -45,8 +46,6 @@ namespace {
 
 constexpr uint32_t kSize = 64;
 constexpr uint32_t kTolerance = 2;
-
-int Frame() { return 1; }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,19 +60,9 @@ anim relax 60 "" 0 1 0 0 0.1 0 0 "" DEFAULT
 class FlyingBookImageTest : public ModelWorld {
 protected:
     static void SetUpTestSuite() {
-        qvapi::windx9::SDeviceStartParams params;
-        params.uWidth = kSize;
-        params.uHeight = kSize;
-        params.pfnFrame = &Frame;
-        ASSERT_TRUE(qvapi::windx9::InitDevice(params));
-        qvapi::windx9::InstallProgramConstantTables();
-        qvapi::core::CreateImmediateConstantCache();
+        ASSERT_TRUE(::test::device::StartDevice(kSize, kSize, ::test::device::EDrawing::E_PROGRAMS));
     }
-    static void TearDownTestSuite() {
-        qvapi::core::DestroyImmediateConstantCache();
-        qvapi::windx9::ShutdownDevice();
-        ResetWindowLayer();
-    }
+    static void TearDownTestSuite() { ::test::device::StopDevice(); }
     void SetUp() override {
         ModelWorld::SetUp();
         m_Files.Put("shader_paint_projected_windx9.bshdat",
