@@ -908,6 +908,9 @@ TEST_F(DemoRoomTest, PlayerWalkingIntoTheGruntStopsAgainstIt) {
 // Grunt's life falls once, not again while the blow's key lasts, and the attack
 // answers that it hit. A recording life stands in for the Grunt's own while
 // its class has none.
+// A place on the floor inside the room's combat zone (x -100 to 2300).
+constexpr float kInZoneX = 1500.0f;
+
 TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
     constexpr int kAttackFrames = 20;
     std::vector<float> lives;
@@ -933,6 +936,8 @@ TEST_F(DemoRoomTest, TheHerosFirstBlowHitsTheGruntOnce) {
                 pLife->ForceState(CLifeComponent::E_LIFE_ALIVE);
             }
             StopTheGruntsAI(pGrunt, pGrunt->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT));
+            // Both inside the room's combat zone, where the Grunt fights.
+            pPlayer->SetPosition(false, CVector3D(kInZoneX, pPlayer->GetPosition().y, pPlayer->GetPosition().z));
             const CVector3D& v = pPlayer->GetPosition();
             pPlayer->SetDirection(CVector3D(0.0f, 1.57f, 0.0f));
             pGrunt->SetPosition(false, CVector3D(v.x + 110.0f, v.y, v.z));
@@ -1044,6 +1049,8 @@ TEST_F(DemoRoomTest, ASecondPressInsideTheLinkKeyLashesTheGruntWithTheWhip) {
         if (iFrame == 1) {
             iCacheFrames = pAttack->GetAttackCache().GetFrameCount(CRntString("attack_dd"));
             pLife->SetLife(100.0f, false);
+            // Both inside the room's combat zone, where the Grunt fights.
+            pPlayer->SetPosition(false, CVector3D(kInZoneX, pPlayer->GetPosition().y, pPlayer->GetPosition().z));
         }
         // The Grunt kept in reach in front of the hero, who faces it.
         if (!bLinked) {

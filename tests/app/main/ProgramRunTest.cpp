@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <lua.hpp>
+
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's count of the bytes its heap holds.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -35,6 +37,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
+#include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
@@ -162,13 +165,17 @@ TEST_F(ProgramRunTest, SignalEndsALoopingStartUpScriptInAnOrderlyWay) {
         }
 }
 
-// The README's run, from the intro into the demo room. The intro's steps take
-// their time on the wall clock; once the room has loaded, a SIGTERM ends the run
-// at the next frame, so the room's costly frames do not decide how long it takes.
+// The README's run, from the intro into the demo room: the attract route plays
+// the front end. Once the room has loaded, a SIGTERM ends the run at the next
+// frame, so the room's costly frames do not decide how long it takes.
 TEST_F(ProgramRunTest, TheDemoPlaysFromTheIntroIntoTheRoom) {
     CopyDemo();
     constexpr const char* kLoaded = "demo: scenario loaded LevelA RoomA";
-    const pid_t pid = Start({{"HEADLESS_FRAMES", "1800"}, {"DUSKMERE_LOG", "info"}});
+    const std::string sStates = m_dir.string();
+    const pid_t pid = Start({{"HEADLESS_FRAMES", "1800"},
+                             {"DUSKMERE_LOG", "info"},
+                             {"DUSKMERE_REPLAY", REPLAY_DIR "/attract.replay"},
+                             {"DUSKMERE_REPLAY_OUT", sStates.c_str()}});
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(600);
     bool bLoaded = false;
     // Ended, without reaping it: Wait() still reads its exit code.
@@ -238,9 +245,23 @@ bool IsPlaying() {
     return szMode != nullptr && std::string(szMode) == "INGAME";
 }
 
+// The front end waits for the player: once the main menu shows, the room is
+// asked for as its "NEW GAME" asks for it.
+bool g_bNewGameAsked = false;
+
+void AskForNewGameInMainMenu() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (g_bNewGameAsked || pManager == nullptr || pManager->IsGameModeChangePending()) return;
+    const char* szMode = pManager->GetCurrentGameModeName();
+    if (szMode == nullptr || std::string(szMode) != "MAINMENU") return;
+    g_bNewGameAsked = true;
+    EXPECT_EQ(luaL_dostring(g_pScriptState, "Init.NewGame()"), 0) << lua_tostring(g_pScriptState, -1);
+}
+
 // The frame loop's frame, measured twice; the run ends (as a closed window ends it)
 // after the second measure or kMaxFrames.
 int MeasuredFrame() {
+    AskForNewGameInMainMenu();
     // The room itself is not drawn: software drawing of this many frames of it takes
     // longer than the run may (the demo room tests draw it); the rest of each frame runs.
     if (CEngine* pEngine = CEngine::GetInstancePtr()) pEngine->EnableSceneDraw(CEngine::kLevelSlot, false);

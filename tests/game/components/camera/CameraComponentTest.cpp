@@ -18,10 +18,11 @@ namespace {
 
 using CameraComponentTest = CameraWorld;
 
-// Only registered classes are made; an unknown name activates nothing.
-TEST_F(CameraComponentTest, InitMakesRegisteredControllersOnly) {
-    EXPECT_EQ(m_pCamera->GetCtrl(m_pKeys->m_sRAIL), nullptr);
-    m_pCamera->ActivateCtrlByName(m_pKeys->m_sRAIL, false);
+// Every controller class the game registers is made; a name no controller has activates nothing.
+TEST_F(CameraComponentTest, InitMakesTheRegisteredControllersAndAnUnknownNameActivatesNothing) {
+    EXPECT_NE(m_pCamera->GetCtrl(m_pKeys->m_sRAIL), nullptr);
+    EXPECT_EQ(m_pCamera->GetCtrl(CRntString("NoSuchCtrl")), nullptr);
+    m_pCamera->ActivateCtrlByName(CRntString("NoSuchCtrl"), false);
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
     EXPECT_EQ(m_pCamera->GetCtrl(CRntString("dynamic")), m_pDynamic);  // names fold letter case
     EXPECT_EQ(m_pDynamic->m_vCurrentPos, CVector3D(0.0f, 0.0f, -1000.0f));
@@ -361,7 +362,7 @@ TEST_F(CameraComponentTest, EditModeSwitchesThePlayersInput) {
 }
 
 TEST_F(CameraComponentTest, ViewAndListenerComeFromTheTopController) {
-    m_pCamera->ActivateCtrlByName(CRntString("RAIL"), false);  // not registered
+    m_pCamera->ActivateCtrlByName(CRntString("NoSuchCtrl"), false);  // no controller of the name
     EXPECT_EQ(m_pCamera->GetTopCtrl(), nullptr);
     m_pCamera->PlaceFirstCtrl(CVector3D(5.0f, 6.0f, 2000.0f), CVector3D(0.0f, 0.0f, -1.0f));
     CTestCameraCtrl* pFirst = static_cast<CTestCameraCtrl*>(m_pCamera->GetFirstCtrl());

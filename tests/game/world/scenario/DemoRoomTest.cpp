@@ -59,7 +59,7 @@ TEST(DemoRoom, ReadsInTheOrderOfALevelLoad) {
     EXPECT_TRUE(pScenario->LoadNavigationGraph((base + ".bgph").c_str()));
 
     EXPECT_EQ(pScenario->GetPoolExclusions().GetCount(), 1);
-    EXPECT_EQ(banks.m_iLoads, 1);
+    EXPECT_EQ(banks.m_iLoads, 2);  // "room/drip" and "room/hum"
     EXPECT_FALSE(pScenario->GetLeaves().IsEmpty());
     ASSERT_NE(pScenario->FindLandmark(CRntString("RoomA_Start")), nullptr);
     EXPECT_NEAR(pScenario->FindLandmark(CRntString("RoomA_Start"))->m_vRotation.y, 1.5707964f, 1e-5f);
