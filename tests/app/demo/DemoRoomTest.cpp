@@ -446,6 +446,7 @@ TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
     EPhase ePhase = E_WALK;
     int iPhaseStart = 1;
     CVector3D vStart;
+    float fPlacedY = 0.0f;
     float fHighestWalking = 0.0f;
     float fHangY = 0.0f;
     int iHangFrames = 0;
@@ -473,6 +474,8 @@ TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
             LoadSteps();
             Step("InputOn");
         }
+        // The hero's movement first places him on the floor once the input is on.
+        if (iFrame == 3) fPlacedY = v.y;
         switch (ePhase) {
             case E_WALK:
                 if (iFrame == kWalkGoldenFrame) walkFrame = ReadFrame();
@@ -522,7 +525,7 @@ TEST_F(DemoRoomTest, WalksToTheBlockCatchesItsEdgeHangsAndClimbsOntoIt) {
     std::string sPhases;
     for (const std::string& sPhase : phases) sPhases += "\n  " + sPhase;
     EXPECT_NEAR(vStart.x, kStartX, 1.0f) << "the program put the player on \"StartPoint0\"";
-    EXPECT_NEAR(vStart.y, kStandingY, 5.0f);
+    EXPECT_NEAR(fPlacedY, kStandingY, 5.0f);
     ASSERT_EQ(ePhase, E_ON_TOP) << "phases reached:" << sPhases;
     EXPECT_LT(fHighestWalking, kStandingY + 20.0f) << "the walk went without a jump";
     // Hanging, the hero's centre is well below the edge, its hands at it.
