@@ -32,6 +32,11 @@ if(PROJECT_SANITIZE)
   add_compile_definitions(PROJECT_SANITIZE=1)
 endif()
 
+# The sanitizer build links a couple of hundred test programs: with the
+# project's libraries shared, each program holds only its own code, which
+# keeps the tree small and the links short.
+option(PROJECT_SHARED_LIBS "Build the project's libraries as shared libraries" ${PROJECT_SANITIZE})
+
 # GoogleTest's and GoogleMock's headers, compiled once: every test program
 # reuses this precompiled header. The macros the headers test must be the same
 # wherever it is used: SDL's flags define _REENTRANT, so every test program does.
@@ -70,11 +75,17 @@ function(_project_walk dir)
 endfunction()
 
 # project_library(<target> SOURCES ... [DEPS ...])
-# A static library of one area; sources include headers by their path from
-# the repository root ("base/mem/Allocator.h").
+# A library of one area; sources include headers by their path from the
+# repository root ("base/mem/Allocator.h"). Static, or shared where
+# PROJECT_SHARED_LIBS is on; the tests' support libraries stay static, since
+# some are linked whole.
 function(project_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  set(type STATIC)
+  if(PROJECT_SHARED_LIBS AND NOT target MATCHES "^test_support_")
+    set(type SHARED)
+  endif()
+  add_library(${target} ${type} ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
