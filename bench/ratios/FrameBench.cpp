@@ -1,7 +1,6 @@
 // The demo room's frame against the floor of the same stack (see FrameBench.h).
 #include "bench/ratios/FrameBench.h"
 
-#include <GL/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include "game/world/fader/ScreenFader.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/Surface.h"
 #include "platform/d3d9/TestControls.h"
 #include "platform/d3d9/VertexDeclaration.h"
