@@ -10,7 +10,7 @@
 
 namespace base::global {
 
-constinit TStrData g_StrIdEmptyEntry{nullptr, 0xFFFFFFFFu, 0, 1, nullptr};
+constinit TStrData g_StrIdEmptyEntry{nullptr, 0xFFFFFFFFu, 0, 1, 0, nullptr};
 
 constinit std::atomic<CStrIdTable*> CStrIdTable::s_pTable{nullptr};
 
@@ -103,6 +103,12 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
     return true;
 }
 
+// The crc index's home slot (CRCs are spread well already).
+inline uint32_t CrcHome(uint32_t uCrc, uint32_t uMask) { return (uCrc ^ (uCrc >> 15)) & uMask; }
+
+// An entry's block: the entry and its text with the zero.
+inline size_t BlockBytes(int32_t iLength) { return sizeof(TStrData) + size_t(iLength) + 1; }
+
 // Plain count changes: every change is serialised.
 inline int32_t CountOf(const TStrData* pEntry) { return pEntry->m_iRefCount.load(std::memory_order_relaxed); }
 inline void SetCount(TStrData* pEntry, int32_t iCount) { pEntry->m_iRefCount.store(iCount, std::memory_order_relaxed); }
@@ -135,6 +141,13 @@ void CStrIdTable::Init() {
         m_apIndex = static_cast<SIndexSlot*>(raw);
         m_uIndexMask = kIndexInitialSlots - 1;
     }
+    raw = m_pAllocator->Allocate(sizeof(SCrcSlot) * kCrcIndexInitialSlots, 8, mem::E_ALLOC_RNTHASH);
+    if (raw != nullptr) {
+        std::memset(raw, 0, sizeof(SCrcSlot) * kCrcIndexInitialSlots);
+        m_apCrcIndex = static_cast<SCrcSlot*>(raw);
+        m_uCrcMask = kCrcIndexInitialSlots - 1;
+        CrcIndexInsert(g_StrIdEmptyEntry.m_uCrc, m_dictionary.Find(g_StrIdEmptyEntry.m_uCrc));
+    }
 }
 
 bool CStrIdTable::TakeReference(TStrData* pEntry) {
@@ -159,16 +172,123 @@ inline TStrData* CStrIdTable::FindIndexed(const char* pText, int32_t iLength, ui
 
 TStrData* CStrIdTable::Intern(const char* pText, int32_t iLength) {
     CExclusive exclusive(*this);
-    if (m_apIndex == nullptr) return InternLocked(pText, ComputeCrc32(static_cast<uint32_t>(iLength), pText), iLength);
-    uint64_t uHash = FastTextHash(pText, size_t(iLength));
+    const uint64_t uHash = FastTextHash(pText, size_t(iLength));
     // The index holds live entries only, one per text (an entry on its way out
     // is still there until its last id frees it).
-    TStrData* e = FindIndexed(pText, iLength, uHash);
-    if (e != nullptr && TakeReference(e)) return e;
-    return InternLocked(pText, ComputeCrc32(static_cast<uint32_t>(iLength), pText), iLength);
+    if (m_apIndex != nullptr) {
+        TStrData* e = FindIndexed(pText, iLength, uHash);
+        if (e != nullptr && TakeReference(e)) return e;
+    }
+    return InternLocked(pText, ComputeCrc32(static_cast<uint32_t>(iLength), pText), iLength, uHash);
 }
 
-void CStrIdTable::IndexInsert(TStrData* pEntry, uint64_t uHash) {
+inline CStrIdTable::SElement* CStrIdTable::FindCrc(uint32_t uCrc) const {
+    // The index is gone once it could not grow.
+    if (m_apCrcIndex == nullptr) return m_dictionary.Find(uCrc);
+    for (uint32_t i = CrcHome(uCrc, m_uCrcMask);; i = (i + 1) & m_uCrcMask) {
+        const SCrcSlot& slot = m_apCrcIndex[i];
+        // A free slot ends the probe: no element has this crc.
+        if (slot.pElement == nullptr) return nullptr;
+        if (slot.uCrc == uCrc) return slot.pElement;
+    }
+}
+
+void CStrIdTable::CrcIndexInsert(uint32_t uCrc, SElement* pElement) {
+    // The index is gone once it could not grow; an element always comes with its crc.
+    if (m_apCrcIndex == nullptr || pElement == nullptr) return;
+    if ((m_uCrcCount + 1) * 2 > m_uCrcMask + 1 && !CrcIndexGrow()) return CrcIndexDrop();
+    uint32_t i = CrcHome(uCrc, m_uCrcMask);
+    while (m_apCrcIndex[i].pElement != nullptr) i = (i + 1) & m_uCrcMask;
+    m_apCrcIndex[i] = SCrcSlot{uCrc, pElement};
+    ++m_uCrcCount;
+}
+
+bool CStrIdTable::CrcIndexGrow() {
+    const uint32_t slots = (m_uCrcMask + 1) * 2;
+    auto* grown = static_cast<SCrcSlot*>(m_pAllocator->Allocate(sizeof(SCrcSlot) * slots, 8, mem::E_ALLOC_RNTHASH));
+    // The arena is full: the caller drops the index.
+    if (grown == nullptr) return false;
+    std::memset(static_cast<void*>(grown), 0, sizeof(SCrcSlot) * slots);
+    for (uint32_t k = 0; k <= m_uCrcMask; ++k) {
+        if (m_apCrcIndex[k].pElement == nullptr) continue;
+        uint32_t i = CrcHome(m_apCrcIndex[k].uCrc, slots - 1);
+        while (grown[i].pElement != nullptr) i = (i + 1) & (slots - 1);
+        grown[i] = m_apCrcIndex[k];
+    }
+    m_pAllocator->Free(m_apCrcIndex);
+    m_apCrcIndex = grown;
+    m_uCrcMask = slots - 1;
+    return true;
+}
+
+void CStrIdTable::CrcIndexDrop() {
+    // No room to grow: the dictionary's buckets are walked from now on.
+    m_pAllocator->Free(m_apCrcIndex);
+    m_apCrcIndex = nullptr;
+    m_uCrcMask = 0;
+    m_uCrcCount = 0;
+}
+
+void CStrIdTable::CrcIndexRemove(uint32_t uCrc) {
+    // The index is gone once it could not grow.
+    if (m_apCrcIndex == nullptr) return;
+    uint32_t i = CrcHome(uCrc, m_uCrcMask);
+    while (m_apCrcIndex[i].uCrc != uCrc || m_apCrcIndex[i].pElement == nullptr) {
+        // A free slot ends the probe: the crc is not indexed.
+        if (m_apCrcIndex[i].pElement == nullptr) return;
+        i = (i + 1) & m_uCrcMask;
+    }
+    // Backward-shift deletion, as in the text index.
+    for (uint32_t j = (i + 1) & m_uCrcMask;; j = (j + 1) & m_uCrcMask) {
+        if (m_apCrcIndex[j].pElement == nullptr) break;
+        const uint32_t home = CrcHome(m_apCrcIndex[j].uCrc, m_uCrcMask);
+        if (((j - home) & m_uCrcMask) >= ((j - i) & m_uCrcMask)) {
+            m_apCrcIndex[i] = m_apCrcIndex[j];
+            i = j;
+        }
+    }
+    m_apCrcIndex[i] = SCrcSlot{0, nullptr};
+    --m_uCrcCount;
+}
+
+void* CStrIdTable::AllocateBlock(int32_t iLength) {
+    const size_t bytes = BlockBytes(iLength);
+    const size_t cls = (bytes + kBlockStep - 1) / kBlockStep;
+    if (cls < kBlockClasses) {
+        if (void* p = m_apFreeBlocks[cls]) {
+            std::memcpy(&m_apFreeBlocks[cls], p, sizeof(void*));
+            return p;
+        }
+    }
+    const size_t size = cls < kBlockClasses ? cls * kBlockStep : bytes;
+    void* raw = m_pAllocator->Allocate(size, 8, mem::E_ALLOC_UNKNOW);
+    // Blocks waiting in the lists may make the room.
+    if (raw == nullptr && ReturnBlocks()) raw = m_pAllocator->Allocate(size, 8, mem::E_ALLOC_UNKNOW);
+    return raw;
+}
+
+void CStrIdTable::FreeBlock(TStrData* pEntry) {
+    const size_t cls = (BlockBytes(pEntry->m_iLength) + kBlockStep - 1) / kBlockStep;
+    pEntry->~TStrData();
+    if (cls >= kBlockClasses) return m_pAllocator->Free(pEntry);
+    void* p = pEntry;
+    std::memcpy(p, &m_apFreeBlocks[cls], sizeof(void*));
+    m_apFreeBlocks[cls] = p;
+}
+
+bool CStrIdTable::ReturnBlocks() {
+    bool bAny = false;
+    for (void*& head : m_apFreeBlocks) {
+        while (void* p = head) {
+            std::memcpy(&head, p, sizeof(void*));
+            m_pAllocator->Free(p);
+            bAny = true;
+        }
+    }
+    return bAny;
+}
+
+void CStrIdTable::IndexInsert(TStrData* pEntry, uint32_t uIndexHash) {
     if (m_apIndex == nullptr) return;
     if ((m_uIndexCount + 1) * 2 > m_uIndexMask + 1 && !IndexGrow()) {
         // No room to grow: the index is dropped and lookups take the CRC path.
@@ -178,7 +298,6 @@ void CStrIdTable::IndexInsert(TStrData* pEntry, uint64_t uHash) {
         m_uIndexCount = 0;
         return;
     }
-    const uint32_t uIndexHash = IndexHash(uHash);
     uint32_t i = HomeSlot(uIndexHash, m_uIndexMask);
     while (m_apIndex[i].uRef != 0) i = (i + 1) & m_uIndexMask;
     m_apIndex[i] = SIndexSlot{RefOf(pEntry), uIndexHash};
@@ -202,9 +321,9 @@ bool CStrIdTable::IndexGrow() {
     return true;
 }
 
-void CStrIdTable::IndexRemove(TStrData* pEntry, uint64_t uHash) {
+void CStrIdTable::IndexRemove(TStrData* pEntry, uint32_t uIndexHash) {
     if (m_apIndex == nullptr) return;
-    uint32_t i = HomeSlot(IndexHash(uHash), m_uIndexMask);
+    uint32_t i = HomeSlot(uIndexHash, m_uIndexMask);
     const uint32_t uRef = RefOf(pEntry);
     while (m_apIndex[i].uRef != uRef) {
         if (m_apIndex[i].uRef == 0) return;
@@ -231,20 +350,20 @@ CStrIdTable::~CStrIdTable() {
 
 TStrData* CStrIdTable::Intern(const char* pText, uint32_t uCrc, int32_t iLength) {
     CExclusive exclusive(*this);
-    return InternLocked(pText, uCrc, iLength);
+    return InternLocked(pText, uCrc, iLength, FastTextHash(pText, size_t(iLength)));
 }
 
-TStrData* CStrIdTable::InternLocked(const char* pText, uint32_t uCrc, int32_t iLength) {
-    auto* element = m_dictionary.Find(uCrc);
+TStrData* CStrIdTable::InternLocked(const char* pText, uint32_t uCrc, int32_t iLength, uint64_t uHash) {
+    SElement* element = FindCrc(uCrc);
     for (TStrData* e = element ? element->m_value : nullptr; e; e = e->m_pNext) {
         if (e->m_iLength != iLength || std::memcmp(e->m_pText, pText, size_t(iLength)) != 0) continue;
         if (TakeReference(e)) return e;
     }
-    return CreateEntry(pText, uCrc, iLength);
+    return CreateIn(element, pText, uCrc, iLength, uHash);
 }
 
 TStrData* CStrIdTable::FindEntry(uint32_t uCrc, const char* pText, int32_t iLength) {
-    auto* element = m_dictionary.Find(uCrc);
+    SElement* element = FindCrc(uCrc);
     for (TStrData* e = element ? element->m_value : nullptr; e; e = e->m_pNext) {
         if (e->m_iLength == iLength && (iLength == 0 || std::memcmp(e->m_pText, pText, size_t(iLength)) == 0)) return e;
     }
@@ -252,49 +371,54 @@ TStrData* CStrIdTable::FindEntry(uint32_t uCrc, const char* pText, int32_t iLeng
 }
 
 TStrData* CStrIdTable::CreateEntry(const char* pText, uint32_t uCrc, int32_t iLength) {
+    return CreateIn(FindCrc(uCrc), pText, uCrc, iLength, FastTextHash(pText, size_t(iLength)));
+}
+
+TStrData* CStrIdTable::CreateIn(SElement* pElement, const char* pText, uint32_t uCrc, int32_t iLength, uint64_t uHash) {
     // The text follows its entry in one block: a look-up touches one place.
-    void* raw = m_pAllocator->Allocate(sizeof(TStrData) + size_t(iLength) + 1, 8, mem::E_ALLOC_UNKNOW);
+    void* raw = AllocateBlock(iLength);
     if (raw == nullptr) return nullptr;
     char* copy = reinterpret_cast<char*>(static_cast<TStrData*>(raw) + 1);
     std::memcpy(copy, pText, size_t(iLength));
     copy[iLength] = '\0';
-    TStrData* entry = ::new (raw) TStrData{copy, uCrc, iLength, 1, nullptr};
-    if (auto* element = m_dictionary.Find(uCrc)) {
-        TStrData* last = element->m_value;
+    TStrData* entry = ::new (raw) TStrData{copy, uCrc, iLength, 1, IndexHash(uHash), nullptr};
+    if (pElement != nullptr) {
+        TStrData* last = pElement->m_value;
         while (last->m_pNext) last = last->m_pNext;
         last->m_pNext = entry;
-    } else if (m_dictionary.Insert(uCrc, entry) == nullptr) {
-        entry->~TStrData();
-        m_pAllocator->Free(raw);
+    } else if (SElement* added = m_dictionary.Insert(uCrc, entry)) {
+        CrcIndexInsert(uCrc, added);
+    } else {
+        FreeBlock(entry);
         return nullptr;
     }
     // An entry on its way out leaves the index to the new entry of its text.
     if (m_apIndex != nullptr) {
-        uint64_t uHash = FastTextHash(copy, size_t(iLength));
-        if (TStrData* old = FindIndexed(copy, iLength, uHash)) IndexRemove(old, uHash);
-        IndexInsert(entry, uHash);
+        if (TStrData* old = FindIndexed(copy, iLength, uHash)) IndexRemove(old, old->m_uIndexHash);
+        IndexInsert(entry, entry->m_uIndexHash);
     }
     return entry;
 }
 
 void CStrIdTable::ReleaseEntry(TStrData* pEntry) {
     if (pEntry == nullptr || pEntry == &g_StrIdEmptyEntry) return;
-    auto* element = m_dictionary.Find(pEntry->m_uCrc);
+    SElement* element = FindCrc(pEntry->m_uCrc);
     if (element == nullptr) return;
     TStrData* prev = nullptr;
     for (TStrData* e = element->m_value; e; prev = e, e = e->m_pNext) {
         if (e != pEntry) continue;
-        IndexRemove(e, FastTextHash(e->m_pText, size_t(e->m_iLength)));
+        IndexRemove(e, e->m_uIndexHash);
         if (prev) {
             prev->m_pNext = e->m_pNext;
-        } else {
+        } else if (e->m_pNext) {
             // The rest of the chain stays registered under the same crc.
+            element->m_value = e->m_pNext;
+        } else {
+            CrcIndexRemove(e->m_uCrc);
             m_dictionary.Remove(e->m_uCrc);
-            if (e->m_pNext) m_dictionary.Insert(e->m_uCrc, e->m_pNext);
         }
         e->m_pText = nullptr;
-        e->~TStrData();
-        m_pAllocator->Free(e);
+        FreeBlock(e);
         return;
     }
 }

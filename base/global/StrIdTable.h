@@ -11,7 +11,12 @@
 // on the table.
 // A side index, an open-addressed table of the live entries by a fast hash of
 // their bytes, finds a text already interned without computing its CRC; the
-// CRC is computed only for a new text, and stays the entry's key.
+// CRC is computed only for a new text, and stays the entry's key. A second
+// one finds the dictionary's element of a CRC without walking its bucket (the
+// 101 buckets hold thousands of ids). Freed entry blocks of up to 512 bytes
+// wait in lists by size for the next new text, so that interning and
+// dropping a text does not go to the block heap; the heap gets them back when
+// it runs out.
 #pragma once
 
 #include <atomic>
@@ -95,18 +100,39 @@ private:
     // Registers the empty entry under its crc.
     void Init();
 
-    // Intern inside a CExclusive.
-    TStrData* InternLocked(const char* pText, uint32_t uCrc, int32_t iLength);
+    using SElement = CRntPooledDictionary<uint32_t, TStrData*>::SElement;
+
+    // Intern inside a CExclusive; uHash is the text's fast hash.
+    TStrData* InternLocked(const char* pText, uint32_t uCrc, int32_t iLength, uint64_t uHash);
+    // CreateEntry with the crc's element (null when the crc is new) and the text's fast hash.
+    TStrData* CreateIn(SElement* pElement, const char* pText, uint32_t uCrc, int32_t iLength, uint64_t uHash);
+    // The dictionary's element of a crc, or null. Caller holds the lock.
+    SElement* FindCrc(uint32_t uCrc) const;
+    // Crc-index maintenance; a full or missing index only costs speed. Caller holds the lock.
+    void CrcIndexInsert(uint32_t uCrc, SElement* pElement);
+    void CrcIndexRemove(uint32_t uCrc);
+    bool CrcIndexGrow();
+    void CrcIndexDrop();
+    // An entry's block (entry and text), from the lists of freed blocks or the
+    // table's allocator; null when exhausted. Caller holds the lock.
+    void* AllocateBlock(int32_t iLength);
+    void FreeBlock(TStrData* pEntry);
+    // Every waiting block back to the table's allocator; false when none waited.
+    bool ReturnBlocks();
     // The live entry with these bytes through the side index, or null. Caller holds a CExclusive.
     TStrData* FindIndexed(const char* pText, int32_t iLength, uint64_t uHash) const;
     // One more reference to a live entry; false when its count already fell to 0. Inside a CExclusive.
     static bool TakeReference(TStrData* pEntry);
     // Side-index maintenance; a full or missing index only costs speed. Caller holds the lock.
-    void IndexInsert(TStrData* pEntry, uint64_t uHash);
-    void IndexRemove(TStrData* pEntry, uint64_t uHash);
+    void IndexInsert(TStrData* pEntry, uint32_t uIndexHash);
+    void IndexRemove(TStrData* pEntry, uint32_t uIndexHash);
     bool IndexGrow();
 
     static constexpr uint32_t kIndexInitialSlots = 4096;
+    static constexpr uint32_t kCrcIndexInitialSlots = 2048;
+    // Freed blocks wait by size in steps of 16 bytes, up to 512.
+    static constexpr uint32_t kBlockStep = 16;
+    static constexpr uint32_t kBlockClasses = 512 / kBlockStep + 1;
 
     static std::atomic<CStrIdTable*> s_pTable;
 
@@ -120,6 +146,18 @@ private:
     SIndexSlot* m_apIndex = nullptr;  // side index, m_uIndexMask + 1 slots
     uint32_t m_uIndexMask = 0;
     uint32_t m_uIndexCount = 0;
+
+    // One slot of the crc index: a crc and its dictionary element (null: a free slot).
+    struct SCrcSlot {
+        uint32_t uCrc;
+        SElement* pElement;
+    };
+    SCrcSlot* m_apCrcIndex = nullptr;  // m_uCrcMask + 1 slots
+    uint32_t m_uCrcMask = 0;
+    uint32_t m_uCrcCount = 0;
+
+    // Freed blocks by size class, linked through their first word.
+    void* m_apFreeBlocks[kBlockClasses] = {};
 
     mem::IAllocator* m_pAllocator;
     CRntPooledDictionary<uint32_t, TStrData*> m_dictionary;

@@ -1,6 +1,6 @@
 // TStrData: the shared entry of one interned text: the text, its CRC-32, its
-// length, the number of ids that point at it and the next entry of the same
-// CRC. The count is atomic: ids are copied and dropped on the pack loader's
+// length, the number of ids that point at it, the hash the table's side index
+// keeps and the next entry of the same CRC. The count is atomic: ids are copied and dropped on the pack loader's
 // thread too.
 #pragma once
 
@@ -14,6 +14,7 @@ struct TStrData {
     uint32_t m_uCrc;                   // ComputeCrc32 of the bytes, the zero not included
     int32_t m_iLength;                 // number of characters
     std::atomic<int32_t> m_iRefCount;  // ids pointing here; not kept for the empty entry
+    uint32_t m_uIndexHash;             // the table's side-index hash of the text (in the padding)
     TStrData* m_pNext;                 // next entry with the same crc, null at the end
 };
 

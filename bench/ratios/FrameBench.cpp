@@ -1,9 +1,9 @@
 // The demo room's frame against the floor of the same stack (see FrameBench.h).
 #include "bench/ratios/FrameBench.h"
 
-#include <GL/gl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -23,10 +23,12 @@
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
 #include "bench/ratios/GlReference.h"
+#include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/GlHeaders.h"
 #include "platform/d3d9/Surface.h"
 #include "platform/d3d9/TestControls.h"
 #include "platform/d3d9/VertexDeclaration.h"
@@ -83,6 +85,7 @@ struct SChildState {
     int iReadyFor = 0;
     int iRound = 0;
     bool bReady = false;
+    bool bNewGameAsked = false;
     std::vector<double> room[kRounds];
     std::vector<double> floor[kRounds];
     std::vector<double> reference[kRounds];
@@ -163,10 +166,21 @@ double TimeBlock(TFrame frame, double& fCpuMs) {
     return (NowMs() - t0) / kFramesPerRound;
 }
 
+// The main menu waits for the player: its "NEW GAME" is asked for once, as the room tests do.
+void AskForNewGame(SChildState& s) {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (s.bNewGameAsked || pManager == nullptr || pManager->IsGameModeChangePending()) return;
+    const char* szMode = pManager->GetCurrentGameModeName();
+    if (szMode == nullptr || std::strcmp(szMode, "MAINMENU") != 0 || g_pScriptState == nullptr) return;
+    s.bNewGameAsked = true;
+    if (luaL_dostring(g_pScriptState, "Init.NewGame()") != 0) lua_pop(g_pScriptState, 1);
+}
+
 int ChildFrame() {
     SChildState& s = *g_pChild;
     const int iResult = RunFrame();
     if (!s.bReady) {
+        AskForNewGame(s);
         ++s.iWaited;
         s.iReadyFor = IsRoomReady() ? s.iReadyFor + 1 : 0;
         if (s.iReadyFor >= kSettleFrames) s.bReady = true;

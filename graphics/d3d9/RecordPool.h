@@ -21,19 +21,28 @@ public:
     }
     // Gives a live record back; other pointers are ignored.
     void Free(T* p) {
-        if (!IsLive(p)) return;
-        const uint32_t uIndex = static_cast<uint32_t>(p - &m_aRecords[0]);
+        uint32_t uIndex = 0;
+        if (!IndexOf(p, uIndex) || m_free.IsFree(uIndex)) return;
         m_aRecords[uIndex] = T();
         m_free.Set(uIndex, false);
     }
-    // True when the pointer is a record of this pool that is in use.
+    // True when the pointer is a record of this pool that is in use (the start
+    // of one: a pointer into a record is none).
     bool IsLive(const T* p) const {
-        if (p < &m_aRecords[0] || p >= &m_aRecords[0] + N) return false;
-        return !m_free.IsFree(static_cast<uint32_t>(p - &m_aRecords[0]));
+        uint32_t uIndex = 0;
+        return IndexOf(p, uIndex) && !m_free.IsFree(uIndex);
     }
     uint32_t GetFreeCount() const { return m_free.GetFreeCount(); }
 
 private:
+    // The index of the record p points at; false for any other pointer.
+    bool IndexOf(const T* p, uint32_t& uIndex) const {
+        const uintptr_t offset = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(&m_aRecords[0]);
+        if (offset % sizeof(T) != 0 || offset / sizeof(T) >= N) return false;
+        uIndex = static_cast<uint32_t>(offset / sizeof(T));
+        return true;
+    }
+
     T m_aRecords[N];
     base::global::CBitField<N> m_free;
 };

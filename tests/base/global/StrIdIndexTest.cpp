@@ -97,3 +97,46 @@ TEST(StrIdIndex, TextsOfEveryLengthDifferingInOneByteAreTheirOwnIds) {
         EXPECT_EQ(ByCrc(texts[i]), ids[i]->GetData()) << texts[i];
     }
 }
+
+namespace {
+
+// Interns texts of one size until the table's arena is full; the number that fit.
+size_t FillTable(size_t uTextBytes, char cFill, std::vector<CStrId>& ids) {
+    for (int i = 0; i < 200000; ++i) {
+        std::string text(uTextBytes, cFill);
+        const std::string number = std::to_string(i);
+        text.replace(0, number.size(), number);
+        CStrId id(text.c_str());
+        if (id.IsEmpty()) return ids.size();
+        ids.push_back(id);
+    }
+    return ids.size();
+}
+
+}  // namespace
+
+// Dropped entries wait for new texts of their size; texts of another size get
+// their room back once the arena is full, and every text stays findable (the
+// indexes that could not grow are gone by then).
+TEST(StrIdIndex, DroppedEntriesGiveTheirRoomToTextsOfAnotherSize) {
+    std::vector<CStrId> ids;
+    const size_t large = FillTable(200, 'w', ids);
+    ASSERT_GT(large, 5000u);
+    EXPECT_STREQ(ids[7].GetText(), ("7" + std::string(199, 'w')).c_str());
+    ids.clear();
+    const size_t small = FillTable(100, 'v', ids);
+    // Without the waiting blocks back in the full arena hardly one would fit (the
+    // heap's block records, which the dictionary's elements between the holes
+    // also take, bound how many more).
+    EXPECT_GT(small, large / 4) << "the larger texts' blocks went back to the table's allocator";
+    for (size_t i : {size_t{0}, small / 2, small - 1}) {
+        const std::string number = std::to_string(i);
+        std::string text(100, 'v');
+        text.replace(0, number.size(), number);
+        EXPECT_EQ(ByCrc(text), ids[i].GetData()) << text;
+        EXPECT_EQ(CStrId(text.c_str()), ids[i]) << text;
+    }
+    ids.clear();
+    CStrId again(("7" + std::string(199, 'w')).c_str());
+    EXPECT_EQ(again.GetRefCount(), 1);
+}

@@ -46,6 +46,30 @@ TEST(TextCompare, FoldedEqualityMatchesTheFoldTableForEveryBytePair) {
     EXPECT_TRUE(detail::EqualsFolded("", "", 0));
 }
 
+// The hash read a word at a time gives the byte loop's hash and length for
+// every length across three words and every place of the text in its first
+// word, with the bytes around the text not zero (they must not count).
+TEST(TextCompare, WordHashMatchesTheByteLoopAtEveryLengthAndPlace) {
+    const char kBytes[] = "aZ_/Q9\x80m\xE1{@`zA";
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t length = 0; length <= 25; ++length) {
+            alignas(8) char buffer[48];
+            std::memset(buffer, 'x', sizeof(buffer));
+            for (size_t i = 0; i < length; ++i) buffer[offset + i] = kBytes[(i * 5 + offset) % (sizeof(kBytes) - 1)];
+            buffer[offset + length] = '\0';
+            const char* text = buffer + offset;
+            size_t byWords = 99, byBytes = 77;
+            EXPECT_EQ(detail::ElfHash<false>(text, &byWords), detail::ElfHashBytes<false>(text, &byBytes))
+                << "length " << length << " offset " << offset;
+            EXPECT_EQ(byWords, length);
+            EXPECT_EQ(byBytes, length);
+            EXPECT_EQ(detail::ElfHash<true>(text, &byWords), detail::ElfHashBytes<true>(text, &byBytes))
+                << "length " << length << " offset " << offset;
+            EXPECT_EQ(byWords, length);
+        }
+    }
+}
+
 // The kept hashes follow every change of the text.
 TEST(TextCompare, StringKeepsBothHashesOfItsCurrentText) {
     auto expectHashes = [](const CRntString& s, const char* pszWhat) {
