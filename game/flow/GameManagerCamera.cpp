@@ -83,7 +83,7 @@ void CGameManager::FollowPlayerWithIdleCamera() {
     // Between levels there is no player; a camera may lack its component.
     if (pCamera == nullptr || pPlayer == nullptr) return;
     CComponent* pCameraComponent = pCamera->GetCachedComponent(E_CACHED_CAMERA);
-    if (pCameraComponent == nullptr) return;
+    if (pCameraComponent == nullptr) return;  // see above
     if (CTypedObject::IsA(pCameraComponent, CCameraComponent::GetStaticType()) &&
         static_cast<CCameraComponent*>(pCameraComponent)->GetTopCtrl() != nullptr) {
         return;

@@ -57,7 +57,7 @@ float ReadFloatOrZero(CBlackboard::CSection* pSection, const char* szName) {
 CRntString CallForText(const char* szName) {
     // As with every script call, without a script state nothing runs.
     lua_State* pState = g_pScriptState;
-    if (pState == nullptr) return CRntString("");
+    if (pState == nullptr) return CRntString("");  // see above
     const int iTop = lua_gettop(pState);
     CRntString sResult("");
     if (LuaPushDottedFunction(pState, szName) && lua_pcall(pState, 0, 1, 0) == 0 && lua_type(pState, -1) == LUA_TSTRING)

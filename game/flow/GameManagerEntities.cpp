@@ -451,7 +451,7 @@ CEntity* CGameManager::GetFirstInstanceOfCharClass(const CRntString& sClassName)
 // Without a loaded level there are no scenario entities to count.
 int32_t CGameManager::CountInstancesOfCharClass(const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
-    if (pEntities == nullptr) return 0;
+    if (pEntities == nullptr) return 0;  // between levels there is no scenario
     int32_t iCount = 0;
     for (CEntity* pEntity : *pEntities) {
         if (IsOfCharClass(pEntity, sClassName)) ++iCount;
@@ -461,7 +461,7 @@ int32_t CGameManager::CountInstancesOfCharClass(const CRntString& sClassName) co
 
 int32_t CGameManager::CountAliveInstancesOfCharClass(const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
-    if (pEntities == nullptr) return 0;
+    if (pEntities == nullptr) return 0;  // between levels there is no scenario
     int32_t iCount = 0;
     for (CEntity* pEntity : *pEntities) {
         if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity)) ++iCount;
@@ -471,7 +471,7 @@ int32_t CGameManager::CountAliveInstancesOfCharClass(const CRntString& sClassNam
 
 CEntity* CGameManager::GetFirstAliveInstanceOfCharClass(const CRntString& sClassName) const {
     const CRntList<CEntity*>* pEntities = ScenarioEntities();
-    if (pEntities == nullptr) return nullptr;
+    if (pEntities == nullptr) return nullptr;  // between levels there is no scenario
     for (CEntity* pEntity : *pEntities) {
         if (IsOfCharClass(pEntity, sClassName) && IsAlive(pEntity)) return pEntity;
     }

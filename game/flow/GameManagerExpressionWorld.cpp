@@ -55,7 +55,7 @@ bool CGameManagerExpressionWorld::GetDamageTime(const base::global::CRntString& 
 float CGameManagerExpressionWorld::GetLastCombatTime() {
     // The statistics live from the game manager's start-up to its shut-down.
     const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
-    if (pStats == nullptr) return 0.0f;
+    if (pStats == nullptr) return 0.0f;  // see above
     const float fDamage = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE);
     const float fOther = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE_OTHER);
     return fDamage > fOther ? fDamage : fOther;

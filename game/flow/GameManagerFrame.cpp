@@ -206,9 +206,9 @@ void CGameManager::UpdateEntities(float fStep, bool bUpdateCamera) {
 void CGameManager::PlaceSoundListener(CEntity* pPlayer, CEntity* pCamera) {
     // No sound system (outside the sound manager's Init and Shutdown), or a camera without its component.
     sound::ISoundSystem* pSound = SoundSystem();
-    if (pSound == nullptr) return;
+    if (pSound == nullptr) return;  // see above
     const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
-    if (pCameraComponent == nullptr) return;
+    if (pCameraComponent == nullptr) return;  // see above
     CVector3D vPosition;
     CVector3D vTarget;
     CVector3D vUp;

@@ -43,7 +43,7 @@ void CGameManager::UpdateLabel(int32_t iSlot, float fDt) {
         label.vPosition += label.vVelocity * fDt;
         // The GUI made no display for it, or destroyed it (its shut-down runs first).
         GUI::CLabel* pLabel = static_cast<GUI::CLabel*>(label.display.Get());
-        if (pLabel == nullptr) return;
+        if (pLabel == nullptr) return;  // see above
         char szText[64];
         std::snprintf(szText, sizeof(szText), "%.0f", static_cast<double>(label.fValue));
         int iX = 0;
@@ -77,7 +77,7 @@ GUI::CDisplayObjectRef CGameManager::CreateNumberLabel(const char* szName) {
     GUI::CDisplayObjectContainer* pRoot = pGui != nullptr ? pGui->GetRoot() : nullptr;
     if (pRoot == nullptr) return GUI::CDisplayObjectRef();  // tools and tests without a GUI
     GUI::CLabel* pLabel = GUI::CLabel::Create(szName);
-    if (pLabel == nullptr) return GUI::CDisplayObjectRef();
+    if (pLabel == nullptr) return GUI::CDisplayObjectRef();  // creation refused
     if (const GUI::CStage* pStage = pGui->FindStage("Up")) pLabel->SetStage(pStage->GetSceneSlot());
     // It fades to transparent, its colour kept.
     pLabel->SetFadeColor(engine::spatial::CColor(-1.0f, -1.0f, -1.0f, 0.0f));

@@ -99,7 +99,7 @@ bool CGameManager::ApplyLogicFXPreset(CLogicFXPreset* pPreset, const CVector3D& 
 
     // Without a game camera (front end, tests) a preset has no shake to run.
     CCameraComponent* pCamera = CCameraComponent::Of(GetCamera());
-    if (pCamera == nullptr) return true;
+    if (pCamera == nullptr) return true;  // see above
     pCamera->RemoveShakes();
     if (pPreset->m_fShakeTime <= 0.0f) return true;
 

@@ -46,7 +46,7 @@ CRntString GameTitle() {
 bool CGameManager::WaitForSaveThread() {
     // Without a save-data manager (shut down, or never made) no thread runs.
     CSaveDataManager* pSaveData = CSaveDataManager::GetInstancePtr();
-    if (pSaveData == nullptr) return true;
+    if (pSaveData == nullptr) return true;  // see above
     const auto start = std::chrono::steady_clock::now();
     while (pSaveData->IsSaveDataBusy() && pSaveData->IsRunning()) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -265,7 +265,7 @@ void CGameManager::OnSaveDataRequestDone(CSaveDataRequest* pRequest, int32_t iRe
     PROJECT_ASSERT(pRequest != nullptr);
     // A result may arrive after the game manager's shut-down: nobody waits for it then.
     CGameManager* pManager = GetInstancePtr();
-    if (pManager == nullptr) return;
+    if (pManager == nullptr) return;  // see above
     pManager->m_SaveRequest.SetResult(*pRequest, iResult);
 }
 

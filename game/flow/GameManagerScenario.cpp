@@ -465,7 +465,7 @@ void CGameManager::FlushPackDevice() {
 
 void CGameManager::ReleasePacks(int32_t iMode) {
     base::packages::CPackManagerDevice* pDevice = PackDevice();
-    if (pDevice == nullptr) return;
+    if (pDevice == nullptr) return;  // no pack device mounted, nothing to release
     switch (iMode) {
         case 0: pDevice->UnmountAll(false); break;
         case 1:

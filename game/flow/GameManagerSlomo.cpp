@@ -42,7 +42,7 @@ bool PushFunction(lua_State* pState, const char* szName) {
 void CallWithParams(const char* szFunction, const char* szFormat, CProps* pParams) {
     // As with every script call, without a script state nothing runs.
     lua_State* pState = g_pScriptState;
-    if (pState == nullptr) return;
+    if (pState == nullptr) return;  // see above
     const int iTop = lua_gettop(pState);
     if (!PushFunction(pState, szFunction)) return;
     const int iArgs = pParams != nullptr ? static_cast<int>(std::strlen(szFormat)) : 0;

@@ -47,7 +47,7 @@ void CGameManager::InstallOverlayListener() {
 
 void CGameManager::OnOverlayActivated(bool bActive) {
     sound::ISoundSystem* pSound = SoundSystem();
-    if (pSound == nullptr) return;
+    if (pSound == nullptr) return;  // no sound system outside its Init and Shutdown
     if (bActive) {
         pSound->PauseAllStreams();
     } else {
@@ -89,7 +89,7 @@ void CGameManager::ImportSystemScripts() {
 
 void CGameManager::PublishSoundStats() {
     sound::ISoundSystem* pSound = SoundSystem();
-    if (pSound == nullptr) return;
+    if (pSound == nullptr) return;  // no sound system outside its Init and Shutdown
     pSound->Update(kStatsSoundStep);
     base::stats::SetStat("NUM_SOUNDS", static_cast<float>(pSound->GetActiveActorCount()));
 }

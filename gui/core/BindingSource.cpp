@@ -42,7 +42,7 @@ bool SameBindingValue(CRntFile& a, CRntFile& b, char cLetter) {
 
 void SplitBindingSpec(const char* pszText, const char* pszSeparator, base::global::CRntVector<CRntString>& parts) {
     parts.Resize(0);
-    if (pszText == nullptr) return;
+    if (pszText == nullptr) return;  // no text, no parts
     const size_t uSeparator = std::strlen(pszSeparator);
     const char* pStart = pszText;
     while (true) {
@@ -50,7 +50,7 @@ void SplitBindingSpec(const char* pszText, const char* pszSeparator, base::globa
         CRntString sPart("");
         sPart.Append(pStart, static_cast<int32_t>(pFound != nullptr ? pFound - pStart : std::strlen(pStart)));
         parts.PushBack(sPart);
-        if (pFound == nullptr) return;
+        if (pFound == nullptr) return;  // last part read
         pStart = pFound + uSeparator;
     }
 }

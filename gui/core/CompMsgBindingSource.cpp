@@ -48,15 +48,15 @@ void CCompMsgBindingSource::Resolve() {
     m_component.Reset();
     // Tools and tests may run the GUI without a game manager: no entity to find.
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return;
+    if (pManager == nullptr) return;  // see above
     CRntString sName = m_sEntity;
     if (m_sEntity == "[PLAYER]") {
         CEntity* pPlayer = pManager->GetPlayer();
-        if (pPlayer == nullptr) return;
+        if (pPlayer == nullptr) return;  // no player yet: resolved again on the next poll
         sName = pPlayer->GetName();
     }
     CEntity* pEntity = pManager->FindEntity(sName);
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // the entity named by the binding may not exist yet
     m_entity.Assign(pEntity->GetWeakRefTarget());
     if (CComponent* pComponent = pEntity->GetComponentByName(m_sComponent.CStr()))
         m_component.Assign(pComponent->GetWeakRefTarget());
@@ -66,7 +66,7 @@ bool CCompMsgBindingSource::Poll() {
     if (!m_bAccepted) return false;
     if (m_entity.Get() == nullptr) Resolve();
     CEntity* pEntity = m_entity.Get();
-    if (pEntity == nullptr || m_component.Get() == nullptr) return false;
+    if (pEntity == nullptr || m_component.Get() == nullptr) return false;  // source not resolved yet
     SComponentMessage message(m_sComponent, m_sMessage, E_MESSAGE_QUERY);
     for (const CRntString& sArgument : m_arguments)
         message.m_Parameters.WriteFormatUnchecked("s", sArgument.CStr() != nullptr ? sArgument.CStr() : "");

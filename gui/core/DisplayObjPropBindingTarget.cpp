@@ -27,7 +27,7 @@ CDisplayObject* CDisplayObjPropBindingTarget::FindObject() const {
     // Tools and tests may bind before the GUI manager exists.
     const CGUIManager* pGUI = CGUIManager::GetInstancePtr();
     CDisplayObjectContainer* pRoot = pGUI != nullptr ? pGUI->GetRoot() : nullptr;
-    if (pRoot == nullptr) return nullptr;
+    if (pRoot == nullptr) return nullptr;  // no GUI manager, or not started
     if (m_sPath == "[Root]") return pRoot;
     return pRoot->FindDescendant(m_sPath);
 }
@@ -39,7 +39,7 @@ void CDisplayObjPropBindingTarget::SetValue(base::file::CRntFile& value) {
         pObject = FindObject();
         m_object = CDisplayObjectRef(pObject);
     }
-    if (pObject == nullptr) return;
+    if (pObject == nullptr) return;  // the bound path names no object (yet)
     const char cLetter = m_pBinding->GetValueLetter();
     SBindingValue v;
     if (!ReadBindingValue(value, cLetter, v)) return;

@@ -166,7 +166,7 @@ void CDisplayObject::Update(float fDt) {
             // A "Disabled" handler may destroy this object.
             const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
             SetEnabled(false);
-            if (self.Get() == nullptr) return;
+            if (self.Get() == nullptr) return;  // the handler destroyed this object
         }
     }
     if (AreGlobalsStale()) UpdateGlobals();
@@ -616,7 +616,7 @@ void CDisplayObject::HandleEvent(SGUIEvent& event) {
         case E_GUI_EVENT_ACTIVATE_RELEASED: OnActivateReleased(event); break;
         default: break;  // no handler operation; the table still runs
     }
-    if (self.Get() == nullptr) return;
+    if (self.Get() == nullptr) return;  // a handler destroyed this object
     CallEventHandlers(event);
 }
 
@@ -938,7 +938,7 @@ void CDisplayObject::SetFocusable(bool bFocusable) {
 void CDisplayObject::RefreshFocusRegistration() {
     // Tools and tests build display objects without a GUI manager.
     CGUIManager* pGui = CGUIManager::GetInstancePtr();
-    if (pGui == nullptr) return;
+    if (pGui == nullptr) return;  // no GUI manager
     const SDisplayPlacement& global = GetGlobals();
     if (m_bInitialised && m_bFocusable && global.m_bEnabled && global.m_bInDisplayList)
         pGui->RegisterDisplayObject(this);
@@ -1014,7 +1014,7 @@ void CDisplayObject::OnSkinDestroyed(CSkin* pSkin) {
 void CDisplayObject::ApplySkinItem(CDisplayObjectDef* pDef) {
     RemoveSkinItem();
     m_pAppliedSkinItemType = pDef;
-    if (pDef == nullptr) return;
+    if (pDef == nullptr) return;  // no skin item: the old one is removed only
     // Item types whose "SkinItemType" entries switch to each other in a ring
     // would apply without end: the switches nest only so deep.
     static int32_t s_iSwitchDepth = 0;
@@ -1026,7 +1026,7 @@ void CDisplayObject::ApplySkinItem(CDisplayObjectDef* pDef) {
 }
 
 void CDisplayObject::RemoveSkinItem() {
-    if (m_pAppliedSkinItemType == nullptr) return;
+    if (m_pAppliedSkinItemType == nullptr) return;  // no skin item applied
     ForgetSkinItem();
 }
 

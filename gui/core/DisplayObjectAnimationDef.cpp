@@ -81,7 +81,7 @@ CTrackSet* FindTrack(CTrackSet& rootSet, const CRntString& sPropertyPath, int32_
         CRntString::Split(sSetPath.CStr(), ".", parts);
         for (const CRntString& sPart : parts) {
             pSet = pSet->FindChildSet(sPart);
-            if (pSet == nullptr) return nullptr;
+            if (pSet == nullptr) return nullptr;  // the path names no track set
         }
     }
     iIndex = pSet->FindTrackIndex(sProperty);

@@ -82,7 +82,8 @@ bool CDisplayObjectContainer::LinkChild(CDisplayObject* pChild, bool bFirst) {
     if (pChild->GetParent() != nullptr) {
         // The "Disabled" handlers may destroy this container too.
         const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
-        if (!LeaveParent(pChild) || self.Get() == nullptr) return false;
+        if (!LeaveParent(pChild) || self.Get() == nullptr)
+            return false;  // refused, or this container was destroyed on the way
         // ... or give it a child of that name meanwhile: the child stays out of any parent.
         if (FindChild(pChild->GetName()) != nullptr) return false;
     }
@@ -122,7 +123,7 @@ CDisplayObject* CDisplayObjectContainer::FindDescendant(const CRntString& sPath)
         if (!pAt->IsA(GetStaticType())) return nullptr;
         const auto* pContainer = static_cast<const CDisplayObjectContainer*>(pAt);
         pAt = pContainer->FindChild(e->m_value);
-        if (pAt == nullptr) return nullptr;
+        if (pAt == nullptr) return nullptr;  // the path names no child
     }
     return pAt == this ? nullptr : const_cast<CDisplayObject*>(pAt);
 }
@@ -171,7 +172,7 @@ void CDisplayObjectContainer::EnterParent(CDisplayObject* pChild) {
         const base::global::CWeakPtr<CTypedObject> child(pChild->GetWeakRefTarget());
         SGUIEvent event(pChild, E_GUI_EVENT_ENABLED, nullptr);
         event.Dispatch();
-        if (child.Get() == nullptr) return;
+        if (child.Get() == nullptr) return;  // the handler destroyed the child
     }
     pChild->OnParentChanged();
 }
@@ -205,7 +206,7 @@ void CDisplayObjectContainer::SetLayout(const CRntString& sClassName, CProps* pP
     m_pLayout = nullptr;
     // An unknown class, or one that is no layout, leaves the container without one.
     CLayout* pLayout = CreateTypedObjectByName<CLayout>(sClassName, base::mem::E_ALLOC_GUI);
-    if (pLayout == nullptr) return;
+    if (pLayout == nullptr) return;  // see above
     m_pLayout = pLayout;
     pLayout->SetOwner(this);
     if (pProps != nullptr) pLayout->ApplyParams(*pProps);
@@ -244,7 +245,7 @@ void CDisplayObjectContainer::Update(float fDt) {
         for (auto* n = m_children.GetHead(); n != nullptr;) {
             auto* pNext = n->m_pNext;
             n->m_value->Update(fDt);
-            if (self.Get() == nullptr) return;
+            if (self.Get() == nullptr) return;  // a child's update destroyed this container
             n = pNext;
         }
     }
@@ -363,7 +364,7 @@ void CDisplayObjectContainer::ApplyDefinition(CProps& props) {
 
 void CDisplayObjectContainer::ApplySkinItem(CDisplayObjectDef* pDef) {
     CDisplayObject::ApplySkinItem(pDef);
-    if (pDef == nullptr) return;
+    if (pDef == nullptr) return;  // no skin item: the children keep theirs
     for (CDisplayObjectDef* pChildDef : pDef->GetChildDefs()) {
         if (CDisplayObject* pChild = FindChild(pChildDef->GetName())) {
             pChild->ApplySkinItem(pChildDef);
@@ -385,7 +386,7 @@ void CDisplayObjectContainer::ApplySkinItem(CDisplayObjectDef* pDef) {
 }
 
 void CDisplayObjectContainer::RemoveSkinItem() {
-    if (m_pAppliedSkinItemType == nullptr) return;
+    if (m_pAppliedSkinItemType == nullptr) return;  // no skin item applied
     base::global::CRntVector<CDisplayObject*> made;
     for (auto* n = m_children.GetHead(); n != nullptr; n = n->m_pNext) {
         CDisplayObject* pChild = n->m_value;

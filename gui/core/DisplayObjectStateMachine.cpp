@@ -36,7 +36,7 @@ CDisplayObjectState* CDisplayObjectStateMachine::FindState(const CRntString& sNa
 
 void CDisplayObjectStateMachine::SetState(const CRntString& sName, bool bForce) {
     CDisplayObjectState* pState = FindState(sName);
-    if (pState == nullptr) return;
+    if (pState == nullptr) return;  // no state of that name: the current one stays
     // A forced change is never lost to a later one.
     if (m_pPending != nullptr && m_bPendingForce) ChangeState(m_pPending, true);
     m_pPending = pState;
@@ -57,14 +57,14 @@ bool CDisplayObjectStateMachine::ChangeState(CDisplayObjectState* pState, bool b
 
 void CDisplayObjectStateMachine::ResetCurrentState() {
     CDisplayObjectState* pTarget = m_pPending != nullptr ? m_pPending : m_pCurrent;
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no state entered yet
     if (m_pPending != nullptr && m_bPendingForce) ChangeState(m_pPending, true);
     m_pPending = pTarget;
     m_bPendingForce = true;
 }
 
 void CDisplayObjectStateMachine::EnterPendingState() {
-    if (m_pPending == nullptr) return;
+    if (m_pPending == nullptr) return;  // nothing pending
     CDisplayObjectState* pPending = m_pPending;
     const bool bForce = m_bPendingForce;
     m_pPending = nullptr;

@@ -58,9 +58,9 @@ const CEventHandlerTable::TConnections* CEventHandlerTable::FindConnections(int3
 
 void CEventHandlerTable::CallEventHandlers(SGUIEvent& event, CDisplayObject* pHolder) {
     PROJECT_ASSERT(pHolder != nullptr);
-    if (event.m_bStopped || event.GetTarget() == nullptr) return;
+    if (event.m_bStopped || event.GetTarget() == nullptr) return;  // the target died while the event travelled
     auto* pElement = m_lists.FindByName(SKindKey(event.m_iType).m_acText);
-    if (pElement == nullptr) return;
+    if (pElement == nullptr) return;  // no handler for this kind
     TConnections& connections = pElement->GetValue();
     const base::global::CWeakPtr<CTypedObject> holder(pHolder->GetWeakRefTarget());
     ++m_iWalks;

@@ -65,7 +65,7 @@ CDisplayObject* Live(const CWeakPtr<CTypedObject>& ref) { return static_cast<CDi
 }  // namespace
 
 EGUIEvent GetGUIEventTypeByName(const char* pName) {
-    if (pName == nullptr) return E_GUI_EVENT_NONE;
+    if (pName == nullptr) return E_GUI_EVENT_NONE;  // no name, no event
     const size_t uLength = std::strlen(pName);
     for (int32_t i = 0; i < E_GUI_EVENT_COUNT; ++i)
         if (std::strlen(kEventNames[i]) == uLength && CRntString::Compare(kEventNames[i], pName) == 0)
@@ -95,7 +95,7 @@ CProps* SGUIEvent::GetProps() {
 
 void SGUIEvent::Dispatch() {
     CDisplayObject* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // the target is gone
     // The path is taken before any handler runs, root first. Its entries are
     // weak: an ancestor destroyed meanwhile (the target having left it) is skipped.
     TPath path;
@@ -104,7 +104,7 @@ void SGUIEvent::Dispatch() {
 
     m_iPhase = kPhaseCapture;
     for (auto* n = path.GetHead(); n != nullptr; n = n->m_pNext) {
-        if (m_bStopped || GetTarget() == nullptr) return;
+        if (m_bStopped || GetTarget() == nullptr) return;  // stopped, or the target died on the way
         if (CDisplayObject* pAncestor = Live(n->m_value)) pAncestor->HandleEvent(*this);
     }
 
@@ -116,7 +116,7 @@ void SGUIEvent::Dispatch() {
     if (!m_bBubbles) return;
     m_iPhase = kPhaseBubbling;
     for (auto* n = path.GetTail(); n != nullptr; n = n->m_pPrev) {
-        if (m_bStopped || GetTarget() == nullptr) return;
+        if (m_bStopped || GetTarget() == nullptr) return;  // stopped, or the target died on the way
         if (CDisplayObject* pAncestor = Live(n->m_value)) pAncestor->HandleEvent(*this);
     }
 }

@@ -144,7 +144,7 @@ void CGUIManager::Init() {
 }
 
 void CGUIManager::Update(float fDt) {
-    if (m_pRoot == nullptr) return;
+    if (m_pRoot == nullptr) return;  // not started, or shut down
     UpdateInput(fDt);
     RefreshBindings(fDt);
     if (!m_focused.IsAlive() && !m_focusables.IsEmpty()) FocusNext();
@@ -158,7 +158,7 @@ void CGUIManager::Update(float fDt) {
 }
 
 void CGUIManager::Shutdown() {
-    if (m_pRoot == nullptr) return;
+    if (m_pRoot == nullptr) return;  // not started, or shut down already
     CallLuaFunctionUnchecked("GUIManager.OnDestroying", "");
     if (m_pMessageManager != nullptr) base::mem::Delete(m_pMessageManager);
     m_pMessageManager = nullptr;
@@ -199,7 +199,7 @@ void CGUIManager::ApplyScreenSize() {
     SlotSize(0, fWidth, fHeight);
     m_fScreenScaleX = fWidth / kDesignWidth;
     m_fScreenScaleY = fHeight / kDesignHeight;
-    if (m_pRoot == nullptr) return;
+    if (m_pRoot == nullptr) return;  // before the root exists only the scale is kept
     m_pRoot->InvalidateContent();
     m_pRoot->Update(0.0f);
     m_pRoot->Redraw();
@@ -251,7 +251,7 @@ void CGUIManager::ForceRefreshBinding(const char* pszName) {
 }
 
 CBinding* CGUIManager::FindBinding(const char* pszName) const {
-    if (pszName == nullptr) return nullptr;
+    if (pszName == nullptr) return nullptr;  // no name, no binding
     for (CBinding* pBinding : m_bindings)
         if (pBinding->GetName() == pszName) return pBinding;
     return nullptr;
@@ -302,7 +302,7 @@ void CGUIManager::LoadSkin(const char* pszName) {
 
 void CGUIManager::DestroySkin(const char* pszName) {
     CSkin* pSkin = FindSkin(pszName);
-    if (pSkin == nullptr) return;
+    if (pSkin == nullptr) return;  // no skin of that name
     // No object keeps a definition of the skin.
     if (m_pRoot != nullptr) m_pRoot->OnSkinDestroyed(pSkin);
     if (m_pDefaultSkin == pSkin) m_pDefaultSkin = nullptr;
@@ -362,7 +362,7 @@ void CGUIManager::ShowStage(const char* pszName) {
 }
 
 void CGUIManager::RefreshRoot() {
-    if (m_pRoot == nullptr) return;
+    if (m_pRoot == nullptr) return;  // not started, or shut down
     m_pRoot->Update(0.0f);
     m_pRoot->Redraw();
 }
@@ -428,9 +428,9 @@ CDisplayObjectRef CGUIManager::CallCreate(const char* pszLibrary, const char* ps
 }
 
 CDisplayObject* CGUIManager::CreateDisplayObjectOfType(const CType* pType) {
-    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
+    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;  // unknown or abstract type
     CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_GUI);
-    if (pObject == nullptr) return nullptr;
+    if (pObject == nullptr) return nullptr;  // the factory may refuse
     if (!pObject->IsA(CDisplayObject::GetStaticType())) {
         base::mem::Delete(pObject);
         return nullptr;
@@ -439,7 +439,7 @@ CDisplayObject* CGUIManager::CreateDisplayObjectOfType(const CType* pType) {
 }
 
 void CGUIManager::DestroyDisplayObject(CDisplayObject* pObject) {
-    if (pObject == nullptr) return;
+    if (pObject == nullptr) return;  // destroying nothing is allowed, as with delete
     CDisplayObjectContainer::Unlink(pObject);
     pObject->Release();
     base::mem::Delete(pObject);
@@ -491,7 +491,7 @@ CFont* CGUIManager::GetEngineFont(const char* pszName, int32_t iSlot) {
     const CRntString& sFile = e->GetValue().m_sFontFile;
     if (m_pEngineFonts[iSlot] == nullptr) {
         m_pEngineFonts[iSlot] = base::mem::New<CRntHash<CFont*>>(base::mem::E_ALLOC_GUI, 37u);
-        if (m_pEngineFonts[iSlot] == nullptr) return nullptr;
+        if (m_pEngineFonts[iSlot] == nullptr) return nullptr;  // allocation refused
     }
     CRntHash<CFont*>& fonts = *m_pEngineFonts[iSlot];
     if (auto* pFound = fonts.Find(sFile)) return pFound->GetValue();
@@ -558,7 +558,7 @@ CGUIManager::SSprite2DPool* CGUIManager::FindPoolOf(CSprite2D* pSprite) const {
 }
 
 void CGUIManager::ReleaseSprite2D(CSprite2D* pSprite) {
-    if (pSprite == nullptr) return;
+    if (pSprite == nullptr) return;  // releasing nothing is allowed
     CEngine* pEngine = CEngine::GetInstance();
     SSprite2DPool* pPool = FindPoolOf(pSprite);
     pSprite->SetVisible(false);
@@ -629,7 +629,7 @@ CSpriteSheetItem* CGUIManager::AddSpriteSheetItem(const char* pszItem, const cha
         if (props.GetType(s_width) == 'i') props.GetInt(s_width, iWidth, false);
         if (props.GetType(s_height) == 'i') props.GetInt(s_height, iHeight, false);
         pSheet = AddSpriteSheet(pszSheetName, static_cast<float>(iWidth), static_cast<float>(iHeight));
-        if (pSheet == nullptr) return nullptr;
+        if (pSheet == nullptr) return nullptr;  // allocation refused
     }
     CSpriteSheetItem* pItem = pSheet->AddItem(CRntString(pszItem), props);
     if (pItem != nullptr && FindSpriteSheetItem(pszItem) == nullptr) m_spriteSheetItems.Insert(pszItem, pItem);
@@ -640,7 +640,7 @@ void CGUIManager::SetSpriteSheetItemAlias(const char* pszAlias, const char* pszI
     PROJECT_ASSERT(pszAlias != nullptr && pszItem != nullptr);
     AddSpriteSheet(kAliasSheet, 0.0f, 0.0f);
     DestroySpriteSheetItem(pszAlias, bNotify);
-    if (FindSpriteSheetItem(pszItem) == nullptr) return;
+    if (FindSpriteSheetItem(pszItem) == nullptr) return;  // no such item: the alias stays removed
     static const CRntString s_init("InitFromSpriteSheetItemFrame0");
     CProps props;
     props.AddString(s_init, pszItem);
@@ -657,7 +657,7 @@ void CGUIManager::DestroySpriteSheetItem(const char* pszAlias, bool bNotify) {
     PROJECT_ASSERT(pszAlias != nullptr);
     CSpriteSheet* pAliases = FindSpriteSheet(kAliasSheet);
     CSpriteSheetItem* pItem = pAliases != nullptr ? pAliases->FindItem(CRntString(pszAlias)) : nullptr;
-    if (pItem == nullptr) return;
+    if (pItem == nullptr) return;  // no such alias
     ForgetSpriteSheetItem(pItem, bNotify);
     pAliases->RemoveItem(pItem->GetName());
 }
@@ -665,7 +665,7 @@ void CGUIManager::DestroySpriteSheetItem(const char* pszAlias, bool bNotify) {
 void CGUIManager::DestroySpriteSheet(const char* pszName, bool bNotify) {
     PROJECT_ASSERT(pszName != nullptr);
     auto* e = m_spriteSheets.FindByName(pszName);
-    if (e == nullptr) return;
+    if (e == nullptr) return;  // no such sheet
     CSpriteSheet* pSheet = e->GetValue();
     // Aliases copying this sheet's items would keep its address: they go first.
     CSpriteSheet* pAliases = FindSpriteSheet(kAliasSheet);
@@ -725,7 +725,7 @@ bool CGUIManager::AddSymbolGlyphTable(int32_t iIndex, const char* pszName, const
 bool CGUIManager::GetSymbolGlyph(const char* pszFont, int32_t iIndex, uint32_t uCode, SSymbolGlyph& glyph) {
     CFont* pFont = GetEngineFont(pszFont, 0);
     CSymbolTable* pTable = GetSymbolTable(iIndex);
-    if (pFont == nullptr || pTable == nullptr) return false;
+    if (pFont == nullptr || pTable == nullptr) return false;  // font or symbol table not loaded
     const base::global::CStrId table(pTable->GetName().CStr());
     CVector2D vStart;
     CVector2D vExtent;
@@ -744,13 +744,14 @@ CSprite2D* CGUIManager::CreateSymbolSprite(uint32_t uCode, int32_t iIndex, const
                                            bool& bPooled) {
     bPooled = false;
     SSymbolGlyph glyph;
-    if (!GetSymbolGlyph(pszFont, iIndex, uCode, glyph) || glyph.pszTexture == nullptr) return nullptr;
+    if (!GetSymbolGlyph(pszFont, iIndex, uCode, glyph) || glyph.pszTexture == nullptr)
+        return nullptr;  // no glyph for this code
     CSprite2D* pSprite = TakeSprite2D(glyph.pszTexture, iStage);
     bPooled = pSprite != nullptr;
     CEngine* pEngine = CEngine::GetInstance();
     if (pSprite == nullptr) {
         pSprite = pEngine->CreateSprite2D(glyph.pszTexture);
-        if (pSprite == nullptr) return nullptr;
+        if (pSprite == nullptr) return nullptr;  // the texture may be missing
         pEngine->AddItemToSceneSlot(pSprite, iStage);
     }
     pSprite->SetTexCoordStart(glyph.vUVStart);

@@ -98,7 +98,7 @@ bool CGUIManager::TakesInput() const {
     if (pSaveData != nullptr && pSaveData->IsSaveDataBusy()) return false;
     // Tools and tests run the GUI without a game manager.
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return true;
+    if (pManager == nullptr) return true;  // tools and tests run without a game manager
     const CScreenFader* pFader = pManager->GetScreenFader();
     if (pFader != nullptr && pFader->IsFadedOut()) return false;
     return pManager->GetRequestedGameMode().IsEmpty();
@@ -295,7 +295,7 @@ void CGUIManager::ProcessInput(float fDt) {
 // ---- Focus
 
 bool CGUIManager::CanTakeFocus(CDisplayObject* pObject) {
-    if (pObject == nullptr) return false;
+    if (pObject == nullptr) return false;  // nothing to focus
     const SDisplayPlacement& global = pObject->GetGlobals();
     if (!global.m_bInDisplayList || !global.m_bEnabled || !global.m_bVisible || !pObject->IsFocusable()) return false;
     CDisplayObject* pRoot = m_focusRoot.Get();
@@ -378,7 +378,7 @@ void CGUIManager::RegisterDisplayObject(CDisplayObject* pObject) {
 }
 
 void CGUIManager::UnregisterDisplayObject(CDisplayObject* pObject) {
-    if (pObject == nullptr) return;
+    if (pObject == nullptr) return;  // unregistering nothing is allowed
     if (m_focused.Get() == pObject) {
         SGUIEvent event(pObject, E_GUI_EVENT_UNSELECTED, nullptr);
         pObject->OnUnselected(event);
@@ -404,7 +404,7 @@ bool CGUIManager::IsLinked(CDisplayObject* pFocused, CDisplayObject* pCandidate,
                    (sO == CRntString("s020_mine") && sF == CRntString("s015_bellfry_chain_cinematic"));
     if (!bLinked) {
         const CDisplayObjectContainer* pParent = pFocused->GetParent();
-        if (pParent == nullptr) return false;
+        if (pParent == nullptr) return false;  // a root object links to nothing
         CRntString sOne(sF);
         sOne += "_";
         sOne += sO.CStr();
@@ -416,7 +416,7 @@ bool CGUIManager::IsLinked(CDisplayObject* pFocused, CDisplayObject* pCandidate,
     if (!bLinked) return false;
     // Tools and tests run the GUI without a game manager: no link is known.
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return false;
+    if (pManager == nullptr) return false;  // see above
     CBlackboard& blackboard = pManager->GetGameBlackboard();
     CRntString sToO(sO);
     sToO += "_transition";
@@ -434,7 +434,7 @@ bool CGUIManager::FindInDirection(CDisplayObject* pCurrent, EFocusFilter eFilter
                                   float fThreshold, CDisplayObject*& pBest, bool& bBackwards) {
     pBest = nullptr;
     bBackwards = false;
-    if (pCurrent == nullptr) return false;
+    if (pCurrent == nullptr) return false;  // nothing focused
     auto passes = [&](CDisplayObject* pObject) {
         if (pObject == pCurrent) return false;
         if (eFilter == E_FILTER_FOCUSABLE) return pObject->GetFocusIndex() >= 0 && CanTakeFocus(pObject);
@@ -523,7 +523,7 @@ void CGUIManager::StartDragNDrop(const CVector2D& vPointer, CDisplayObject* pObj
     const CDisplayObjectRef object(pObject);
     EndDragNDrop();
     pObject = object.Get();
-    if (pObject == nullptr) return;
+    if (pObject == nullptr) return;  // ending the last drag destroyed the object
     CProps answer;
     SGUIEvent ask(pObject, E_GUI_EVENT_GET_DRAG_N_DROP, &answer);
     pObject->HandleEvent(ask);

@@ -32,7 +32,7 @@ namespace {
 // Every b, i, f, s and v value of the set in a new set (tag of the GUI); null for null.
 CProps* CopyProps(CProps* pSource) {
     CProps* pCopy = base::mem::New<CProps>(base::mem::E_ALLOC_GUI);
-    if (pCopy == nullptr || pSource == nullptr) return pCopy;
+    if (pCopy == nullptr || pSource == nullptr) return pCopy;  // allocation refused, or nothing to copy
     for (auto* e = pSource->GetNameTable().GetHead(); e != nullptr; e = e->GetNext()) {
         const CRntString& sName = e->GetKey();
         switch (e->GetValue().m_iType) {
@@ -343,7 +343,7 @@ void CMessageManager::Suspend() {
 void CMessageManager::Resume() {
     const int32_t iSuspended = m_iSuspendedId;
     m_iSuspendedId = -1;
-    if (m_pHead == nullptr) return;
+    if (m_pHead == nullptr) return;  // no message queued
     if (m_pHead->m_iId == iSuspended) {
         const SMessageStyle* pStyle = FindStyleOf(m_pHead);
         CDisplayObject* pObject = pStyle != nullptr ? pStyle->m_object.Get() : nullptr;
@@ -355,7 +355,7 @@ void CMessageManager::Resume() {
 }
 
 void CMessageManager::RestoreShownMessage() {
-    if (m_pHead == nullptr) return;
+    if (m_pHead == nullptr) return;  // no message queued
     const SMessageStyle* pStyle = FindStyleOf(m_pHead);
     CallWithCopy(m_pHead->m_pInfo->m_settings.m_sOnRestore, pStyle != nullptr ? pStyle->m_object.Get() : nullptr,
                  m_pHead->m_pInfo->m_pProps);
@@ -412,7 +412,7 @@ void CMessageManager::Transition(SMessage* pOld, SMessage* pNew) {
 }
 
 void CMessageManager::Update(float fDt) {
-    if (!m_bEnabled || m_pHead == nullptr) return;
+    if (!m_bEnabled || m_pHead == nullptr) return;  // disabled, or no message queued
     // The walk goes by ids taken first: a transition's functions may show or hide messages.
     base::global::CRntVector<int32_t> ids;
     for (SMessage* p = m_pHead; p != nullptr; p = p->m_pNext)

@@ -31,8 +31,8 @@ EScriptMethodMatch MatchScriptMethod(const SScriptMethod<E> (&methods)[N], const
     pMethod = nullptr;
     for (const SScriptMethod<E>& method : methods)
         if (std::strcmp(sName.CStr(), method.szName) == 0) pMethod = &method;
-    if (pMethod == nullptr) return EScriptMethodMatch::E_NOT_OURS;
-    if (pArgs == nullptr) return EScriptMethodMatch::E_PROBE;
+    if (pMethod == nullptr) return EScriptMethodMatch::E_NOT_OURS;  // a method of another class
+    if (pArgs == nullptr) return EScriptMethodMatch::E_PROBE;       // a probe asks only whether the method exists
     if (std::strcmp(pArgs->m_szLetters, pMethod->szLetters) != 0) return EScriptMethodMatch::E_NOT_OURS;
     return EScriptMethodMatch::E_CALL;
 }

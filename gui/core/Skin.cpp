@@ -57,7 +57,7 @@ bool CSkin::AddOnEnterAnimationTrack(const CRntString& sItemType, const CRntStri
                                      const CRntString& sPropertyPath, const CRntVector<int32_t>& frames,
                                      const CRntVector<T>& values) {
     CDisplayObjectDef* pItemType = FindItemType(sItemType);
-    if (pItemType == nullptr) return false;
+    if (pItemType == nullptr) return false;  // no item type of that name in the skin
     CDisplayObjectStateDef* pState = pItemType->GetOrCreateStateDef(sStateName);
     AddTrack<T>(sPropertyPath, *pState->GetOrCreateOnEnterAnimation(), frames, values);
     return true;

@@ -34,7 +34,7 @@ void CSlotLayout::ApplyParams(CProps& props) {
 void CSlotLayout::Arrange() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const auto& children = m_pOwner->GetChildren();
-    if (children.GetHead() == nullptr) return;
+    if (children.GetHead() == nullptr) return;  // no children, nothing to arrange
     int32_t iManaged = 0;
     for (auto* n = children.GetHead(); n != nullptr; n = n->m_pNext)
         if (n->m_value->IsManagedByLayout()) ++iManaged;

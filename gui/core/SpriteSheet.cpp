@@ -22,7 +22,7 @@ CSpriteSheet::~CSpriteSheet() {
 CSpriteSheetItem* CSpriteSheet::AddItem(const CRntString& sName, CProps& props) {
     if (m_items.Find(sName) != nullptr) return nullptr;
     CSpriteSheetItem* pItem = base::mem::New<CSpriteSheetItem>(base::mem::E_ALLOC_GUI, sName, this);
-    if (pItem == nullptr) return nullptr;
+    if (pItem == nullptr) return nullptr;  // allocation refused
     pItem->SetFrameProperties(0, props);
     m_items.Insert(sName, pItem);
     return pItem;
@@ -30,7 +30,7 @@ CSpriteSheetItem* CSpriteSheet::AddItem(const CRntString& sName, CProps& props) 
 
 bool CSpriteSheet::RemoveItem(const CRntString& sName) {
     auto* e = m_items.Find(sName);
-    if (e == nullptr) return false;
+    if (e == nullptr) return false;  // no item of that name
     CSpriteSheetItem* pItem = e->GetValue();
     m_items.RemoveElement(e);
     base::mem::Delete(pItem);

@@ -37,7 +37,7 @@ CSpriteSheetItem::CSpriteSheetItem(const CRntString& sName, CSpriteSheet* pSheet
     : m_sName(sName), m_frames(10, 10), m_pSheet(pSheet) {}
 
 CSpriteSheetItem::~CSpriteSheetItem() {
-    if (m_pWeakTarget == nullptr) return;
+    if (m_pWeakTarget == nullptr) return;  // no weak reference was ever taken
     m_pWeakTarget->ClearObject();
     m_pWeakTarget->DropRef();
 }
@@ -69,7 +69,7 @@ void CSpriteSheetItem::SetFrameProperties(uint32_t uFrame, CProps& props) {
     // One growth to the index: a refused one changes nothing.
     const uint32_t uOldCount = m_frames.GetCount();
     if (uFrame >= uOldCount) {
-        if (m_frames.GrowToIndex(uFrame) == nullptr) return;
+        if (m_frames.GrowToIndex(uFrame) == nullptr) return;  // growth refused: nothing changes
         for (uint32_t i = uOldCount; i <= uFrame; ++i) m_frames[i] = STexUV();
     }
     STexUV& frame = m_frames[uFrame];
@@ -99,7 +99,7 @@ void CSpriteSheetItem::SetFrameProperties(uint32_t uFrame, CProps& props) {
 }
 
 CVector2D CSpriteSheetItem::GetScreenSize(int32_t iStage) const {
-    if (m_pSheet == nullptr) return CVector2D(0.0f, 0.0f);
+    if (m_pSheet == nullptr) return CVector2D(0.0f, 0.0f);  // an item outside a sheet has no size
     const float fWidth = static_cast<float>(m_pSheet->GetWidth());
     const float fHeight = static_cast<float>(m_pSheet->GetHeight());
     if (fWidth <= kNoSize || fHeight <= kNoSize) return CVector2D(0.0f, 0.0f);

@@ -28,7 +28,7 @@ void CTrackSet::Apply(int32_t iFrame, bool bLoop, CDisplayObject* pObject) const
     auto* pContainer = pObject->IsA(CDisplayObjectContainer::GetStaticType())
                            ? static_cast<CDisplayObjectContainer*>(pObject)
                            : nullptr;
-    if (pContainer == nullptr) return;
+    if (pContainer == nullptr) return;  // child tracks apply to containers only
     for (const CTrackSet* pSet : m_childSets)
         if (CDisplayObject* pChild = pContainer->FindChild(pSet->GetName())) pSet->Apply(iFrame, bLoop, pChild);
 }

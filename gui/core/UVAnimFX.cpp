@@ -33,7 +33,7 @@ void CUVAnimFX::Play(bool bLoop, float fStartTime, float fFramesPerSecond) {
 }
 
 void CUVAnimFX::Update(float fDt) {
-    if (!m_bPlaying || m_pSprite == nullptr) return;
+    if (!m_bPlaying || m_pSprite == nullptr) return;  // stopped, or no sprite to move
     const CSpriteSheetItem* pItem = m_pSprite->GetSpriteSheetItem();
     if (pItem == nullptr || pItem->GetFrameCount() == 0) return;
     const int32_t n = static_cast<int32_t>(pItem->GetFrameCount());

@@ -95,14 +95,14 @@ int CHUD::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua_
 }
 
 void CHUD::AddExtraEntity(const char* pszName) {
-    if (pszName == nullptr) return;
+    if (pszName == nullptr) return;  // a script may pass no name
     for (const CRntString& sName : m_extraEntities)
         if (sName == pszName) return;
     m_extraEntities.PushBack(CRntString(pszName));
 }
 
 void CHUD::RemoveExtraEntity(const char* pszName) {
-    if (pszName == nullptr) return;
+    if (pszName == nullptr) return;  // a script may pass no name
     for (auto* pNode = m_extraEntities.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
         if (!(pNode->m_value == pszName)) continue;
         m_extraEntities.RemoveNode(pNode);
@@ -148,7 +148,7 @@ void CHUD::OnDisabled(SGUIEvent& event) {
     if (event.m_iPhase != SGUIEvent::kPhaseTarget) return;
     CGameManager* pGame = Game();
     CPlayerAttackComponent* pAttack = pGame != nullptr ? CPlayerAttackComponent::Of(pGame->GetPlayer()) : nullptr;
-    if (pAttack == nullptr) return;
+    if (pAttack == nullptr) return;  // no player, or none armed
     if (pAttack->HasCombatGUI()) SetHUDIndicatorActive(false);
     pAttack->LeaveCombatModeIfClear();
 }
@@ -157,7 +157,7 @@ void CHUD::OnDisabled(SGUIEvent& event) {
 
 bool CHUD::ShouldShow() const {
     CGameManager* pGame = Game();
-    if (pGame == nullptr) return false;
+    if (pGame == nullptr) return false;  // tools and tests run without a game manager
     static const CRntString s_game("GAME"), s_hud("HUD");
     auto* pSection = pGame->GetGameBlackboard().GetSections().FindByName(s_game.CStr());
     bool bHUD = true;
@@ -249,7 +249,7 @@ void CHUD::UpdateFades(float fDt) {
 bool CHUD::ProjectToSlot(const CVector3D& vPoint, int& iX, int& iY, int& iWidth, int& iHeight) const {
     // Tools and tests may run the GUI without an engine.
     CEngine* pEngine = CEngine::GetInstancePtr();
-    if (pEngine == nullptr) return false;
+    if (pEngine == nullptr) return false;  // tools and tests run without an engine
     // Without a camera the point stays off the screen.
     iX = -1;
     iY = -1;
@@ -295,7 +295,7 @@ void CHUD::TestThreePoints(const CVector3D& vPosition, float fDimY, bool& bCover
 void CHUD::CheckOverlaps() {
     CGameManager* pGame = Game();
     CScenario* pScenario = pGame != nullptr ? pGame->GetScenario() : nullptr;
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // between levels there is nobody to test
     bool bCovered0 = false;
     bool bCovered1 = false;
     if (CEntity* pPlayer = pGame->GetPlayer())

@@ -93,7 +93,7 @@ CRntString Localise(const char* szKey) {
 CRntString ReplaceFirst(const CRntString& sText, const char* szToken, const CRntString& sValue) {
     const char* pText = sText.CStr() != nullptr ? sText.CStr() : "";
     const char* pFound = std::strstr(pText, szToken);
-    if (pFound == nullptr) return CRntString(pText);
+    if (pFound == nullptr) return CRntString(pText);  // no token: the text stays
     const auto iBefore = static_cast<int32_t>(pFound - pText);
     CRntString sResult(pText, iBefore, sValue.CStr(), sValue.GetLength());
     sResult += pFound + std::strlen(szToken);
@@ -452,7 +452,7 @@ void CMenuScoreBoard::MergeOwnEntry() {
         for (TNode* n = pAt; n != nullptr; n = n->m_pNext) ++n->m_value.m_iRank;
     } else {
         copy.m_iRank = m_iTotalEntries + 1;
-        if (m_entries.PushBack(copy) == nullptr) return;
+        if (m_entries.PushBack(copy) == nullptr) return;  // allocation refused: the own entry stays out
     }
     if (pOld != nullptr) {
         for (TNode* n = pOld->m_pNext; n != nullptr; n = n->m_pNext) --n->m_value.m_iRank;

@@ -12,7 +12,7 @@ float CMapNode::EstimateCost(const IAStarNode* pOther) const {
 }
 
 bool CMapNode::CanConnect(const IAStarNode* pFrom) const {
-    if (pFrom == nullptr) return true;
+    if (pFrom == nullptr) return true;  // the start node has no predecessor
     const auto* pNode = dynamic_cast<const CMapNode*>(pFrom);
     if (pNode == nullptr) return false;  // a node of another graph
     const CMinimapRoomGraph::SCostAndDirection* pEdge =

@@ -96,7 +96,7 @@ int32_t CMinimap::CellOf(float fValue) {
 
 CMinimap* CMinimap::FindIngameMinimap() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return nullptr;
+    if (pManager == nullptr) return nullptr;  // tools and tests run without a game manager
     auto* pMode = dynamic_cast<CIngameMode*>(pManager->GetGameMode(CRntString(kIngameMode)));
     CDisplayObject* pMinimap = pMode != nullptr ? pMode->GetMinimap() : nullptr;
     return pMinimap != nullptr && pMinimap->IsA(CMinimap::GetStaticType()) ? static_cast<CMinimap*>(pMinimap) : nullptr;
@@ -158,7 +158,7 @@ CMinimapScenario* CMinimap::FindScenario(const CRntString& sName) const {
 }
 
 CSprite* CMinimap::FindMarker(const char* szName) const {
-    if (m_pIconsLayer == nullptr) return nullptr;
+    if (m_pIconsLayer == nullptr) return nullptr;  // the icons layer is built with the map
     CDisplayObject* pFound = m_pIconsLayer->FindChild(CRntString(szName));
     return pFound != nullptr && pFound->IsA(CSprite::GetStaticType()) ? static_cast<CSprite*>(pFound) : nullptr;
 }
@@ -200,7 +200,7 @@ void CMinimap::OnParentChanged() { ComputeCellSize(); }
 
 void CMinimap::ComputeCellSize() {
     CGUIManager* pGui = CGUIManager::GetInstancePtr();
-    if (pGui == nullptr) return;
+    if (pGui == nullptr) return;  // no GUI manager
     const int32_t iStage = GetGlobals().m_iStage;
     int iWidth = 0;
     int iHeight = 0;
@@ -458,7 +458,7 @@ void CMinimap::UpdatePlayerCell() {
             }
         }
     }
-    if (pMarker == nullptr) return;
+    if (pMarker == nullptr) return;  // the skin may lack the player marker
     pMarker->SetEnabled(true);
     pMarker->SetPosition(
         SDisplayTransform::E_ANCHOR_ABSOLUTE, SDisplayTransform::E_ANCHOR_ABSOLUTE,
@@ -466,7 +466,7 @@ void CMinimap::UpdatePlayerCell() {
 }
 
 void CMinimap::UpdatePlacement() {
-    if (m_pCurrentScenario == nullptr) return;
+    if (m_pCurrentScenario == nullptr) return;  // outside any mapped room
     const CMinimapScenarioDef* pDef = m_pCurrentScenario->GetDefinition();
     const float fW = static_cast<float>(pDef->m_iColumns);
     const float fH = static_cast<float>(pDef->m_iRows);
@@ -488,7 +488,7 @@ void CMinimap::UpdatePlacement() {
 
 void CMinimap::UpdateObjectiveGuide() {
     CSprite* pSprite = FindMarker(kObjectiveMarker);
-    if (pSprite == nullptr) return;
+    if (pSprite == nullptr) return;  // the skin may lack the objective marker
     const CMinimapDef::SLandmark* pLandmark = m_pObjectiveLandmark;
     if (pLandmark == nullptr || m_pCurrentScenario == nullptr) {
         pSprite->SetEnabled(false);
@@ -556,7 +556,7 @@ void CMinimap::UpdateObjectiveGuide() {
 }
 
 void CMinimap::SetObjectiveLandmark(const CRntString& sName, bool bShowMessage, float fDelay) {
-    if (m_pLevelDefinition == nullptr) return;
+    if (m_pLevelDefinition == nullptr) return;  // no level mapped
     if (sName.IsEmpty()) {
         if (m_pObjectiveLandmark != nullptr) {
             m_pObjectiveLandmark = nullptr;
@@ -608,7 +608,7 @@ void CMinimap::SetHelpEnabled(bool bEnabled) {
 }
 
 bool CMinimap::HasUndisclosedConnectionTowards(const CRntString& sDirection) {
-    if (m_pCurrentScenario == nullptr) return false;
+    if (m_pCurrentScenario == nullptr) return false;  // outside any mapped room
     const int32_t iDirection = CMinimapScenarioDef::DirectionFromName(sDirection.CStr());
     if (!IsDirection(iDirection)) return false;
     const CRntString& sTarget = m_pCurrentScenario->GetDefinition()->m_aTransitions[iDirection].m_sTarget;

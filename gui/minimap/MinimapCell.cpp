@@ -47,7 +47,7 @@ void SMinimapCell::Redraw() {
 
 void SMinimapCell::UpdateSecretIcon() {
     CDisplayObject* pMark = m_pDef->m_SecretQuestionMark.Get();
-    if (pMark == nullptr) return;
+    if (pMark == nullptr) return;  // the cell shows no secret
     const CMinimap* pMinimap = m_pScenario->GetMinimap();
     const bool bHelp = pMinimap == nullptr || pMinimap->IsHelpEnabled();
     pMark->SetEnabled(bHelp && m_bVisited && m_iSecretsLeft >= 1 && !m_bQuestionMarkHidden);

@@ -57,7 +57,7 @@ bool SMinimapCellDef::SLogicEntityInfo::IsUsed(CBlackboard* pBlackboard) const {
     if (pBlackboard == nullptr || m_sSecretSection.IsEmpty() || m_sSecretKey.IsEmpty()) return false;
     // Looked up, not made: a query leaves the blackboard as it is.
     const CBlackboard::TSectionTable::SElement* pElement = pBlackboard->GetSections().Find(m_sSecretSection);
-    if (pElement == nullptr || pElement->m_value == nullptr) return false;
+    if (pElement == nullptr || pElement->m_value == nullptr) return false;  // the section was never written
     CBlackboard::CSection* pSection = pElement->m_value;
     bool bUsed = false;
     if (pSection->GetBool(m_sSecretKey, bUsed)) return bUsed;

@@ -53,7 +53,7 @@ uint32_t s_uNextKeyboardId = 0;
 void SetMenuButtons(bool bEnabled) {
     CGameManager* pManager = CGameManager::GetInstancePtr();
     CGameModeBase* pMode = pManager != nullptr ? pManager->GetGameMode(CRntString("INGAME_MENU")) : nullptr;
-    if (pMode == nullptr) return;
+    if (pMode == nullptr) return;  // no in-game menu mode
     pMode->SetStartButtonEnabled(bEnabled);
     pMode->SetSelectButtonEnabled(bEnabled);
 }
@@ -74,7 +74,7 @@ CDisplayObjectContainer* FindNotePanel() {
 
 // The caret moved to the end of the label's text.
 void PlaceCaret(CLabel* pLabel, CDisplayObject* pCaret) {
-    if (pLabel == nullptr || pCaret == nullptr) return;
+    if (pLabel == nullptr || pCaret == nullptr) return;  // the note panel may lack either
     const CVector2D vStart = SDisplayTransform::ResolveOnScreen(pLabel->GetLocal().m_transform);
     const CVector2D vEnd = pLabel->GetTextEndPosition();
     pCaret->SetPosition(SDisplayTransform::E_ANCHOR_ABSOLUTE, SDisplayTransform::E_ANCHOR_ABSOLUTE,
@@ -258,7 +258,7 @@ void CMinimapMark::EnterState(int32_t iState) {
 
 bool CMinimapMark::IsPlaceFree() {
     const CDisplayObjectContainer* pParent = GetParent();
-    if (pParent == nullptr) return true;
+    if (pParent == nullptr) return true;  // a mark outside a layer overlaps nothing
     const SDisplayTransform& t = GetGlobals().m_transform;
     const CVector2D p = SDisplayTransform::ResolveOnScreen(t);
     const CVector2D vScaled = GetGlobalScaledSize();
@@ -318,7 +318,7 @@ void CMinimapMark::EditText() {
     }
     ChangeState(E_STATE_EDITING);
     CVirtualKeyboard* pKeyboard = AvailableKeyboard();
-    if (pKeyboard == nullptr) return;
+    if (pKeyboard == nullptr) return;  // no keyboard on this platform
     pKeyboard->SetInitialText(m_sNote.CStr());
     if (pKeyboard->GetState() != CVirtualKeyboard::E_STATE_IDLE) return;
     // The request carries an id, never the mark: the mark may go before the text comes.
@@ -356,9 +356,9 @@ void CMinimapMark::OnKeyboardText(uint32_t uUserValue, const char* szText) {
 
 void CMinimapMark::OnTextChanged(const char* szText) {
     CDisplayObjectContainer* pPanel = FindNotePanel();
-    if (pPanel == nullptr) return;
+    if (pPanel == nullptr) return;  // the skin may lack the note panel
     CLabel* pLabel = CLabel::Find(pPanel, "Label");
-    if (pLabel == nullptr) return;
+    if (pLabel == nullptr) return;  // the skin may lack the label
     pLabel->SetText(CRntString(szText));
     pLabel->Update(0.0f);
     PlaceCaret(pLabel, pPanel->FindChild(CRntString("Caret")));

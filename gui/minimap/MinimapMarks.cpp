@@ -39,7 +39,7 @@ CRntString MarksSection(const CMinimapScenario* pScenario) {
 
 int32_t CMinimap::GetNumCustomMarks() {
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return 0;
+    if (pManager == nullptr) return 0;  // tools and tests run without a game manager
     const auto* pElement = pManager->GetProfileBlackboard().GetSections().Find(CRntString("Minimap"));
     int32_t iCount = 0;
     if (pElement != nullptr && pElement->m_value != nullptr)
@@ -113,7 +113,7 @@ void CMinimap::SaveCustomMarks(CBlackboard& profile) {
 
 void CMinimap::OnPadInput(const SGUIPadEvents& events) {
     PROJECT_ASSERT(events.m_pObserver != nullptr);
-    if (!m_bEditMode || m_pCurrentScenario == nullptr) return;
+    if (!m_bEditMode || m_pCurrentScenario == nullptr) return;  // not editing, or outside any mapped room
     float fX = 0.0f;
     float fY = 0.0f;
     const SPadObserverData& observer = *events.m_pObserver;

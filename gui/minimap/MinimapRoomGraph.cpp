@@ -32,7 +32,7 @@ void CMinimapRoomGraph::Build() { BuildFrom(FindIngameMinimapDefinition()); }
 
 void CMinimapRoomGraph::BuildFrom(const CMinimapDef* pDefinition) {
     Clear();
-    if (pDefinition == nullptr) return;
+    if (pDefinition == nullptr) return;  // no map definition, no graph
     CMinimapDef::TScenarioList scenarios;
     pDefinition->CollectScenarios(scenarios);
 
@@ -69,7 +69,7 @@ bool CMinimapRoomGraph::AddEdge(const CRntString& sFrom, const CRntString& sTo, 
     if (pTableElement == nullptr) {
         TEdgeTable* pTable =
             base::mem::New<TEdgeTable>(base::mem::E_ALLOC_LOGIC, kEdgeBuckets, false, base::mem::E_ALLOC_RNTHASH);
-        if (pTable == nullptr) return false;
+        if (pTable == nullptr) return false;  // allocation refused
         pTableElement = m_EdgeTables.Insert(sFrom, pTable);
         if (pTableElement == nullptr) {
             base::mem::Delete(pTable);
@@ -88,7 +88,7 @@ bool CMinimapRoomGraph::AddEdge(const CRntString& sFrom, const CRntString& sTo, 
 CMinimapRoomGraph::SCostAndDirection* CMinimapRoomGraph::FindEdge(const CRntString& sFrom,
                                                                   const CRntString& sTo) const {
     const auto* pTableElement = m_EdgeTables.Find(sFrom);
-    if (pTableElement == nullptr) return nullptr;
+    if (pTableElement == nullptr) return nullptr;  // no edge from that room
     auto* pEdge = pTableElement->m_value->Find(sTo);
     return pEdge != nullptr ? &pEdge->m_value : nullptr;
 }

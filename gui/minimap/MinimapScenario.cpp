@@ -150,7 +150,7 @@ void CMinimapScenario::BuildContent() {
 void CMinimapScenario::Update(float fDt) {
     CDisplayObjectContainer::Update(fDt);
     const SDisplayPlacement& global = GetGlobals();
-    if (!global.m_bEnabled || GetGrid() == nullptr) return;
+    if (!global.m_bEnabled || GetGrid() == nullptr) return;  // hidden, or the grid not built yet
     for (auto* e = m_Cells.GetHead(); e != nullptr; e = e->m_pNext) {
         SMinimapCell* pCell = e->m_value;
         if (!pCell->m_bRefreshPending) continue;
@@ -266,7 +266,7 @@ CVector2D CMinimapScenario::CentredInCell(int32_t iX, int32_t iY, const char* sz
 void CMinimapScenario::CreateExitArrows() {
     PROJECT_ASSERT(m_pDefinition != nullptr);
     const CSpriteSheetItem* pItem = FindItem(kExitItem);
-    if (pItem == nullptr) return;
+    if (pItem == nullptr) return;  // the skin may lack the exit arrow
     const int32_t iStage = GetGlobals().m_iStage;
     const CVector2D vItem = pItem->GetScreenSize(iStage);
     const CMinimap* pMinimap = GetMinimap();
@@ -358,7 +358,7 @@ void CMinimapScenario::DestroyGrid() {
 
 void CMinimapScenario::RefreshGridColours() {
     CSpriteGrid* pGrid = GetGrid();
-    if (pGrid == nullptr) return;
+    if (pGrid == nullptr) return;  // the grid not built yet
     if (engine::items::hud::CSpriteGrid2D* pEngineGrid = pGrid->GetSpriteGrid2D()) {
         const CMinimap* pMinimap = GetMinimap();
         const bool bEditMode = pMinimap != nullptr && pMinimap->IsEditMode();
@@ -484,7 +484,7 @@ SMinimapTransitionDef* CMinimapScenario::FindTransition(const CRntString& sTarge
 
 void CMinimapScenario::SetTransitionCost(const CRntString& sTarget, float fCost) {
     SMinimapTransitionDef* pTransition = FindTransition(sTarget);
-    if (pTransition == nullptr) return;
+    if (pTransition == nullptr) return;  // a script may name an unknown transition
     pTransition->m_fCost = fCost;
     pTransition->m_bOverridden = 1;
     m_bStateChanged = true;
@@ -492,7 +492,7 @@ void CMinimapScenario::SetTransitionCost(const CRntString& sTarget, float fCost)
 
 void CMinimapScenario::SetTransitionExitCell(const CRntString& sTarget, int32_t iX, int32_t iY) {
     SMinimapTransitionDef* pTransition = FindTransition(sTarget);
-    if (pTransition == nullptr) return;
+    if (pTransition == nullptr) return;  // a script may name an unknown transition
     pTransition->m_iExitCellX = iX;
     pTransition->m_iExitCellY = iY;
     pTransition->m_bOverridden = 1;
@@ -501,7 +501,7 @@ void CMinimapScenario::SetTransitionExitCell(const CRntString& sTarget, int32_t 
 
 void CMinimapScenario::SetTransitionExitDir(const CRntString& sTarget, int32_t iDirection) {
     SMinimapTransitionDef* pTransition = FindTransition(sTarget);
-    if (pTransition == nullptr) return;
+    if (pTransition == nullptr) return;  // a script may name an unknown transition
     pTransition->m_iExitDirection = iDirection;
     pTransition->m_bOverridden = 1;
     m_bStateChanged = true;
@@ -509,7 +509,7 @@ void CMinimapScenario::SetTransitionExitDir(const CRntString& sTarget, int32_t i
 
 void CMinimapScenario::SetCellWalls(int32_t iX, int32_t iY, int32_t iWalls, const CColor& colour) {
     SMinimapCell* pCell = FindCell(iX, iY);
-    if (pCell == nullptr) return;
+    if (pCell == nullptr) return;  // outside the grid
     pCell->m_pDef->m_uWalls = static_cast<uint8_t>(iWalls);
     if (CSpriteGrid* pGrid = GetGrid())
         if (iX >= 0 && iY >= 0) pGrid->SetCellImageOrigin(iX, iY, TileOrigin(pCell->m_pDef->m_uWalls));

@@ -83,7 +83,7 @@ void CMinimapScenario::OnY(SGUIEvent& event) {
 
 CMinimapMark* CMinimapScenario::CreateCustomMark(bool bInteractive) {
     CDisplayObjectContainer* pLayer = GetCustomMarksLayer();
-    if (pLayer == nullptr) return nullptr;
+    if (pLayer == nullptr) return nullptr;  // the layer is built with the room
     char acName[256];
     std::snprintf(acName, sizeof(acName), "CustomMark_%s_%d", GetName().CStr(), m_iCustomMarkCounter);
     ++m_iCustomMarkCounter;
@@ -138,7 +138,7 @@ CMinimapMark* CMinimapScenario::CreateCustomMark(bool bInteractive) {
 
 bool CMinimapScenario::IsSpotOccupied(const CVector2D& vPoint, const CMinimapMark* pMark) const {
     const CDisplayObjectContainer* pLayer = GetCustomMarksLayer();
-    if (pLayer == nullptr) return false;
+    if (pLayer == nullptr) return false;  // no layer, no mark
     for (CDisplayObject* pOther : pLayer->GetChildren()) {
         if (pOther == pMark) continue;
         const CVector2D c = CentreOf(pOther);
@@ -179,7 +179,7 @@ CVector2D CMinimapScenario::FindFreeSpot(const CVector2D& vStart, const CMinimap
 int32_t CMinimapScenario::DestroyCustomMark(const CRntString& sName) {
     CDisplayObjectContainer* pLayer = GetCustomMarksLayer();
     CDisplayObject* pMark = pLayer != nullptr ? pLayer->FindChild(sName) : nullptr;
-    if (pMark == nullptr) return 0;
+    if (pMark == nullptr) return 0;  // no mark of that name
     if (pMark == m_selectedMark.Get()) m_selectedMark.Reset();
     CGUIManager::DestroyDisplayObject(pMark);
     CBlackboard& profile = CGameManager::Get().GetProfileBlackboard();
@@ -189,7 +189,7 @@ int32_t CMinimapScenario::DestroyCustomMark(const CRntString& sName) {
     CallLuaFunction("guicallbacks.OnMinimapCustomMarkDestroyed", "i", CMinimap::GetNumCustomMarks());
     // The callback may have changed the layer.
     pLayer = GetCustomMarksLayer();
-    if (pLayer == nullptr) return 1;
+    if (pLayer == nullptr) return 1;  // see above
     if (pLayer->GetNumChildren() == 0)
         CallLuaFunction("guicallbacks.OnCustomMarksEditModeChanged", "s", "NoCustomMarks");
     else SelectNextCustomMark(CVector2D(1.0f, 0.0f));

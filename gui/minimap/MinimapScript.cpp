@@ -173,7 +173,7 @@ int CMinimap::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, 
         }
         case E_SECRETS_STATS: {
             CMinimapScenario* pScenario = FindScenario(ReadText(values));
-            if (pScenario == nullptr) return 0;
+            if (pScenario == nullptr) return 0;  // a script may name an unknown room
             CProps counts(base::mem::E_ALLOC_RNTHASH, base::mem::E_ALLOC_GUI);
             pScenario->GetSecretCounts(counts);
             float fTotal = 0.0f, fFound = 0.0f;
@@ -212,7 +212,7 @@ int CMinimap::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, 
             float fCost = 0.0f;
             values.ReadFormat("f", &fCost);
             CMinimapScenario* pScenario = FindScenario(sScenario);
-            if (pScenario == nullptr) return 0;
+            if (pScenario == nullptr) return 0;  // a script may name an unknown room
             pScenario->SetTransitionCost(sTarget, fCost);
             pScenario->SaveState(game);
             if (CMinimapRoomGraph::SCostAndDirection* pEdge =
@@ -227,7 +227,7 @@ int CMinimap::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, 
             float fX = 0.0f, fY = 0.0f;
             values.ReadFormat("ff", &fX, &fY);
             CMinimapScenario* pScenario = FindScenario(sScenario);
-            if (pScenario == nullptr) return 0;
+            if (pScenario == nullptr) return 0;  // a script may name an unknown room
             pScenario->SetTransitionExitCell(sTarget, fX < 0.0f ? -1 : CellOf(fX), fY < 0.0f ? -1 : CellOf(fY));
             pScenario->SaveState(game);
             UpdateObjectiveGuide();

@@ -196,7 +196,7 @@ void CButton::DestroyChildren() {
 
 void CButton::UpdateLayout() {
     CDisplayObjectContainer::UpdateLayout();
-    if (m_pIcon == nullptr) return;
+    if (m_pIcon == nullptr) return;  // a button without icon
     m_pIcon->SetEnabled(m_bShowIcon);
     if (!m_pIcon->IsAutosize()) m_pIcon->SetAutosize(true);
 }

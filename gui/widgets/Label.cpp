@@ -85,7 +85,7 @@ void CLabel::Redraw() {
     CGUIManager::GetInstance();
     CEngine::GetInstance();
     if (m_bLayoutDirty) {
-        if (GetFont() == nullptr) return;
+        if (GetFont() == nullptr) return;  // the font may not be loaded
         Layout();
     }
     Refresh();
@@ -357,7 +357,7 @@ void CLabel::Layout() {
     const int32_t iStage = global.m_iStage;
     if (iStage == SDisplayPlacement::kNoStage) return;
     CFont* pFont = GetFont();
-    if (pFont == nullptr) return;
+    if (pFont == nullptr) return;  // the font may not be loaded
     CGUIManager* pGui = CGUIManager::GetInstance();
     CEngine* pEngine = CEngine::GetInstance();
     const float fMaxWidth = GetMaxTextWidth();
@@ -615,7 +615,7 @@ void CLabel::CreateLineItems() {
 
 void CLabel::AlignLines() {
     const SPage* pPage = GetPage(m_iCurrentPage);
-    if (pPage == nullptr) return;
+    if (pPage == nullptr) return;  // no text laid out yet
     const SDisplayTransform& t = GetGlobals().m_transform;
     const float fAvailable = t.m_fSizeX * t.m_fScaleX;
     for (STextLine* pLine : pPage->m_lines) {
@@ -641,7 +641,7 @@ int32_t CLabel::GetVisibleLineCount() {
 
 int32_t CLabel::GetScrollSteps() {
     const SPage* pPage = GetPage(m_iCurrentPage);
-    if (pPage == nullptr) return 0;
+    if (pPage == nullptr) return 0;  // no text laid out yet
     return std::max(0, static_cast<int32_t>(pPage->m_lines.GetCount()) - GetVisibleLineCount());
 }
 
@@ -762,7 +762,7 @@ void CLabel::Refresh() {
 void CLabel::ApplyAutosize(int32_t iStage) {
     (void)iStage;
     const SPage* pPage = GetPage(m_iCurrentPage);
-    if (pPage == nullptr) return;
+    if (pPage == nullptr) return;  // no text laid out yet
     const float fWidth = m_bIgnoreTextWidthAutosize ? m_local.m_transform.m_fSizeX : pPage->m_fWidth;
     SetSize(CVector2D(fWidth, pPage->m_fHeight));
 }

@@ -143,7 +143,7 @@ int CList::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua
         case E_GET_SELECTED_ID: return LuaPushResults(pState, "s", GetEntryId(m_iSelected).CStr());
         case E_SET_SELECTED_ID: {
             pArgs->m_values.ReadFormatFromStart("s", acText);
-            if (m_pDataSet == nullptr) return 0;
+            if (m_pDataSet == nullptr) return 0;  // no data set given yet
             const int32_t iIndex = m_pDataSet->IndexOf(CRntString(acText));
             if (iIndex >= 0) SelectItem(iIndex, true);
             return 0;
@@ -171,7 +171,7 @@ int CList::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua
         }
         case E_GET_RENDERER_BY_VALUE: {
             pArgs->m_values.ReadFormatFromStart("s", acText);
-            if (m_pDataSet == nullptr) return 0;
+            if (m_pDataSet == nullptr) return 0;  // no data set given yet
             const int32_t iIndex = m_pDataSet->IndexOf(CRntString(acText));
             CItemRenderer* pRenderer = iIndex >= 0 ? GetItemRenderer(iIndex - m_iFirstShown) : nullptr;
             return pRenderer != nullptr ? GetDisplayObjectScriptValues().PushDisplayObject(pState, pRenderer) : 0;
@@ -191,7 +191,7 @@ int CList::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs, lua
 
 void CList::ApplyLayout() {
     CDisplayObjectContainer::ApplyLayout();
-    if (m_pRendererContainer == nullptr) return;
+    if (m_pRendererContainer == nullptr) return;  // renderers are made with the first data set
     const SDisplayTransform& t = m_local.m_transform;
     // SetSize keeps a size within 0.00001; a new one marks the container and its parents and lays it out.
     m_pRendererContainer->SetSize(base::math::CVector2D(t.m_fSizeX, t.m_fSizeY));
@@ -204,7 +204,7 @@ void CList::OnSelected(SGUIEvent& event) {
     const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
     if (!m_bSelectionLoops && uCount > 0) {
         SelectItem(bBackwards ? static_cast<int32_t>(uCount) - 1 : 0, false);
-        if (self.Get() == nullptr) return;
+        if (self.Get() == nullptr) return;  // the handler destroyed the list
     }
     if (m_iSelected < 0 || !IsSelectable(m_iSelected)) SelectStep(!bBackwards);
     else if (CItemRenderer* pRenderer = GetSelectedRenderer()) SendToRenderer(pRenderer, E_GUI_EVENT_SELECTED);
@@ -230,7 +230,7 @@ void CList::OnTouchClick(SGUIEvent& event) {
     }
     const uint32_t uCount = m_pDataSet != nullptr ? m_pDataSet->GetCount() : 0;
     const CDisplayObject* pTarget = event.GetTarget();
-    if (uCount == 0 || pTarget == nullptr) return;
+    if (uCount == 0 || pTarget == nullptr) return;  // empty, or the target died
     int32_t iPosition = -1;
     for (uint32_t i = 0; i < m_renderers.GetCount(); ++i)
         if (m_renderers[i] == pTarget && m_renderers[i]->GetGlobals().m_bEnabled) iPosition = static_cast<int32_t>(i);
@@ -250,7 +250,7 @@ void CList::OnUp(SGUIEvent& event) { StepFromEvent(event, false); }
 void CList::OnDown(SGUIEvent& event) { StepFromEvent(event, true); }
 
 void CList::StepFromEvent(SGUIEvent& event, bool bForward) {
-    if (m_pDataSet == nullptr) return;
+    if (m_pDataSet == nullptr) return;  // no data set given yet
     // Without looping the ends leave the event to the parent, so the focus moves on.
     if (!m_bSelectionLoops && !(bForward ? HasSelectableAfter() : HasSelectableBefore())) return;
     if (SelectStep(bForward)) event.m_bStopped = true;
@@ -258,12 +258,12 @@ void CList::StepFromEvent(SGUIEvent& event, bool bForward) {
 
 void CList::SetScrollPct(int32_t iReserved, float fFraction) {
     (void)iReserved;
-    if (m_pDataSet == nullptr) return;
+    if (m_pDataSet == nullptr) return;  // no data set given yet
     ScrollTo(static_cast<int32_t>(std::floor(fFraction * static_cast<float>(GetScrollSteps()))));
 }
 
 int32_t CList::GetScrollSteps() {
-    if (m_pDataSet == nullptr) return 0;
+    if (m_pDataSet == nullptr) return 0;  // no data set given yet
     return std::max(0, static_cast<int32_t>(m_pDataSet->GetCount()) - m_iRendererCount);
 }
 
@@ -294,7 +294,7 @@ void CList::UpdateLayout() {
     if (m_bAutoselect && m_iSelected < 0) {
         const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
         SelectItem(0, true);
-        if (self.Get() == nullptr) return;
+        if (self.Get() == nullptr) return;  // the handler destroyed the list
     }
     CDisplayObjectContainer::UpdateLayout();
 }
@@ -404,7 +404,7 @@ void CList::ScrollTo(int32_t iFirst) {
 }
 
 void CList::ActivateSelected(SGUIEvent& incoming) {
-    if (m_pDataSet == nullptr || GetSelectedRenderer() == nullptr) return;
+    if (m_pDataSet == nullptr || GetSelectedRenderer() == nullptr) return;  // nothing to activate
     const char* pDirection = "";
     if (incoming.m_iType == E_GUI_EVENT_LEFT) pDirection = "Left";
     else if (incoming.m_iType == E_GUI_EVENT_RIGHT) pDirection = "Right";
@@ -439,7 +439,7 @@ bool CList::CreateItemRenderer() {
     std::snprintf(acName, sizeof(acName), "ItemRenderer%2d", static_cast<int>(m_renderers.GetCount()));
     const CRntString sSource = CRntString("list \"") + m_sName + "\" item renderer";
     const CType* pType = FindDataType(m_sRendererType, sSource.CStr());
-    if (pType == nullptr) return false;
+    if (pType == nullptr) return false;  // the data names an unknown type (reported)
     CDisplayObject* pObject = CGUIManager::CreateDisplayObjectOfType(pType);
     if (pObject == nullptr) {
         LOG_DEBUG("gui", "List '%s': class '%s' makes no display object", m_sName.CStr(), m_sRendererType.CStr());

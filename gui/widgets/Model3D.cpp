@@ -83,13 +83,13 @@ CFXComponent* EffectsOf(const CEntity* pEntity) { return pEntity->GetComponent<C
 
 // The camera path's length in seconds; 0 without a clip.
 float PathLength(engine::items::animation::CCameraAnimation* pPath) {
-    if (pPath == nullptr || pPath->GetCameraAnimation() == nullptr) return 0.0f;
+    if (pPath == nullptr || pPath->GetCameraAnimation() == nullptr) return 0.0f;  // no path, no length
     const engine::render::TCameraAnimInfo* pClip = pPath->GetCameraAnimation()->GetClip(0);
     return pClip != nullptr ? pClip->fDuration : 0.0f;
 }
 
 void DeleteEntity(CEntity*& pEntity) {
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // deleting nothing is allowed
     base::mem::Delete(pEntity);
     pEntity = nullptr;
 }
@@ -257,7 +257,7 @@ CEntity* CModel3D::CreateClassEntity(const CRntString& sClass, const CRntString&
 
 CEntity* CModel3D::CreateInlineEntity() {
     CEntity* pEntity = CGameManager::Get().CreateEntity(kMainEntityName, false);
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // creation refused
     auto* pUpdater =
         CreateTypedObjectByName<CModelUpdaterComponent>(CRntString("CModelUpdaterComponent"), base::mem::E_ALLOC_LOGIC);
     auto* pAnimation =
@@ -333,7 +333,7 @@ void CModel3D::DestroyAllBackgroundEntities() {
 }
 
 void CModel3D::DestroyCameraPath() {
-    if (m_pCameraPath == nullptr) return;
+    if (m_pCameraPath == nullptr) return;  // no path made
     CEngine::GetInstance()->DestroyItem(m_pCameraPath);
     m_pCameraPath = nullptr;
 }
@@ -342,7 +342,7 @@ void CModel3D::SetAction(const CRntString& sAction, bool bFlag) {
     m_sReplayAction = sAction;
     m_fReplayClock = 0.0f;
     CAnimationComponent* pAnimation = m_pMainEntity != nullptr ? CAnimationComponent::Of(m_pMainEntity) : nullptr;
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // no entity shown, or it has no animation
     if (pAnimation->GetCurrentActionName() == sAction &&
         pAnimation->GetCurrentActionName().GetLength() == sAction.GetLength())
         return;
@@ -510,7 +510,7 @@ void CModel3D::Refresh() {
 }
 
 void CModel3D::PlaceMainEntity(bool bShown) {
-    if (m_pMainEntity == nullptr) return;
+    if (m_pMainEntity == nullptr) return;  // no entity shown
     m_pMainEntity->SetComponentsEnabled(bShown);
     if (!bShown) return;
     float fNodeHeight = 0.0f;
@@ -585,7 +585,7 @@ void CModel3D::ApplyCamera(CStage& stage, bool bShown) {
 }
 
 void CModel3D::ApplyViewport() {
-    if (!m_bManagesViewport || m_pParent == nullptr) return;
+    if (!m_bManagesViewport || m_pParent == nullptr) return;  // viewport left alone, or no parent to fit
     const SDisplayPlacement& global = GetGlobals();
     const int32_t iParentStage = m_pParent->GetGlobals().m_iStage;
     if (global.m_iStage == SDisplayPlacement::kNoStage || iParentStage == SDisplayPlacement::kNoStage) return;
@@ -737,7 +737,7 @@ bool CModel3D::SetStringProperty(const CRntString& sName, const char* pValue) {
 void CModel3D::SetMainEntityFX(const char* szName, int32_t iVisible, int32_t iActive, bool bReset) {
     CFXComponent* pEffects = m_pMainEntity != nullptr ? EffectsOf(m_pMainEntity) : nullptr;
     engine::items::effect::IEffect* pEffect = pEffects != nullptr ? pEffects->FindEffect(szName) : nullptr;
-    if (pEffect == nullptr) return;
+    if (pEffect == nullptr) return;  // the entity may lack the effect
     if (bReset && !pEffect->IsEmitting()) pEffect->Restart();
     if (iVisible >= 0) pEffect->SetVisible(iVisible != 0);
     if (iActive >= 0) pEffect->SetEmitting(iActive != 0);
@@ -746,7 +746,7 @@ void CModel3D::SetMainEntityFX(const char* szName, int32_t iVisible, int32_t iAc
 void CModel3D::SetActivePower(float fPower) {
     const int32_t iPower = base::math::TruncToInt32(fPower + 0.5f);
     CMagicComponent* pMagic = m_pMainEntity != nullptr ? CMagicComponent::Of(m_pMainEntity) : nullptr;
-    if (pMagic == nullptr) return;
+    if (pMagic == nullptr) return;  // the entity may have no magic
     if (iPower == E_MAGIC_POWER_NONE) {
         pMagic->DeactivateActivePower(false);
     } else if (iPower == E_MAGIC_POWER_LIGHT) {
@@ -758,7 +758,7 @@ void CModel3D::SetActivePower(float fPower) {
 
 void CModel3D::SetIlvaroState(float fState) {
     const int32_t iState = base::math::TruncToInt32(fState + 0.5f);
-    if (m_pMainEntity == nullptr) return;
+    if (m_pMainEntity == nullptr) return;  // no entity shown
     auto* pUpdater = CModelUpdaterComponent::Of(m_pMainEntity);
     if (!CTypedObject::IsA(pUpdater, CIlvaroModelUpdater::GetStaticType())) return;
     static_cast<CIlvaroModelUpdater*>(pUpdater)->SetCurrentModel(iState);

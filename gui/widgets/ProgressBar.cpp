@@ -188,7 +188,7 @@ CSprite* CProgressBar::AddSprite(const char* szName, const char* szItem, bool bF
 }
 
 void CProgressBar::DestroyPart(CSprite*& pPart) {
-    if (pPart == nullptr) return;
+    if (pPart == nullptr) return;  // no part made
     CSprite* pGone = pPart;
     pPart = nullptr;
     CGUIManager::DestroyDisplayObject(pGone);
@@ -196,7 +196,7 @@ void CProgressBar::DestroyPart(CSprite*& pPart) {
 
 void CProgressBar::SetBarSpriteSheetItem(const CRntString& sName) {
     CSpriteSheetItem* pItem = FindItem(sName);
-    if (pItem == nullptr) return;
+    if (pItem == nullptr) return;  // the skin may lack the item
     if (m_pBar != nullptr) m_pBar->SetSpriteSheetItem(sName);
     if (m_pIncrementBar != nullptr) m_pIncrementBar->SetSpriteSheetItem(sName);
     const CSpriteSheetItem::STexUV frame = pItem->GetFrame(0);
@@ -208,7 +208,7 @@ void CProgressBar::SetBarSpriteSheetItem(const CRntString& sName) {
 
 void CProgressBar::SetPlungerSpriteSheetItem(const CRntString& sName) {
     CSpriteSheetItem* pItem = FindItem(sName);
-    if (pItem == nullptr || m_pPlunger == nullptr) return;
+    if (pItem == nullptr || m_pPlunger == nullptr) return;  // the skin may lack the item, the bar its plunger
     m_pPlunger->SetEnabled(true);
     m_pPlunger->SetSpriteSheetItem(sName);
     const CSpriteSheetItem::STexUV frame = pItem->GetFrame(0);
@@ -251,7 +251,7 @@ void CProgressBar::SetTargetProgressPct(float fTarget) {
     const bool bColoured = fChange > 0.0f ? m_iIncColorIdx >= 0 : m_iDecColorIdx >= 0;
     m_fDelayCountdown = bColoured ? m_fProgressInterpDelay : 0.0f;
     m_bRedrawDirty = true;
-    if (m_pSpark == nullptr) return;
+    if (m_pSpark == nullptr) return;  // a bar without spark
     m_fIncFXElapsed = 0.0f;
     if (fTarget < m_fProgress - kRestartDrop) {
         m_fProgress = 0.0f;

@@ -71,7 +71,7 @@ void CSandGlass::Update(float fDt) {
     }
     SetAngle(0.0f);
     CSpriteSheetItem* pItem = GetSpriteSheetItem();
-    if (pItem == nullptr) return;
+    if (pItem == nullptr) return;  // no item set yet
     const int32_t iCount = static_cast<int32_t>(pItem->GetFrameCount());
     if (iCount <= 0) return;
     m_fTime += m_fPlaySpeedRatio * fDt;

@@ -49,7 +49,7 @@ CDisplayObject* CScrollPane::GetContent() const {
 
 float CScrollPane::GetScrollRange() {
     CDisplayObject* pContent = GetContent();
-    if (pContent == nullptr) return 0.0f;
+    if (pContent == nullptr) return 0.0f;  // no content yet
     const SDisplayTransform& content = pContent->GetGlobals().m_transform;
     const SDisplayTransform& pane = GetGlobals().m_transform;
     const float fContentHeight = content.m_fSizeY * content.m_fScaleY;
@@ -60,7 +60,7 @@ float CScrollPane::GetScrollRange() {
 void CScrollPane::SetScrollPct(int32_t iReserved, float fFraction) {
     (void)iReserved;
     CDisplayObject* pContent = GetContent();
-    if (pContent == nullptr) return;
+    if (pContent == nullptr) return;  // no content yet
     const float fRange = GetScrollRange();
     const float fScaleY = GetGlobals().m_transform.m_fScaleY;
     pContent->SetPosition(kAnchorAbsolute, kAnchorAbsolute,

@@ -45,7 +45,7 @@ void CScroller::Update(float fDt) {
     // The children's handlers may destroy the scroller.
     const base::global::CWeakPtr<CTypedObject> self(GetWeakRefTarget());
     CButton::Update(fDt);
-    if (self.Get() == nullptr) return;
+    if (self.Get() == nullptr) return;  // the update destroyed the scroller
     const SDisplayPlacement& global = GetGlobals();
     if (global.m_bEnabled && global.m_iStage != SDisplayPlacement::kNoStage && m_bProcessInput) ProcessPadEvents(fDt);
 }
@@ -173,7 +173,8 @@ CDisplayObject* CScroller::GetControlledDisplayObject() const {
 
 void CScroller::SetControlledDisplayObject(CDisplayObject* pObject) {
     CDisplayObject* pCurrent = GetControlledDisplayObject();
-    if (pObject == pCurrent && (pObject != nullptr || m_controlled.GetTarget() == nullptr)) return;
+    if (pObject == pCurrent && (pObject != nullptr || m_controlled.GetTarget() == nullptr))
+        return;  // already controlled, or still nothing to control
     if (pCurrent != nullptr) pCurrent->SetScroller(nullptr);
     m_controlled.Assign(pObject != nullptr ? pObject->GetWeakRefTarget() : nullptr);
     if (pObject != nullptr) {

@@ -14,7 +14,7 @@ namespace {
 int CompareText(const CRntString& a, const CRntString& b) {
     const char* pA = a.CStr();
     const char* pB = b.CStr();
-    if (pA == nullptr || pB == nullptr) return pA == pB ? 0 : (pA == nullptr ? -1 : 1);
+    if (pA == nullptr || pB == nullptr) return pA == pB ? 0 : (pA == nullptr ? -1 : 1);  // empty strings sort first
     return CRntString::Compare(pA, pB);
 }
 

@@ -122,7 +122,7 @@ bool CSprite::SetBoolProperty(const CRntString& sName, bool bValue) {
     if (sName == "FlipX") pTarget = &m_bFlipX;
     else if (sName == "FlipY") pTarget = &m_bFlipY;
     else if (sName == "SpriteScaleTilesTexture") pTarget = &m_bSpriteScaleTilesTexture;
-    if (pTarget == nullptr) return CDisplayObject::SetBoolProperty(sName, bValue);
+    if (pTarget == nullptr) return CDisplayObject::SetBoolProperty(sName, bValue);  // not a sprite property
     *pTarget = bValue;
     m_bRedrawDirty = true;
     return true;
@@ -135,7 +135,7 @@ bool CSprite::SetFloatProperty(const CRntString& sName, float fValue) {
     else if (sName == "UScale") pTarget = &m_fUScale;
     else if (sName == "VScale") pTarget = &m_fVScale;
     else if (sName == "UVAngleOffset") pTarget = &m_fUVAngleOffset;
-    if (pTarget == nullptr) return CDisplayObject::SetFloatProperty(sName, fValue);
+    if (pTarget == nullptr) return CDisplayObject::SetFloatProperty(sName, fValue);  // not a sprite property
     *pTarget = fValue;
     m_bRedrawDirty = true;
     return true;
@@ -281,7 +281,7 @@ void CSprite::AcquireSprite2D() {
 }
 
 void CSprite::ReleaseSprite2D() {
-    if (m_pSprite2D == nullptr) return;
+    if (m_pSprite2D == nullptr) return;  // no sprite made
     CEngine::GetInstance()->DestroyItem(m_pSprite2D);
     m_pSprite2D = nullptr;
 }
@@ -352,12 +352,12 @@ void CSprite::RefreshSprite2D() {
 CVector2D CSprite::GetImageScreenSize(int32_t iStage) {
     if (iStage == SDisplayPlacement::kNoStage) return CVector2D(0.0f, 0.0f);
     if (CSpriteSheetItem* pItem = m_spriteSheetItem.Get()) return pItem->GetScreenSize(iStage);
-    if (m_pSprite2D == nullptr) return CVector2D(0.0f, 0.0f);
+    if (m_pSprite2D == nullptr) return CVector2D(0.0f, 0.0f);  // no image set
     const float fWidth = static_cast<float>(m_pSprite2D->GetRenderValueA());
     const float fHeight = static_cast<float>(m_pSprite2D->GetRenderValueB());
     if (fWidth <= widgets::kNoSize || fHeight <= widgets::kNoSize) return CVector2D(0.0f, 0.0f);
     CGUIManager* pGui = CGUIManager::GetInstancePtr();
-    if (pGui == nullptr) return CVector2D(0.0f, 0.0f);
+    if (pGui == nullptr) return CVector2D(0.0f, 0.0f);  // no GUI manager
     return pGui->DesignToScreen(CVector2D(fWidth * m_fUScale, fHeight * m_fVScale), iStage);
 }
 

@@ -61,7 +61,7 @@ void CSpriteGrid::SetDefaults() {
 void CSpriteGrid::OnRelease() { DestroyGrid(); }
 
 void CSpriteGrid::DestroyGrid() {
-    if (m_pGrid == nullptr) return;
+    if (m_pGrid == nullptr) return;  // no grid built
     CEngine::GetInstance()->DestroyItem(m_pGrid);
     m_pGrid = nullptr;
 }
@@ -233,7 +233,7 @@ void CSpriteGrid::SetCellDefaultSpriteSheetItem(const CRntString& sName) {
         return;
     }
     CSpriteSheetItem* pItem = FindItem(sName);
-    if (pItem == nullptr) return;
+    if (pItem == nullptr) return;  // the skin may lack the item
     m_cellItem.Assign(pItem->GetWeakTarget());
     if (!(m_sImage == pItem->GetTextureName())) m_sImage = pItem->GetTextureName();
     const CSpriteSheetItem::STexUV frame = pItem->GetFrame(0);
@@ -272,7 +272,7 @@ void CSpriteGrid::FlippedRect(CVector2D& vOrigin, CVector2D& vExtent) const {
 }
 
 void CSpriteGrid::SetCellImageOrigin(uint32_t uColumn, uint32_t uRow, const CVector2D& vOrigin) {
-    if (m_pGrid == nullptr) return;
+    if (m_pGrid == nullptr) return;  // no grid built
     CVector2D vStart = vOrigin;
     CVector2D vExtent = m_vTexExtent;
     Snap(vStart, vExtent);
@@ -354,7 +354,7 @@ void CSpriteGrid::Set9Grid(const CRntString asNames[9], float fWidth, float fHei
     Refresh();
     m_bRebuild = false;
     SetSizeIfDifferent(CVector2D(fWidth, fHeight));
-    if (m_pGrid == nullptr) return;
+    if (m_pGrid == nullptr) return;  // no grid built
 
     const int32_t iStage = GetGlobals().m_iStage;
     float fRemainingW = fWidth;
@@ -386,7 +386,7 @@ void CSpriteGrid::SetSpriteSheetItemTiling(const CRntString& sName, float fWidth
                                            bool bFlipY) {
     GetGlobals();
     SetCellDefaultSpriteSheetItem(sName);
-    if (m_cellItem.Get() == nullptr) return;
+    if (m_cellItem.Get() == nullptr) return;  // the skin may lack the item
     const CVector2D vScale = GetCellSpriteImageLocalScale();
     // No cell image size yet (or none at all): no tiles.
     if (!(vScale.x > 0.0f) || !(vScale.y > 0.0f)) return;
@@ -451,7 +451,7 @@ CVector2D CSpriteGrid::GetCellSpriteImageSize() {
 CVector2D CSpriteGrid::GetCellSpriteImageLocalScale() {
     const CVector2D vSize = GetCellSpriteImageSize();
     if (vSize.x < 0.0f || vSize.y < 0.0f) return kUnknownSize;
-    if (m_pParent == nullptr) return vSize;
+    if (m_pParent == nullptr) return vSize;  // no parent, no scale to undo
     const SDisplayTransform& parent = m_pParent->GetGlobals().m_transform;
     // A parent scaled to nothing has no local scale.
     if (parent.m_fScaleX == 0.0f || parent.m_fScaleY == 0.0f) return kUnknownSize;

@@ -43,7 +43,7 @@ int PushXYTable(lua_State* pState, const CVector2D& v) {
 CDisplayObject* ReadDisplayObjectArg(SScriptCallArgs& args) {
     void* pSlot = nullptr;
     args.m_values.ReadFormatFromStart("o", &pSlot);
-    if (pSlot == nullptr) return nullptr;
+    if (pSlot == nullptr) return nullptr;  // a script may pass no object
     const CTypedObject::TWeakRefTarget* pTarget = *static_cast<CTypedObject::TWeakRefTarget* const*>(pSlot);
     CTypedObject* pObject = pTarget != nullptr ? pTarget->GetObject() : nullptr;
     return CTypedObject::IsA(pObject, CDisplayObject::GetStaticType()) ? static_cast<CDisplayObject*>(pObject)

@@ -45,7 +45,7 @@ CCameraCtrl* CCameraComponent::GetCombatCameraCtrl(const CRntString& sName) cons
     CCameraCtrl* pCtrl = GetCtrl(sName);
     // A name the camera lacks gives none.
     const CType* pType = pCtrl != nullptr ? pCtrl->GetType() : nullptr;
-    if (pType == nullptr || pType->GetName() == nullptr) return nullptr;
+    if (pType == nullptr || pType->GetName() == nullptr) return nullptr;  // unknown type name
     return std::strcmp(pType->GetName(), "CCombatCameraCtrl") == 0 ? pCtrl : nullptr;
 }
 
@@ -57,7 +57,7 @@ CCameraCtrl* CCameraComponent::GetFirstCtrl() const {
 void CCameraComponent::PlaceFirstCtrl(const CVector3D& vPosition, const CVector3D& vDirection) {
     // A camera without controllers has nothing to place.
     CCameraCtrl* pCtrl = GetFirstCtrl();
-    if (pCtrl == nullptr) return;
+    if (pCtrl == nullptr) return;  // no controller given
     pCtrl->m_vCurrentPos = vPosition;
     pCtrl->m_vCurrentDir = vDirection;
     pCtrl->SetPosition(vPosition);
@@ -184,7 +184,7 @@ void CCameraComponent::DeactivateAll() {
 void CCameraComponent::SnapActiveCtrl(bool bRawChange) {
     // No active controller: nothing to snap.
     CCameraCtrl* pCtrl = GetTopCtrl();
-    if (pCtrl == nullptr) return;
+    if (pCtrl == nullptr) return;  // no controller active
     pCtrl->Update();
     if (pCtrl->IsDisabled()) {
         pCtrl = nullptr;
@@ -205,7 +205,7 @@ void CCameraComponent::SnapAllCtrls() {
 void CCameraComponent::SetTopCtrlPosition(const CVector3D& vPosition) {
     // No active controller: nothing to place.
     CCameraCtrl* pTop = GetTopCtrl();
-    if (pTop == nullptr) return;
+    if (pTop == nullptr) return;  // no controller active
     pTop->m_vCurrentPos = vPosition;
     pTop->SetPosition(vPosition);
 }
@@ -213,7 +213,7 @@ void CCameraComponent::SetTopCtrlPosition(const CVector3D& vPosition) {
 void CCameraComponent::SetTopCtrlDirection(const CVector3D& vDirection) {
     // No active controller: nothing to turn.
     CCameraCtrl* pTop = GetTopCtrl();
-    if (pTop == nullptr) return;
+    if (pTop == nullptr) return;  // no controller active
     pTop->m_vCurrentDir = vDirection;
     pTop->SetDirection(vDirection);
 }
@@ -231,7 +231,7 @@ CVector3D CCameraComponent::GetTopCtrlDirection() const {
 bool CCameraComponent::GetView(CVector3D& vPosition, CVector3D& vDirection) const {
     // No active controller: no view.
     const CCameraCtrl* pTop = GetTopCtrl();
-    if (pTop == nullptr) return false;
+    if (pTop == nullptr) return false;  // no controller active
     vPosition = pTop->m_vCurrentPos;
     vDirection = pTop->m_vCurrentDir;
     return true;
@@ -246,7 +246,7 @@ CCameraCtrl* CCameraComponent::GetActiveFreeCameraCtrl() const {
 bool CCameraComponent::GetSoundListener(CVector3D& vPosition, CVector3D& vUp, CVector3D& vLookAt) const {
     // No active controller: no listener.
     CCameraCtrl* pTop = GetTopCtrl();
-    if (pTop == nullptr) return false;
+    if (pTop == nullptr) return false;  // no controller active
     const int32_t iMode = m_bListenerOverride ? m_iListenerMode : pTop->GetListenerMode();
     if (iMode != 1 && iMode != 2) return false;
     const CVector3D& vDirection = pTop->m_vCurrentDir;

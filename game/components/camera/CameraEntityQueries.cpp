@@ -22,13 +22,14 @@ namespace camera {
 
 CAnimationComponent* GetAnimation(CEntity* pEntity) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // no entity given
     return pEntity->GetComponent<CAnimationComponent>(pKeys->m_sANIMATION);
 }
 
 CProps* GetTrackKey(CEntity* pEntity, const char* szTrack) {
     CAnimationComponent* pAnimation = GetAnimation(pEntity);
-    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return nullptr;
+    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr)
+        return nullptr;  // a component the class does not give, or no action playing
     return pAnimation->GetEventParams(CRntString(szTrack), pAnimation->GetCurrentFrame());
 }
 
@@ -41,7 +42,7 @@ namespace {
 
 CComponent* GetSibling(CEntity* pEntity, const CRntString CGlobalRntStringsMng::*pKey) {
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // no entity given
     return pEntity->GetComponentByName((pKeys->*pKey).CStr());
 }
 
@@ -60,7 +61,7 @@ CModelUpdaterComponent* GetModelUpdater(CEntity* pEntity) {
 
 bool GetMovementFacing(CEntity* pEntity, CVector3D& vFacing) {
     CMovementComponent* pMovement = GetMovement(pEntity);
-    if (pMovement == nullptr) return false;
+    if (pMovement == nullptr) return false;  // the class may not give the entity this component
     vFacing = pMovement->GetFacingDirection();
     return true;
 }
@@ -69,7 +70,7 @@ bool HasMovement(CEntity* pEntity) { return GetMovement(pEntity) != nullptr; }
 
 bool FindFloorBelow(CEntity* pEntity, const CVector3D& vPoint, float fDistance, CVector3D& vOut) {
     CMovementComponent* pMovement = GetMovement(pEntity);
-    if (pMovement == nullptr) return false;
+    if (pMovement == nullptr) return false;  // the class may not give the entity this component
     bool bFound = false;
     CVector3D vFloor;
     pMovement->ProjectToFloor(vFloor, vPoint, fDistance, bFound);

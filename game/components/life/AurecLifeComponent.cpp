@@ -68,11 +68,12 @@ bool CAurecLifeComponent::IsTutorialSyncBlock(const SDamageInfo& info) const {
     if (!ReadTutorialFlag("SyncBlockTutorialSucceeded", false) && !ReadTutorialFlag("InSyncBlockTutorial", false))
         return false;
     CReactionComponent* pReaction = GetReactionComponent();
-    if (m_PlayerAttack.Get() == nullptr || pReaction == nullptr) return false;
+    if (m_PlayerAttack.Get() == nullptr || pReaction == nullptr)
+        return false;  // the class may not give the entity this component
     if (!(m_fSyncBlockWindow > 0.0f) || !(m_fSyncBlockTime > 0.0f)) return false;
     CEntity* pAttacker = info.m_pAttacker;
     CComponent* pAI = AIOf(pAttacker);
-    if (pAI == nullptr) return false;
+    if (pAI == nullptr) return false;  // the class may not give the entity this component
     if (!pReaction->IsBlocking()) return SyncBlockWindowFor(pAttacker) > pReaction->GetTimeSinceBlockEnd();
     if (const CTypedObject* pDefinition = CAIComponent::From(pAI)->GetEnemyDefinition()) {
         if (pDefinition->GetBoolByName("m_bForceAllBlocksSynchronized")) return true;

@@ -122,7 +122,7 @@ GUI::CDisplayObject* CBreathComponent::GetHUDElement() const { return m_HUDEleme
 
 bool CBreathComponent::TestUnderWater() const {
     const CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D vPosition = m_pOwner->GetPosition();
     const CVector3D vTop(vPosition.x, m_pOwner->GetBoundingBox().m_vMax.y, vPosition.z);
     return pScenario->IsPointInsideTrigger(vTop, kWaterTestRadius);

@@ -30,7 +30,7 @@ int32_t CCreatureLifeComponent::ReceiveHit(SDamageInfo& info) {
 bool CCreatureLifeComponent::ShouldGoCrazy(SDamageInfo& info, float fMultiplier) {
     const CMovementComponent* pMovement = GetMovement();
     if (pMovement != nullptr && pMovement->IsAirborne()) return false;
-    if (IEntityRegistry::Get().GetPlayer() == nullptr) return false;
+    if (IEntityRegistry::Get().GetPlayer() == nullptr) return false;  // no player (between levels, or not made yet)
     bool bAllowed = false;
     CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString("INTROTUTORIAL"));
     if (pSection == nullptr || !pSection->GetBool(CRntString("CrazyAllowed"), bAllowed) || !bAllowed) return false;

@@ -252,7 +252,8 @@ void CEnemyLifeComponent::RotateToAttacker(CEntity* pAttacker) {
     // The AI navigation walks by the movement's direction: it turns when it points away.
     CComponent* pNav = GetNavigation();
     CMovementComponent* pMovement = GetMovement();
-    if (pNav == nullptr || pMovement == nullptr || pAttacker == nullptr) return;
+    if (pNav == nullptr || pMovement == nullptr || pAttacker == nullptr)
+        return;  // a component the class does not give, or no attacker
     const CVector3D& vMove = pMovement->GetMoveDirection();
     const float fToAttacker = pAttacker->GetPosition().x - m_pOwner->GetPosition().x;
     if (vMove.x * fToAttacker < 0.0f) pMovement->SetMoveDirection(CVector3D(-vMove.x, vMove.y, vMove.z));
@@ -364,7 +365,8 @@ void CEnemyLifeComponent::StartDamageOverTime(const SDamageInfo& info) {
     m_fDotPeriod = info.m_fDotDuration / float(info.m_iDotTicks);
     m_fDotTickDamage = info.m_fDotTickDamage;
     m_sDotEffect = kDotEffectName;
-    if (info.m_iDamageType != SDamageInfo::E_DAMAGE_FIRE || pEffects == nullptr) return;
+    if (info.m_iDamageType != SDamageInfo::E_DAMAGE_FIRE || pEffects == nullptr)
+        return;  // a component the class does not give
     engine::items::effect::IEffect* pEffect =
         CFXComponent::LoadRagdollEffect(CFXPoolManager::GetInstance(), kFireLoopEffect, false);
     if (pEffect == nullptr) return;  // reported by the pools

@@ -51,7 +51,7 @@ CEnemyLifeComponent::SEnergyDropConfig CEnemyLifeComponent::SplitOrbs(int32_t iA
 bool CEnemyLifeComponent::CanDropEnergy() {
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     if (GetCurrentTarget() != pPlayer) return true;
-    if (pPlayer == nullptr) return false;
+    if (pPlayer == nullptr) return false;  // no player (between levels, or not made yet)
     const CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
     const bool bObtained = pMagic != nullptr && (pMagic->IsPowerObtained(2) || pMagic->IsPowerObtained(1));
     if (!bObtained) return false;

@@ -67,7 +67,8 @@ bool CEnemyLifeComponent::IsInAirNotFlying() const {
 
 bool CEnemyLifeComponent::IsBackAttack(const CEntity* pAttacker) const {
     const CMovementComponent* pMovement = GetMovement();
-    if (pAttacker == nullptr || pMovement == nullptr) return false;
+    if (pAttacker == nullptr || pMovement == nullptr)
+        return false;  // no attacker, or a component the class does not give
     const float fAttackerX = pAttacker->GetPosition().x;
     const float fOwnX = m_pOwner->GetPosition().x;
     const bool bFacingLeft = pMovement->GetFacingDirection().x <= 0.0f;
@@ -325,7 +326,7 @@ int32_t CEnemyLifeComponent::ApplyDamage(SDamageInfo& info, float fMultiplier) {
 
 void CEnemyLifeComponent::ApplyHit(SDamageInfo& info, bool bForceHard) {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     int32_t iSide = -1;
     int32_t iLevel = -1;
     float fValue = 0.0f;
@@ -437,6 +438,7 @@ void CEnemyLifeComponent::SetLifeState(int32_t iState, SDamageInfo* pInfo) {
     CComponent* pPlayerAttack = AttackOf(pPlayer);
     if (CPlayerAttackComponent* pCounter = CPlayerAttackComponent::From(pPlayerAttack)) pCounter->CountKill();
     const CTypedObject* pDefinition = GetDefinition();
+    // A death without attacker, definition or attacking player gives no reward.
     if (pInfo == nullptr || pInfo->m_pAttacker == nullptr || pDefinition == nullptr || pPlayerAttack == nullptr) return;
     const float fPX = pDefinition->GetFloatByName("m_fPX", 0.0f);
     if (!(fPX > 0.0f) || !pDefinition->GetBoolByName("m_bGivePXOnDead")) return;

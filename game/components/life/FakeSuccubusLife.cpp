@@ -74,7 +74,7 @@ void CFakeSuccubusLife::Update(float fElapsed) { CEnemyLifeComponent::Update(fEl
 
 void CFakeSuccubusLife::GenerateFakeShield(bool bAppear) {
     CEntity* pShield = m_Shield.Get();
-    if (pShield == nullptr) return;
+    if (pShield == nullptr) return;  // the class may not give the entity this component
     for (CComponent* pComponent : pShield->GetComponents())
         if (!pComponent->IsEnabledManually()) pComponent->SetEnabled(true);
     pShield->SetPosition(false, m_pOwner->GetPosition());

@@ -203,7 +203,7 @@ void CItemLifeComponent::OnDeath(int32_t iPreviousState, SDamageInfo* pInfo) {
 void CItemLifeComponent::DebugDraw() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     engine::render::CRenderSystem* pRender = engine::render::CRenderSystem::GetInstancePtr();
-    if (!IsDrawDebug() || pRender == nullptr) return;
+    if (!IsDrawDebug() || pRender == nullptr) return;  // no debug draw, or no renderer
     // Whole numbers: each text shown is interned.
     char acText[48];
     std::snprintf(acText, sizeof(acText), "%.0f", static_cast<double>(m_fCurrentLife));

@@ -184,7 +184,7 @@ float CLifeComponent::MinLifeRatio() {
 void CLifeComponent::InitFromInventory() {
     // Only entities that carry their life in an inventory (the player) read it.
     CInventoryComponent* pInventory = GetInventory();
-    if (pInventory == nullptr) return;
+    if (pInventory == nullptr) return;  // the class may not give the entity this component
     float fAmount = 0.0f;
     if (pInventory->FindItemAmount(CRntString("ITEM_MAX_LIFE"), fAmount)) {
         m_fMaxLife = fAmount;
@@ -205,10 +205,10 @@ bool CLifeComponent::IsDamageIgnored(const SDamageInfo& info) const {
     const CAnimationComponent* pAnimation = GetAnimation();
     // Without an animation or a character class there are no ranges to test.
     CCharClass* pClass = m_pOwner != nullptr ? m_pOwner->GetCharClass() : nullptr;
-    if (pAnimation == nullptr || pClass == nullptr) return false;
+    if (pAnimation == nullptr || pClass == nullptr) return false;  // a component the class does not give, or no class
     CProps* pRange = pClass->GetTrackRangeValue(pAnimation->GetCurrentActionName(), CRntString("Ignore Damage"),
                                                 pAnimation->GetCurrentFrame());
-    if (pRange == nullptr) return false;
+    if (pRange == nullptr) return false;  // the action may carry no such key
     bool bIgnore = true;
     pRange->GetBool(CRntString(info.m_bGroundbreaker ? "Ignore Ground Attacks" : "Ignore Direct Attacks"), bIgnore,
                     false);

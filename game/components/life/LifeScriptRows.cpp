@@ -140,7 +140,7 @@ int Revive(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& result
     CPlayerLifeComponent* pLife = CPlayerLifeComponent::From(LifeOf(script));
     float fValue = 0.0f;
     uint8_t uFlag = 0;
-    if (pLife == nullptr) return results.GetCount();
+    if (pLife == nullptr) return results.GetCount();  // the class may not give the entity this component
     args.m_values.ReadFormatFromStart("fb", &fValue, &uFlag);
     pLife->Revive(fValue, uFlag != 0);
     return results.GetCount();
@@ -198,7 +198,7 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
 
 bool CurrentLifeLocked(CWalking& script, bool& bValue, bool bSet) {
     CLifeComponent* pLife = LifeOf(script);
-    if (pLife == nullptr) return false;
+    if (pLife == nullptr) return false;  // the class may not give the entity this component
     if (bSet) {
         pLife->SetKeepLife(bValue);
     } else {
@@ -216,7 +216,7 @@ bool IsOnImpact(CWalking& script, bool& bValue, bool bSet) {
 
 bool CanDropEnergy(CWalking& script, bool& bValue, bool bSet) {
     CEnemyLifeComponent* pLife = EnemyLifeOf(script);
-    if (pLife == nullptr) return false;
+    if (pLife == nullptr) return false;  // the class may not give the entity this component
     if (bSet) {
         pLife->SetEnergyDropsAllowed(bValue);
     } else {

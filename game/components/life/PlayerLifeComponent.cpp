@@ -251,7 +251,7 @@ void CPlayerLifeComponent::Update(float fElapsed) {
 void CPlayerLifeComponent::TrapHit(float fDamage, int32_t iDamageType, CEntity* pAttacker) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CPlayerMovement* pMovement = GetPlayerMovement();
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     SDamageInfo info;
     info.m_fDamage = fDamage;
     info.m_bUnbreakable = true;

@@ -61,7 +61,7 @@ int32_t StrengthIndex(int32_t iStrength) { return std::clamp(iStrength, 0, 2); }
 CVector3D CPlayerLifeComponent::NodePosition(const CRntString& sNode) const {
     CVector3D vAt = m_pOwner->GetPosition();
     const CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return vAt;
+    if (pAnimation == nullptr) return vAt;  // the class may not give the entity this component
     CVector3D vNode;
     if (pAnimation->QueryActionNode(pAnimation->GetCurrentActionName(), base::global::CStrId(sNode.CStr()),
                                     pAnimation->GetTime(), vNode, false, true))
@@ -82,12 +82,13 @@ float CPlayerLifeComponent::SyncBlockWindowFor(const CEntity* pAttacker) const {
 
 bool CPlayerLifeComponent::IsSynchronizedBlock(const SDamageInfo& info) const {
     CReactionComponent* pReaction = GetReactionComponent();
-    if (m_PlayerAttack.Get() == nullptr || pReaction == nullptr) return false;
+    if (m_PlayerAttack.Get() == nullptr || pReaction == nullptr)
+        return false;  // the class may not give the entity this component
     if (!(m_fSyncBlockWindow > 0.0f) || !(m_fSyncBlockTime > 0.0f)) return false;
     CEntity* pAttacker = info.m_pAttacker;
     CComponent* pAI = AIOf(pAttacker);
     if (pReaction->IsBlocking()) {
-        if (pAI == nullptr) return false;
+        if (pAI == nullptr) return false;  // the class may not give the entity this component
         const CEnemyLifeComponent* pEnemyLife = CEnemyLifeComponent::Of(pAttacker);
         if (pEnemyLife != nullptr && pEnemyLife->IsProtected()) return false;
         const CTypedObject* pDefinition = CAIComponent::From(pAI)->GetEnemyDefinition();
@@ -103,7 +104,7 @@ bool CPlayerLifeComponent::IsSynchronizedBlock(const SDamageInfo& info) const {
         }
         return SyncBlockWindowFor(pAttacker) > pReaction->GetTimeSinceBlockStart();
     }
-    if (pAI == nullptr) return false;
+    if (pAI == nullptr) return false;  // the class may not give the entity this component
     return SyncBlockWindowFor(pAttacker) > pReaction->GetTimeSinceBlockEnd();
 }
 
@@ -356,7 +357,7 @@ void CPlayerLifeComponent::PlayAirImpact(const char* pAction) {
 
 bool CPlayerLifeComponent::PlayStateImpact(CEntity* pAttacker) {
     CPlayerMovement* pMovement = GetPlayerMovement();
-    if (pMovement == nullptr) return true;
+    if (pMovement == nullptr) return true;  // the class may not give the entity this component
     CAnimationComponent* pAnimation = GetAnimation();
     if (pMovement->m_iSwingPhase == 4 || pMovement->m_iSwingPhase == 5) {
         if (pAnimation != nullptr && pAnimation->CurrentActionNameContains("impulse")) return true;

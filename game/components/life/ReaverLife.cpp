@@ -38,7 +38,7 @@ int32_t CReaverLife::ReceiveHit(SDamageInfo& info) {
     if (pAnimation != nullptr && pAnimation->CurrentActionNameContains("regen")) {
         CEntity* pToward = GetCurrentTarget();
         if (pToward == nullptr) pToward = IEntityRegistry::Get().GetPlayer();
-        if (pToward == nullptr) return E_HIT_REFUSED;
+        if (pToward == nullptr) return E_HIT_REFUSED;  // no attacker to turn toward
         const CVector3D vOwner = m_pOwner->GetPosition();
         CVector3D vDirection = pToward->GetPosition() - vOwner;
         if (vDirection.Length() > 0.0f) vDirection = vDirection.GetNormalized();

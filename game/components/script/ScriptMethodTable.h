@@ -58,7 +58,7 @@ public:
                 const Row& row = pRows[i];
                 // A row without a name never matches; a probe without a record only asks whether the name exists.
                 if (row.m_pName == nullptr || std::strcmp(row.m_pName, pName) != 0) continue;
-                if (pArgs == nullptr) return 1;
+                if (pArgs == nullptr) return 1;  // a probe asks only whether the method exists
                 if (row.m_pFormat != nullptr &&
                     std::strncmp(row.m_pFormat, pArgs->m_szLetters, SScriptCallArgs::kLetterSize) != 0) {
                     continue;

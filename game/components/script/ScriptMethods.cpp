@@ -77,7 +77,7 @@ int GetValue(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResul
     CComponent* pComponent = pEntity->GetComponentByName(acKey);
     // A component or variable the entity lacks answers nothing.
     const SVariable* pVariable = pComponent != nullptr ? FindShortVariable(*pComponent, acName) : nullptr;
-    if (pVariable == nullptr) return 1;
+    if (pVariable == nullptr) return 1;  // no such variable
     switch (pVariable->m_iType) {
         case SVariable::kFloat: {
             float fValue = 0.0f;
@@ -334,7 +334,7 @@ int PrintComponents(CScriptComponent& script, SScriptCallArgs&, CScriptMethodRes
 int SendToAI(CScriptComponent& script, SScriptCallArgs& args, const CRntString& sMessage, const char* pLetters) {
     CEntity* pEntity = script.GetOwner();
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
-    if (pEntity->GetCachedComponent(E_CACHED_AI) == nullptr) return 0;
+    if (pEntity->GetCachedComponent(E_CACHED_AI) == nullptr) return 0;  // the entity has no AI
     SComponentMessage message(pKeys->m_sAI, sMessage, E_MESSAGE_SET);
     Values(args).Seek(0, 0);
     Values(args).CopyFormat(message.m_Parameters, pLetters);

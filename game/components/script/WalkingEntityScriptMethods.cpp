@@ -68,7 +68,7 @@ int EndGrab(CWalkingEntityScriptComponent& script, SScriptCallArgs&, CScriptMeth
 // The name of the entity found by the grab component (the empty text for none); no result without one.
 int PushGrabName(CWalkingEntityScriptComponent& script, CScriptMethodResults& results, bool bGrabber) {
     const CGrabComponent* pGrab = GrabOf(script);
-    if (pGrab == nullptr) return 0;
+    if (pGrab == nullptr) return 0;  // the class may not give the entity this component
     const CEntity* pEntity = bGrabber ? pGrab->FindGrabPartner() : pGrab->FindGrabbedEntity();
     results.PushString(pEntity != nullptr ? pEntity->GetName().CStr() : "");
     return results.GetCount();

@@ -86,7 +86,7 @@ bool FileExists(const CRntString& sPath) {
 bool IsCurrentModeCutscene() {
     // Cutscenes also play without a game (the cutscene tests, before the game starts).
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return false;
+    if (pManager == nullptr) return false;  // see above
     const char* szMode = pManager->GetCurrentGameModeName();
     return szMode != nullptr && CRntString(szMode) == "CUTSCENE";
 }
@@ -107,7 +107,7 @@ CRntString MakeEntityName(const CRntString& sClassName) {
 
 // The animation of the class named like the action, or null (also for an entity without a class).
 CCharClassAnim* FindAnimation(const CCharClass* pClass, const CRntString& sAction) {
-    if (pClass == nullptr) return nullptr;
+    if (pClass == nullptr) return nullptr;  // an actor's entity may have no class
     const auto& anims = pClass->GetAnimations();
     for (uint32_t i = 0; i < anims.GetCount(); ++i) {
         if (anims[i] != nullptr && anims[i]->m_sName == sAction) return anims[i];
@@ -381,7 +381,7 @@ void CCutscene::SetMainActor(SActor* pActor) {
     if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
     const CCharClass* pClass = pActor->m_pEntity->GetCharClass<CCharClass>();
     const CCharClassAnim* pAnim = FindAnimation(pClass, m_sActionName);
-    if (pAnim == nullptr) return;
+    if (pAnim == nullptr) return;  // the class may lack the cutscene's action
     for (uint32_t iFrame = 0; iFrame < pAnim->m_FrameEvents.GetCount(); ++iFrame) {
         const CCharClassAnim::TEventList* pEvents = pAnim->m_FrameEvents[iFrame];
         if (pEvents == nullptr) continue;

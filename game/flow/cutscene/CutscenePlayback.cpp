@@ -87,7 +87,7 @@ bool GetAction(CEntity* pEntity, float& fTime, float& fDuration, bool& bReversed
     bReversed = false;
     // An actor's entity may lack the animation component, or play no action.
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
-    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return false;
+    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return false;  // see above
     fTime = pAnimation->GetTime();
     fDuration = GetActionDuration(pAnimation->GetCurrentAction());
     bReversed = pAnimation->m_bBackwards;
@@ -265,7 +265,7 @@ void CCutscene::Start() {
         SetModelVisible(GetPlayer(), false);
         // The main actor may be missing, and an actor's entity may be handed over.
         auto prepare = [&](SActor* pActor) {
-            if (pActor == nullptr || pActor->m_pEntity == nullptr) return;
+            if (pActor == nullptr || pActor->m_pEntity == nullptr) return;  // see above
             CheckHandOver(*pActor, -1, 0);
             pActor->m_pEntity->SetComponentsEnabled(true);
             if (CComponent* pUpdater = ModelUpdaterOf(pActor->m_pEntity)) pUpdater->Reset();

@@ -124,7 +124,7 @@ void CCutscenePlayer::StoreCameraView(const base::math::CVector3D& vPosition, co
 bool CCutscenePlayer::IsPreloaded(const CCutscene* pCutscene) {
     // Without the class manager nothing is preloaded.
     const CCharClassManager* pClasses = CCharClassManager::GetInstancePtr();
-    if (pCutscene == nullptr || pClasses == nullptr) return false;
+    if (pCutscene == nullptr || pClasses == nullptr) return false;  // see above
     for (const CCutscene* pPreloaded : pClasses->GetPreloadedCutscenes()) {
         if (pPreloaded == pCutscene) return true;
     }

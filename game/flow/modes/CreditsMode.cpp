@@ -46,7 +46,7 @@ bool CCreditsMode::GetPlacement(const CEntryHeaderObject* pRecord, float& fY, fl
     fY = kWaitingY;
     fHeight = 0.0f;
     GUI::CDisplayObject* pLabel = pRecord != nullptr ? pRecord->GetLabel() : nullptr;
-    if (pLabel == nullptr) return false;
+    if (pLabel == nullptr) return false;  // a free record has no label
     modes::GetPlacement(pLabel, fY, fHeight);
     return true;
 }
@@ -64,7 +64,7 @@ CEntryHeaderObject* CCreditsMode::FindFreeLabel(bool bHeader) const {
 void CCreditsMode::PlaceLine(CEntryHeaderObject* pRecord, int32_t iLine, float fY, float fStop) {
     const CLiteralTable::SCreditLine* pLine = CreditLine(iLine);
     GUI::CDisplayObject* pLabel = pRecord->GetLabel();
-    if (pLine == nullptr || pLabel == nullptr) return;
+    if (pLine == nullptr || pLabel == nullptr) return;  // past the last line, or the label is gone
     modes::Place(pLabel, 0.0f, fY);
     pLabel->SetAutosize(true);
     static_cast<GUI::CLabel*>(pLabel)->SetText(pLine->m_sText);
@@ -158,10 +158,10 @@ void CCreditsMode::Enter(const CRntString& sPrevious) {
 void CCreditsMode::PlaceNextLine() {
     // Past the last line of the texts, or every label of the kind in use.
     const CLiteralTable::SCreditLine* pLine = CreditLine(m_iNextLine);
-    if (pLine == nullptr) return;
+    if (pLine == nullptr) return;  // see above
     const bool bHeader = pLine->m_bMarked != 0;
     CEntryHeaderObject* pRecord = FindFreeLabel(bHeader);
-    if (pRecord == nullptr) return;
+    if (pRecord == nullptr) return;  // see above
     float fY = 1.0f;
     if (NextLineY(bHeader, fY) && fY < 1.0f) fY = 1.0f;
     PlaceLine(pRecord, m_iNextLine, fY, NextStop(pLine->m_bEnd != 0));

@@ -172,7 +172,7 @@ void CCutsceneMode::UpdateViewerClock() {
     // The mode may run while no cutscene plays (the player gone or idle).
     const CCutscenePlayer* pPlayer = CCutscenePlayer::GetInstancePtr();
     const CCutscene* pCurrent = pPlayer != nullptr ? pPlayer->GetCurrent() : nullptr;
-    if (pCurrent == nullptr) return;
+    if (pCurrent == nullptr) return;  // see above
     float fPosition = pCurrent->GetTime();
     float fTotal = pCurrent->GetDuration();
     if (m_bChainActive != 0) {
@@ -185,7 +185,7 @@ void CCutsceneMode::UpdateViewerClock() {
         if (m_fChainOffset >= 0.0f) fPosition += m_fChainOffset;
     }
     GUI::CDisplayObject* pObject = m_guiObject.Get();
-    if (!(fTotal > kMinClockTotal) || pObject == nullptr) return;
+    if (!(fTotal > kMinClockTotal) || pObject == nullptr) return;  // no clock to show, or its display is gone
     if (GUI::CProgressBar* pBar = GUI::CProgressBar::Find(pObject, "Controls.ProgressBar"))
         pBar->SetProgressPct(fPosition / fTotal);
     if (GUI::CLabel* pLabel = GUI::CLabel::Find(pObject, "Controls.ProgressLabel"))

@@ -406,7 +406,7 @@ bool CIngameMode::IsPlayerAtMessageGiver() {
     const CSmartObjectUserComponent* pUser = CSmartObjectUserComponent::Of(Manager().GetPlayer());
     const CEntity* pObject = pUser != nullptr ? pUser->GetUsedObject() : nullptr;
     const CRntString* pClass = pObject != nullptr ? pObject->GetCharClassName() : nullptr;
-    if (pClass == nullptr) return false;
+    if (pClass == nullptr) return false;  // no player, no object in use, or one without class
     return std::strcmp(pClass->CStr(), kClueGiverClass) == 0 || std::strcmp(pClass->CStr(), kMessageBearerClass) == 0;
 }
 

@@ -52,7 +52,7 @@ GUI::CDisplayObject* CIntroLogosMode::GetSplash(int32_t iStage) const {
 
 GUI::CDisplayObjectRef CIntroLogosMode::MakeSplash(const char* szName, const char* szItem) {
     GUI::CDisplayObject* pSprite = modes::CreateSprite(szName, szItem);
-    if (pSprite == nullptr) return GUI::CDisplayObjectRef();
+    if (pSprite == nullptr) return GUI::CDisplayObjectRef();  // the skin may lack the logo
     if (!modes::AddChild(m_introContainer.Get(), pSprite)) return GUI::CDisplayObjectRef();
     modes::SetEnabled(pSprite, false);
     return GUI::CDisplayObjectRef(pSprite);

@@ -36,16 +36,16 @@ CDisplayObjectContainer* AsContainer(CDisplayObject* pObject) {
 }  // namespace
 
 CDisplayObjectRef CreateScriptDisplay(const char* szName, const char* szScript, CDisplayObject* pParent) {
-    if (Root() == nullptr) return CDisplayObjectRef();
+    if (Root() == nullptr) return CDisplayObjectRef();  // tools and tests run without a GUI
     CDisplayObjectRef made = CGUIManager::GetInstance()->CreateScriptComponent(szScript, szName);
     CDisplayObject* pObject = made.Get();
-    if (pObject == nullptr) return made;
+    if (pObject == nullptr) return made;  // the script may make nothing
     if (!AddChild(pParent, pObject)) return CDisplayObjectRef();
     return made;
 }
 
 CDisplayObject* CreateContainer(const char* szName) {
-    if (Root() == nullptr) return nullptr;
+    if (Root() == nullptr) return nullptr;  // tools and tests run without a GUI
     auto* pContainer = base::mem::New<CDisplayObjectContainer>(base::mem::E_ALLOC_GUI);
     PROJECT_GUARD(pContainer != nullptr, "gui", nullptr);
     pContainer->Init(CRntString(szName), nullptr);
@@ -53,7 +53,7 @@ CDisplayObject* CreateContainer(const char* szName) {
 }
 
 CDisplayObject* CreateSprite(const char* szName, const char* szItem) {
-    if (Root() == nullptr) return nullptr;
+    if (Root() == nullptr) return nullptr;  // tools and tests run without a GUI
     auto* pSprite = base::mem::New<GUI::CSprite>(base::mem::E_ALLOC_GUI);
     PROJECT_GUARD(pSprite != nullptr, "gui", nullptr);
     pSprite->Init(CRntString(szName), nullptr);
@@ -77,7 +77,7 @@ bool HasRootChild(const char* szName) {
 
 CDisplayObject* FindContainer(CDisplayObject* pRoot, const char* szPath) {
     const CDisplayObjectContainer* pContainer = AsContainer(pRoot);
-    if (pContainer == nullptr) return nullptr;
+    if (pContainer == nullptr) return nullptr;  // the path may name no container
     return AsContainer(pContainer->FindDescendant(CRntString(szPath)));
 }
 

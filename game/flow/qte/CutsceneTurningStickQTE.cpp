@@ -76,12 +76,12 @@ void CCutsceneTurningStickQTE::ShowTurningStick(float fDt) {
     m_fTurnTime += fDt;
     // The GUI may lack the screen or its parts.
     GUI::CDisplayObject* pContainer = FindDisplayObjectContainer(kTurningStick);
-    if (pContainer == nullptr) return;
+    if (pContainer == nullptr) return;  // see above
     pContainer->SetEnabled(true);
     GUI::CDisplayObject* pAura = Child(pContainer, "Aura", E_QTE_DISPLAY_SPRITE);
     float fX = 0.0f;
     float fY = 0.0f;
-    if (pAura == nullptr) return;
+    if (pAura == nullptr) return;  // the screen may lack its aura
     static_cast<GUI::CSprite*>(pAura)->SetBlendModeValue(GUI::CSprite::E_BLEND_ADDITIVE);
     if (!Position(pAura, fX, fY)) return;
     float fW = 0.0f;

@@ -52,7 +52,7 @@ void CLifeLeakerQTE::Update(float fDt) {
     if (m_bFinished) return;
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer);
-    if (pAttack == nullptr) return;
+    if (pAttack == nullptr) return;  // no player, or one that cannot attack
     if (!pAttack->IsCombatLocked() && !pAttack->IsInCombat()) pAttack->EnterCombatMode();
     pAttack->SetCombatModeLock(true);
     if (GUI::CHUD* pHUD = FindHUD("HUD")) {

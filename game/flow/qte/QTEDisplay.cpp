@@ -18,7 +18,7 @@ using GUI::SDisplayTransform;
 namespace {
 
 bool IsOfType(CDisplayObject* pObject, int32_t iType) {
-    if (pObject == nullptr) return false;
+    if (pObject == nullptr) return false;  // a lookup may find nothing
     switch (iType) {
         case E_QTE_DISPLAY_ANY: return true;
         case E_QTE_DISPLAY_CONTAINER: return CTypedObject::IsA(pObject, CDisplayObjectContainer::GetStaticType());
@@ -35,13 +35,14 @@ CDisplayObject* FindQTEDisplay(const char* szPath, int32_t iType) {
     // Scripts may give no path; tools run without the GUI.
     const GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
     CDisplayObjectContainer* pRoot = pGui != nullptr ? pGui->GetRoot() : nullptr;
-    if (szPath == nullptr || pRoot == nullptr) return nullptr;
+    if (szPath == nullptr || pRoot == nullptr) return nullptr;  // see above
     CDisplayObject* pObject = std::strcmp(szPath, "[Root]") == 0 ? pRoot : pRoot->FindDescendant(CRntString(szPath));
     return IsOfType(pObject, iType) ? pObject : nullptr;
 }
 
 CDisplayObject* FindQTEDisplayChild(CDisplayObject* pContainer, const char* szName, int32_t iType) {
-    if (!CTypedObject::IsA(pContainer, CDisplayObjectContainer::GetStaticType()) || szName == nullptr) return nullptr;
+    if (!CTypedObject::IsA(pContainer, CDisplayObjectContainer::GetStaticType()) || szName == nullptr)
+        return nullptr;  // no container, or no name
     CDisplayObject* pChild = static_cast<CDisplayObjectContainer*>(pContainer)->FindChild(CRntString(szName));
     return IsOfType(pChild, iType) ? pChild : nullptr;
 }
@@ -57,7 +58,7 @@ CDisplayObject* FindDisplayObjectContainer(const char* szPath) {
 }
 
 bool GetScaledSize(CDisplayObject* pDisplay, float& fWidth, float& fHeight) {
-    if (pDisplay == nullptr) return false;
+    if (pDisplay == nullptr) return false;  // a lookup may find nothing
     pDisplay->GetGlobals();
     const SDisplayTransform& t = pDisplay->GetLocal().m_transform;
     fWidth = t.m_fSizeX * t.m_fScaleX;
@@ -66,7 +67,7 @@ bool GetScaledSize(CDisplayObject* pDisplay, float& fWidth, float& fHeight) {
 }
 
 bool GetPosition(CDisplayObject* pDisplay, float& fX, float& fY) {
-    if (pDisplay == nullptr) return false;
+    if (pDisplay == nullptr) return false;  // a lookup may find nothing
     const base::math::CVector2D p = SDisplayTransform::ResolveOnScreen(pDisplay->GetLocal().m_transform);
     fX = p.x;
     fY = p.y;

@@ -56,7 +56,7 @@ void CPlayerStats::Sample(TSamples& samples, float& fSecond, bool bHolds) {
     if (fSecond >= 1.0f) {
         // This tick starts the next second's sample.
         fSecond = 0.0f;
-        if (samples.PushFront(c) == nullptr) return;
+        if (samples.PushFront(c) == nullptr) return;  // allocation refused: the sample is lost
         if (samples.GetCount() >= kSampleLimit) samples.PopBack();
         return;
     }

@@ -52,7 +52,7 @@ bool CAttackDefinition::AddPreset(CAttackPreset* pPreset) {
 
 void CAttackDefinition::OnLaunched(CEntity* pOwner) {
     CAIComponent* pAI = attack_context::AIOf(pOwner);
-    if (m_sBlackboardSection.IsEmpty() || pAI == nullptr) return;
+    if (m_sBlackboardSection.IsEmpty() || pAI == nullptr) return;  // a component the class does not give
     CBlackboard& blackboard = pAI->GetBlackboard();
     CBlackboard::CSection* pSection = blackboard.GetSection(m_sBlackboardSection);
     CRntString sRequest;

@@ -60,7 +60,7 @@ bool CurrentFrameInTrack(const CAnimationComponent* pAnimation, const char* pTra
 // The combat zone component of the zone entity that contains the entity, or null.
 CCombatZoneComponent* FindZoneOf(CEntity* pEntity) {
     CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;  // outside a scenario
     CEntity* pZone = pScenario->FindCombatZoneAt(pEntity);
     return pZone != nullptr ? CCombatZoneComponent::Of(pZone) : nullptr;
 }
@@ -136,7 +136,8 @@ void CAIComponent::PreBeginPlay() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     m_pOwner->SetScenarioMask(m_pOwner->GetScenarioMask() | kScenarioMaskBit);
     CScriptComponent* pScript = GetScript();
-    if (pScript == nullptr || m_pEnemyDefinition == nullptr) return;
+    if (pScript == nullptr || m_pEnemyDefinition == nullptr)
+        return;  // a component the class does not give, or none in the data
     pScript->CallNamespaceFunction("PreBeginPlay", "s", m_pOwner->GetName().CStr());
     pScript->CallNamespaceFunction("ConfigureEnemyDef", "s", m_pEnemyDefinition->GetName().CStr());
 }
@@ -194,7 +195,7 @@ void CAIComponent::SetIgnored(bool bIgnored) {
 
 bool CAIComponent::IsResting() const {
     const CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return false;
+    if (pAnimation == nullptr) return false;  // the class may not give the entity this component
     const CRntString& sCurrent = pAnimation->GetCurrentActionName();
     return sCurrent == pAnimation->GetDefaultLoop() || pAnimation->IsCurrentActionName("walk") ||
            pAnimation->IsCurrentActionName("run") || pAnimation->IsCurrentActionName("back");
@@ -267,7 +268,7 @@ bool CAIComponent::KeepInCombatZone(float fElapsed) {
 
 void CAIComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
-    if (!m_bEnabled || m_pEnemyDefinition == nullptr) return;
+    if (!m_bEnabled || m_pEnemyDefinition == nullptr) return;  // none in the data
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (m_fValuabilityTime > 0.0f) m_fValuabilityTime -= fElapsed;
     UpdateIgnored(fElapsed);
@@ -331,7 +332,7 @@ bool CAIComponent::IsInCombat() const {
         bIdle = CTypedObject::IsA(static_cast<CInitialState*>(pState)->GetHandoverState(), pIdle);
     if (!bIdle) return true;
     const CCombatZoneComponent* pZone = GetCombatZone();
-    if (pZone == nullptr) return false;
+    if (pZone == nullptr) return false;  // outside any combat zone
     const CEntity* pTarget = GetTarget();
     if (pZone->IsInCombatBox(m_pOwner)) return pTarget != nullptr && pZone->IsInCombatBox(pTarget);
     return pTarget != nullptr && pZone->IsInZoneBox(pTarget);

@@ -156,7 +156,7 @@ void CAIComponent::OnAttackFinished(bool bInterrupted) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CAttackDefinition* pOrder = m_pAttackOrder;
     const CAttackPreset_Default* pPreset = DefaultPresetOf(pOrder, m_iBehaviorPreset);
-    if (pPreset == nullptr) return;
+    if (pPreset == nullptr) return;  // the data may name none
     if (m_bOrderLaunched) {
         RecordLaunchedAttack(pOrder);
         if (m_pEnemyDefinition != nullptr) {
@@ -217,7 +217,7 @@ bool CAIComponent::CanTakeAttackSlot(int32_t iSlotKind) const {
     const bool bReady =
         m_pAttackOrder == nullptr && m_fNextAttackDelay < base::global::GetGameTime() - m_fLastAttackEndTime;
     const CMovementComponent* pMovement = GetMovement();
-    if (pMovement == nullptr) return bReady;
+    if (pMovement == nullptr) return bReady;  // the class may not give the entity this component
     if (iSlotKind == 0) return bReady && !pMovement->IsAnimFlying();
     if (iSlotKind == 1) return bReady && pMovement->IsAnimFlying();
     return bReady;

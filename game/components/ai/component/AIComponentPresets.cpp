@@ -19,9 +19,9 @@ void CAIComponent::CallPresetFunction(const base::global::CRntString& sFunction,
 
 bool CAIComponent::SetBehaviorPreset(int32_t iIndex, bool bFull, bool bCheckCanActivate) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (m_pEnemyDefinition == nullptr) return false;
+    if (m_pEnemyDefinition == nullptr) return false;  // the data may name none
     CEnemyPreset* pPreset = m_pEnemyDefinition->GetPreset(iIndex);
-    if (pPreset == nullptr) return false;
+    if (pPreset == nullptr) return false;  // the data may name none
     if (!bFull) {
         if (CEnemyPreset* pOld = GetCurrentPreset()) pOld->Exit(m_pOwner);
         m_iBehaviorPreset = iIndex;
@@ -42,7 +42,7 @@ bool CAIComponent::SetBehaviorPreset(int32_t iIndex, bool bFull, bool bCheckCanA
 void CAIComponent::ApplyBehaviorPreset(int32_t iIndex, bool bWithoutActions) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEnemyPreset* pPreset = m_pEnemyDefinition != nullptr ? m_pEnemyDefinition->GetPreset(iIndex) : nullptr;
-    if (pPreset == nullptr) return;
+    if (pPreset == nullptr) return;  // the data may name none
     if (CEnemyPreset* pOld = GetCurrentPreset()) pOld->Exit(m_pOwner);
     m_iBehaviorPreset = iIndex;
     pPreset->Activate(m_pOwner);

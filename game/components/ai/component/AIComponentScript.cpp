@@ -201,7 +201,7 @@ bool CAIComponent::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pA
         pArgs->m_values.ReadFormatFromStart("s", acName);
         CAttackDefinition* pAttack =
             m_pEnemyDefinition != nullptr ? m_pEnemyDefinition->FindAttack(CRntString(acName)) : nullptr;
-        if (pAttack == nullptr) return false;
+        if (pAttack == nullptr) return false;  // the class may not give the entity this component
         // Known: true whatever the team manager grants.
         RequestAttack(pAttack, false);
         return true;
@@ -237,7 +237,7 @@ void CAIComponent::PlayEventAction(int32_t iCallbackId, CProps& params) {
     if (BoolProp(params, "Player On View Dir")) {
         const CEntity* pTarget = GetTarget();
         const CMovementComponent* pMovement = GetMovement();
-        if (pTarget == nullptr || pMovement == nullptr) return;
+        if (pTarget == nullptr || pMovement == nullptr) return;  // no target, or a component the class does not give
         const float fFacing = pMovement->GetFacingDirection().x;
         const float fSign = m_pOwner->GetDirection().y;
         const float fDx = pTarget->GetPosition().x - m_pOwner->GetPosition().x;
@@ -262,7 +262,7 @@ void CAIComponent::RequestEventAttack(int32_t iCallbackId, CProps& params) {
     if (BoolProp(params, "Player On View Dir")) {
         const CEntity* pTarget = GetTarget();
         const CMovementComponent* pMovement = GetMovement();
-        if (pTarget == nullptr || pMovement == nullptr) return;
+        if (pTarget == nullptr || pMovement == nullptr) return;  // no target, or a component the class does not give
         const float fFacing = pMovement->GetFacingDirection().x;
         const float fDx = pTarget->GetPosition().x - m_pOwner->GetPosition().x;
         if (!((fFacing > 0.0f && fDx > 0.0f) || (fFacing < 0.0f && fDx < 0.0f))) return;

@@ -17,7 +17,7 @@ void CEnemyDef_Flyer::OnEntityPlaced(CEntity* pEntity) {
         !(vFloor.y - vPosition.y < -kAirborneHeight))
         return;
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     pAnimation->m_sPrefix = "air";
     const base::global::CRntString sAction = pAnimation->GetCurrentActionName();
     pAnimation->SetAction(sAction, false, true, true);

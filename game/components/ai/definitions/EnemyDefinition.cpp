@@ -89,7 +89,7 @@ bool CEnemyDefinition::AddPreset(CEnemyPreset* pPreset) {
 }
 
 CEnemyPreset* CEnemyDefinition::CreateEnemyPreset(const CType* pType) {
-    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
+    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;  // unknown type name
     CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
     if (pObject == nullptr) return nullptr;  // no memory
     if (!pObject->IsA(CEnemyPreset::GetStaticType())) {
@@ -100,7 +100,7 @@ CEnemyPreset* CEnemyDefinition::CreateEnemyPreset(const CType* pType) {
 }
 
 bool CEnemyDefinition::IsBehindPlayer(CEntity* pEntity) {
-    if (pEntity == nullptr) return false;
+    if (pEntity == nullptr) return false;  // no entity given
     const CTeamManager& team = *CTeamManager::GetInstance();
     for (int32_t iSide = 0; iSide < 2; ++iSide) {
         const int32_t iGround = team.GetLine(CTeamManager::E_GROUND_LEFT + iSide).GetCount();
@@ -141,7 +141,7 @@ int32_t CEnemyDefinition::GetAttackKindMask() {
 
 void CEnemyDefinition::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
     box = base::math::CBox();
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given: an empty box
     CVector3D vCentre = pEntity->GetPosition();
     vCentre.y += pEntity->GetVerticalOffset();
     const CVector3D vHalf = pEntity->GetDimensions() * 0.5f;
@@ -166,13 +166,13 @@ int32_t CEnemyDefinition::GetSmallEnergyCount() const {
 bool CEnemyDefinition::FindCharClassDefinition(const CRntString& sClassName, bool& bCanAttackByAir) {
     bCanAttackByAir = false;
     const CCharClass* pClass = CCharClassManager::GetInstance()->FindCharClass(sClassName);
-    if (pClass == nullptr) return false;
+    if (pClass == nullptr) return false;  // an entity may have no class
     for (const CCharClassComponent* pComponent : pClass->GetComponents()) {
         if (!(pComponent->m_sKey == "AI")) continue;
         for (const CCharClassCompStartup* pMessage : pComponent->m_StartupMessages) {
             if (!(pMessage->m_sMessageName == "SetParams")) continue;
             CProps* pParameters = pMessage->m_pParameters;
-            if (pParameters == nullptr) return true;
+            if (pParameters == nullptr) return true;  // the class gives no parameters for it
             for (auto* pElement = pParameters->GetNameTable().GetHead(); pElement != nullptr;
                  pElement = pElement->GetNext()) {
                 if (pElement->GetValue().m_iType != 's') continue;

@@ -53,7 +53,7 @@ void MoveTo(TOrder& order, uint32_t uIndex, bool bFront) {
 
 template <class T>
 T* CreateOfBase(const CType* pType, const CType* pBase) {
-    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
+    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;  // unknown type name
     CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
     if (pObject == nullptr) return nullptr;  // no memory
     if (!pObject->IsA(pBase)) {
@@ -122,7 +122,7 @@ bool CEnemyDefinition::KeepPerformable(SAttackQuery& query, int32_t iPresetIndex
 
 void CEnemyDefinition::ChooseAttack(SAttackQuery& query, int32_t iPresetIndex, bool bOrderByDistance) {
     CEntity* pOwner = query.GetOwner();
-    if (pOwner == nullptr) return;
+    if (pOwner == nullptr) return;  // a query without owner chooses nothing
     TOrder order(static_cast<uint32_t>(query.m_Candidates.GetCount()), 10);
     for (CAttackDefinition* pAttack : query.m_Candidates) {
         if (!order.PushBack(pAttack)) return;  // no memory: the list stays as it was

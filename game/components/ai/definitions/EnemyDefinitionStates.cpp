@@ -99,7 +99,7 @@ constexpr SLink kLinks[] = {
 
 CBaseState* CEnemyDefinition::MakeState(CStateMachine& machine, CEntity* pOwner, const CType* pType,
                                         const CType* pRequired) {
-    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;
+    if (pType == nullptr || pType->GetFactory() == nullptr) return nullptr;  // unknown type name
     CTypedObject* pObject = pType->GetFactory()(base::mem::E_ALLOC_AI);
     if (pObject == nullptr) return nullptr;  // no memory
     if (!pObject->IsA(pRequired)) {
@@ -120,7 +120,7 @@ bool CEnemyDefinition::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
 }
 
 bool CEnemyDefinition::BuildStandardStates(CStateMachine* pMachine, CEntity* pOwner, bool bInitialToChase) {
-    if (pMachine == nullptr) return false;
+    if (pMachine == nullptr) return false;  // no machine, no states
     CBaseState* apStates[E_NUM_STATES] = {};
     for (int32_t i = 0; i < E_NUM_STATES; ++i) {
         if (i == E_CHASE) {

@@ -97,7 +97,7 @@ void CAINavigationComponent::GoTo(const CVector3D& vDestination, const CVector3D
 }
 
 CNavigationPoint* CAINavigationComponent::FindNearestPoint(CScenario* pScenario, const CVector3D& vPosition) {
-    if (pScenario == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;  // outside a scenario
     CNavigationPoint* pNearest = nullptr;
     float fBest = kFarthestPoint;
     for (CNavigationPoint* pPoint : pScenario->GetNavigationPoints()) {
@@ -114,9 +114,9 @@ void CAINavigationComponent::FindPath() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
     CNavigationPoint* pStart = FindNearestPoint(pScenario, m_pOwner->GetPosition());
-    if (pStart == nullptr) return;
+    if (pStart == nullptr) return;  // no navigation point near the start
     CNavigationPoint* pGoal = FindNearestPoint(pScenario, m_vDestination);
-    if (pGoal == nullptr) return;
+    if (pGoal == nullptr) return;  // no navigation point near the goal
     CAStar* pSearch = CAStar::GetInstance();
     PROJECT_GUARD(pSearch != nullptr, "ai");  // no memory: the waypoints stay
     CAStar::TNodeList path;
@@ -209,7 +209,7 @@ bool CAINavigationComponent::IsFollowingArc() {
 }
 
 bool CAINavigationComponent::IsArcClear() const {
-    if (m_pOwner == nullptr) return false;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     const float fStep = kMaxFrameStep;
     if (1.0f - fStep < 0.0f) return true;
     // Counted in whole steps: a sum of float steps would stop short of the last one.
@@ -268,7 +268,8 @@ void CAINavigationComponent::OnCallback(int32_t iCallbackId, CProps& params) {
     }
     if (iCallbackId < E_EVENT_SWOOP || iCallbackId > E_EVENT_DIVE) return;
     const CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (m_pOwner == nullptr || pPlayer == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     params.GetFloat(CRntString("Speed Multiplier"), m_Arc.m_fSpeed, false);
     PlanArc(iCallbackId, pPlayer->GetPosition());
     if (m_Arc.IsRunning()) return;
@@ -289,7 +290,8 @@ bool CAINavigationComponent::IsEntityBlockedInDirection(CEntity* pEntity, const 
                                                         float fLookAheadTime, float fExtraDistance,
                                                         CScenarioPoly** ppWallHit) {
     if (ppWallHit != nullptr) *ppWallHit = nullptr;
-    if (pEntity == nullptr || pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) == nullptr) return false;
+    if (pEntity == nullptr || pEntity->GetCachedComponent(E_CACHED_MODEL_UPDATER) == nullptr)
+        return false;  // no entity, or one without model
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CInterpolationComponent* pInterpolation =
         CInterpolationComponent::From(pEntity->GetCachedComponent(E_CACHED_INTERPOLATION));
@@ -317,10 +319,10 @@ bool CAINavigationComponent::IsEntityBlockedInDirection(CEntity* pEntity, const 
     if (iSide < 0 || vDirection.x == 0.0f) return false;
     float fOtherValue = 0.0f;
     const CEntity* pOther = team.FindTargetFor(m_pOwner, fOtherValue);
-    if (pOther == nullptr) return false;
+    if (pOther == nullptr) return false;  // the callback names no entity
     if (std::fabs(fOtherValue - fOwnValue) > m_pOwner->GetRadius() + pOther->GetRadius()) return false;
     const CMovementComponent* pOtherMovement = CMovementComponent::From(pOther->GetCachedComponent(E_CACHED_MOVEMENT));
-    if (pOtherMovement == nullptr) return true;
+    if (pOtherMovement == nullptr) return true;  // the class may not give the entity this component
     const CEnemyMovement* pMovement = GetMovement();
     // The lanes are compared with the owner's own movement.
     PROJECT_GUARD(pMovement != nullptr, "ai", true);

@@ -30,8 +30,8 @@ void CEnemyPreset::Activate(CEntity* pOwner) {
 void CEnemyPreset::Exit(CEntity* /*pOwner*/) {}
 
 bool CEnemyPreset::CanActivate(CEntity* pOwner) {
-    if (!(m_fLifeRatio > 0.0f) || pOwner == nullptr) return false;
+    if (!(m_fLifeRatio > 0.0f) || pOwner == nullptr) return false;  // no life threshold, or no owner given
     const CLifeComponent* pLife = CLifeComponent::Of(pOwner);
-    if (pLife == nullptr) return false;
+    if (pLife == nullptr) return false;  // the class may not give the entity this component
     return pLife->GetCurrentLife() <= m_fLifeRatio * pLife->GetMaxLife();
 }

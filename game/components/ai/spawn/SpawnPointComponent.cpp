@@ -40,7 +40,7 @@ CSpawnPointComponent* CSpawnPointComponent::Of(const CEntity* pEntity) {
 
 CSpawnGroupComponent* CSpawnPointComponent::FindGroupOfSpawnPoint(const CRntString& sSpawnPoint) {
     const CSpawnPointComponent* pPoint = Of(CGameManager::Get().FindEntity(sSpawnPoint));
-    if (pPoint == nullptr) return nullptr;
+    if (pPoint == nullptr) return nullptr;  // no point given
     return CSpawnGroupComponent::Of(CGameManager::Get().FindEntity(pPoint->m_sSpawnGroup));
 }
 
@@ -142,7 +142,7 @@ bool CSpawnPointComponent::CanSpawn(float fTime) const {
     if (m_iMaxToGenerate >= 0 && m_iNumGenerated >= m_iMaxToGenerate) return false;
     if (!m_bRequireFreeSpace) return true;
     const CCharClass* pClass = CCharClassManager::GetInstance()->FindCharClass(m_sCharClass);
-    if (pClass == nullptr) return true;
+    if (pClass == nullptr) return true;  // an entity may have no class
     float fHeight = kDefaultHeight;
     float fRadius = -1.0f;
     if (CProps* pProps = pClass->GetProps()) {
@@ -178,9 +178,9 @@ CRntString CSpawnPointComponent::SpawnEntity() {
     }
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
     CCharClass* pClass = pClasses->FindCharClass(request.m_sCharClass);
-    if (pClass == nullptr) return CRntString("");
+    if (pClass == nullptr) return CRntString("");  // an entity may have no class
     CEntity* pEntity = pClasses->CreateEntityFromClass(true, request.m_sName, pClass, true, true, false);
-    if (pEntity == nullptr) return CRntString("");
+    if (pEntity == nullptr) return CRntString("");  // creation refused
 
     CVector3D vPosition = m_pOwner->GetPosition();
     if (m_bSpawnOnFloor) {

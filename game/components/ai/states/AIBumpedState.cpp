@@ -20,7 +20,7 @@ void CAIBumpedState::SetDefaultName() { m_sName = "BUMPED"; }
 
 void CAIBumpedState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_BumpAttack, "ATTACK", CAttackComponent::GetStaticType());
 }
 
@@ -34,7 +34,7 @@ void CAIBumpedState::Enter(CBaseState* /*pPrevious*/) {
 
 void CAIBumpedState::Update(float fElapsed) {
     CAIState::Update(fElapsed);
-    if (GetAnimation() == nullptr) return;
+    if (GetAnimation() == nullptr) return;  // the class may not give the entity this component
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (!m_bTried && !LogicInfo("Is Turning")) {
         CAIComponent* pAI = GetAI();

@@ -63,7 +63,7 @@ void CAIChaseState::SetDefaultName() { m_sName = "CHASE"; }
 
 void CAIChaseState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_ChaseModelUpdater, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
     Rebind(m_ChaseAttack, "ATTACK", nullptr, "CAIAttackComponent");
     Rebind(m_ChaseReaction, "REACTION", nullptr, "CReactionComponent");
@@ -92,7 +92,7 @@ bool CAIChaseState::IsCombatState() { return true; }
 void CAIChaseState::Enter(CBaseState* /*pPrevious*/) {
     m_fTimeInState = 0.0f;
     CAIComponent* pAI = GetAI();
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     PROJECT_ASSERT(m_pOwner != nullptr);
     m_fModeTime = 0.0f;
     m_eMode = m_iInitialMode;
@@ -190,7 +190,7 @@ void CAIChaseState::Update(float fElapsed) {
     const float fDesired = m_fDesiredDistance;
 
     CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const bool bLinked = IsTargetLinked(pTarget);
     if (bLinked && m_eMode == E_MODE_LAUNCH) {
         if (pAI->GetAttackOrder() != nullptr) {
@@ -319,7 +319,7 @@ bool CAIChaseState::UpdateDistanceBand(CAttackDefinition* pOrder, int32_t iRank,
         m_fBandFar = 400.0f;
     }
     const CAttackPreset_Default* pPreset = DefaultPresetOf(pOrder, iBehaviourPreset);
-    if (pPreset == nullptr) return true;
+    if (pPreset == nullptr) return true;  // the data may name none
 
     const float fRadius = m_pOwner->GetRadius();
     const CEntity* pTarget = GetTarget();
@@ -378,7 +378,7 @@ bool CAIChaseState::TryScheduleAttack() {
 
 CAttackDefinition* CAIChaseState::ChooseAttackForSlot(int32_t iSlotKind) {
     CAIComponent* pAI = GetAI();
-    if (!(m_fTimeInState > 0.0f) || pAI == nullptr) return nullptr;
+    if (!(m_fTimeInState > 0.0f) || pAI == nullptr) return nullptr;  // a component the class does not give
     PROJECT_ASSERT(m_pOwner != nullptr);
     SAttackQuery query(&pAI->GetAttackHistory(), m_pOwner);
     query.m_iKind = iSlotKind;

@@ -37,7 +37,7 @@ void CAICrazyState::SetDefaultName() { m_sName = "CRAZY"; }
 
 void CAICrazyState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_CrazyAnimation, "ANIMATION", CAnimationComponent::GetStaticType());
 }
 
@@ -45,7 +45,7 @@ void CAICrazyState::SetCrazyEffect(bool bOn) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CFXComponent* pEffects = m_pOwner->GetCachedComponentAs<CFXComponent>(E_CACHED_EFFECTS);
     engine::items::effect::IEffect* pEffect = pEffects != nullptr ? pEffects->FindEffect(kCrazyEffect) : nullptr;
-    if (pEffect == nullptr) return;
+    if (pEffect == nullptr) return;  // the model may lack the effect
     if (!bOn) {
         pEffects->StopEffect(pEffect);
         return;

@@ -26,7 +26,7 @@ void CAIGoToState::SetDefaultName() { m_sName = "GOTO"; }
 
 void CAIGoToState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_GoToModelUpdater, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
     Rebind(m_GoToAttack, "ATTACK", nullptr, "CAIAttackComponent");
     Rebind(m_GoToReaction, "REACTION", nullptr, "CReactionComponent");
@@ -37,7 +37,7 @@ void CAIGoToState::Enter(CBaseState* /*pPrevious*/) {
     m_fSnapTime = 0.0f;
     m_bSnapping = false;
     CAIComponent* pAI = GetAI();
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     m_bArrived = false;
     CBlackboard& blackboard = pAI->GetBlackboard();
     const CRntString sSection(CAIComponent::kGoToSection);
@@ -57,7 +57,8 @@ void CAIGoToState::Enter(CBaseState* /*pPrevious*/) {
 void CAIGoToState::Update(float fElapsed) {
     CAIState::Update(fElapsed);
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
-    if (GetAI() == nullptr || pNavigation == nullptr || m_GoToModelUpdater.Get() == nullptr) return;
+    if (GetAI() == nullptr || pNavigation == nullptr || m_GoToModelUpdater.Get() == nullptr)
+        return;  // a component the class does not give
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (m_bSnapping) {
         m_fSnapTime += fElapsed;

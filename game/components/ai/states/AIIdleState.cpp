@@ -29,7 +29,7 @@ void CAIIdleState::CheckTransitions() {
         return;
     }
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const bool bTouches = pZone->IsInCombatBox(m_pOwner) ? pZone->IsInCombatBox(pTarget) : pZone->IsInZoneBox(pTarget);
     if (bTouches) SetNextState(m_InZoneState);
 }

@@ -25,7 +25,7 @@ void CAIOutsideCombatZoneState::Update(float fElapsed) {
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
     const CAIComponent* pAI = GetAI();
     const CCombatZoneComponent* pZone = pAI != nullptr ? pAI->GetCombatZone() : nullptr;
-    if (pNavigation == nullptr || pZone == nullptr) return;
+    if (pNavigation == nullptr || pZone == nullptr) return;  // a component the class does not give, or no zone
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CVector3D vPosition = m_pOwner->GetPosition();
     const CVector3D vReturn = pZone->GetWaitingPoint(m_pOwner);
@@ -55,7 +55,7 @@ void CAIOutsideCombatZoneState::CheckTransitions() {
         SetNextState(m_AtReturnPointState);
     if (!pZone->IsInZoneBox(m_pOwner)) return;
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     if (pZone->IsInCombatBox(pTarget)) {
         SetNextState(m_RejoinState);
         return;

@@ -16,7 +16,7 @@ void CAIPlayerDeadState::SetDefaultName() { m_sName = "PLAYERDEAD"; }
 void CAIPlayerDeadState::CheckTransitions() {
     CAIState::CheckTransitions();
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     // A target without a life cannot be dead.
     const CLifeComponent* pLife = CLifeComponent::Of(pTarget);
     if (pLife == nullptr || pLife->GetLifeState() != CLifeComponent::E_LIFE_DEAD) SetNextState(m_ReturnState);

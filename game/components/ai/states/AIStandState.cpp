@@ -36,7 +36,7 @@ CAIStandState::~CAIStandState() = default;
 
 void CAIStandState::Enter(CBaseState* /*pPrevious*/) {
     m_fTimeInState = 0.0f;
-    if (GetAI() == nullptr) return;
+    if (GetAI() == nullptr) return;  // the class may not give the entity this component
     PROJECT_ASSERT(m_pOwner != nullptr);
     m_fModeTime = 0.0f;
     m_eMode = m_iInitialMode;
@@ -117,7 +117,7 @@ void CAIStandState::Exit(CBaseState* /*pNext*/) {
     m_fTimeInState = 0.0f;
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
     const CEntity* pTarget = GetTarget();
-    if (pNavigation == nullptr || pTarget == nullptr) return;
+    if (pNavigation == nullptr || pTarget == nullptr) return;  // a component the class does not give, or no target
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CVector3D vFacing = pTarget->GetPosition() - m_pOwner->GetPosition();
     const float fStop = 0.0f;

@@ -65,7 +65,7 @@ void CAIState::Rebind(TComponentPtr& ref, const char* pKey, const CType* pType, 
 }
 
 void CAIState::BindComponents() {
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_AI, "AI", CAIComponent::GetStaticType());
     Rebind(m_Life, "LIFE", CCharacterLifeComponent::GetStaticType());
     Rebind(m_Navigation, "AINAVIGATION", nullptr, "CAINavigationComponent");
@@ -79,7 +79,7 @@ void CAIState::BindComponents() {
 
 void CAIState::StandFacingTarget() {
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
-    if (pNavigation == nullptr) return;
+    if (pNavigation == nullptr) return;  // the class may not give the entity this component
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pTarget = GetTarget();
     const base::math::CVector3D vFacing = pTarget != nullptr
@@ -105,7 +105,7 @@ void CAIState::Update(float fElapsed) { m_fTimeInState += fElapsed; }
 void CAIState::Exit(CBaseState* /*pNext*/) { m_fTimeInState = 0.0f; }
 
 CEntity* CAIState::GetTarget() const {
-    if (m_pOwner == nullptr) return nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     return m_pOwner->GetCurrentTarget();
 }
 
@@ -154,7 +154,8 @@ bool CAIState::TryScheduleAttack() {
         if (IsAttacking(combatant.Get())) return false;
     }
     const CAIComponent* pAI = GetAI();
-    if (pAI == nullptr || pAI->GetEnemyDefinition() == nullptr) return false;
+    if (pAI == nullptr || pAI->GetEnemyDefinition() == nullptr)
+        return false;  // a component the class does not give, or none in the data
     SAttackQuery query(&pAI->GetAttackHistory(), m_pOwner);
     query.m_bAttackOrder = true;
     int32_t iSide = 0;
@@ -227,7 +228,7 @@ CComponent* CAIState::GetReaction() const { return Live<CComponent>(m_Reaction);
 CScriptComponent* CAIState::GetScript() const { return Live<CScriptComponent>(m_Script); }
 
 CAIState* GetCurrentAIState(const CStateMachine* pMachine) {
-    if (pMachine == nullptr) return nullptr;
+    if (pMachine == nullptr) return nullptr;  // no machine, no states
     CBaseState* pState = pMachine->GetCurrentState();
     return CTypedObject::IsA(pState, CAIState::GetStaticType()) ? static_cast<CAIState*>(pState) : nullptr;
 }

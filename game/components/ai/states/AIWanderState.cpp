@@ -18,7 +18,7 @@ void CAIWanderState::SetDefaultName() { m_sName = "WANDER"; }
 
 void CAIWanderState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_WanderNavigation, "AINAVIGATION", nullptr, "CAINavigationComponent");
     Rebind(m_WanderModelUpdater, "MODELUPDATER", CModelUpdaterComponent::GetStaticType());
 }
@@ -35,7 +35,8 @@ void CAIWanderState::Update(float fElapsed) {
     CEntity* pOwner = pAI != nullptr ? pAI->GetOwner() : nullptr;
     CAINavigationComponent* pNavigation =
         CAINavigationComponent::From(static_cast<CComponent*>(m_WanderNavigation.Get()));
-    if (pOwner == nullptr || pNavigation == nullptr || m_WanderModelUpdater.Get() == nullptr) return;
+    if (pOwner == nullptr || pNavigation == nullptr || m_WanderModelUpdater.Get() == nullptr)
+        return;  // a component the class does not give
     if (pNavigation->IsEntityBlockedInDirection(pOwner, m_vWanderDirection, fElapsed, kLookAhead))
         m_vWanderDirection = -m_vWanderDirection;
     pNavigation->GoTo(pOwner->GetPosition() + m_vWanderDirection * kAimAhead, &m_vWanderDirection, &m_fWanderSpeed);

@@ -63,7 +63,7 @@ void CAlternatingTargetComponent::Update(float fElapsed) {
             return;
         }
     }
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     AssignTarget(pPlayer);
     DrawStayOnPlayer();
 }

@@ -16,7 +16,7 @@ bool CCreatureTargetComponent::PreUpdate() {
 
 void CCreatureTargetComponent::SetTargetOnlyPlayer(bool /*bOnlyPlayer*/) {
     CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     m_bTargetOnlyPlayer = true;
     AssignTarget(pPlayer);
 }

@@ -56,7 +56,7 @@ void CFriendlyKnightTargetComponent::SetTarget(CEntity* pEntity) {
 
 CEntity* CFriendlyKnightTargetComponent::ChooseEnemy() const {
     const CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr) return nullptr;
+    if (pPlayer == nullptr) return nullptr;  // no player (between levels, or not made yet)
     const CMovementComponent* pPlayerMovement = MovementOf(pPlayer);
     const CMovementComponent* pOwnMovement = MovementOf(m_pOwner);
     CEntity* pBest = nullptr;

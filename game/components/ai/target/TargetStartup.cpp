@@ -44,7 +44,7 @@ bool TargetProperty(CWalking& script, CRntString& sValue, bool bSet) {
 // Write-only: the lock of the target component.
 bool TargetOnlyPlayerProperty(CWalking& script, bool& bValue, bool bSet) {
     CTargetComponent* pTarget = CTargetComponent::Of(script.GetOwner());
-    if (!bSet || pTarget == nullptr) return false;
+    if (!bSet || pTarget == nullptr) return false;  // no target
     pTarget->SetTargetOnlyPlayer(bValue);
     return true;
 }

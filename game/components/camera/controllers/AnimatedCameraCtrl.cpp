@@ -408,7 +408,7 @@ void CAnimatedCameraCtrl::SetDesiredFromSample(CCameraCtrl& ctrl, engine::items:
 bool CAnimatedCameraCtrl::TakeExitTarget(CCameraComponent* pComponent) {
     if (m_bResetInterpOnPossess) pComponent->SnapAllCtrls();
     CCameraCtrl* pNext = pComponent->GetSecondActiveCtrl();
-    if (pNext == nullptr) return false;
+    if (pNext == nullptr) return false;  // no exit target queued
     pComponent->SnapOffsets();
     for (;;) {
         const float fX = pNext->m_fSafeZonePctX;

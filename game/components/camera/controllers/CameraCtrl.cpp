@@ -175,7 +175,7 @@ void CCameraCtrl::Deactivate() {
 void CCameraCtrl::UpdateDesired() {
     // A controller activated directly, not made by a camera component, has none: its values stay.
     CCameraComponent* pComponent = GetComponent();
-    if (pComponent == nullptr) return;
+    if (pComponent == nullptr) return;  // see above
     m_fDesiredFov = pComponent->GetDefaultFov();
     m_fDesiredRoll = pComponent->GetDefaultRoll();
 }

@@ -42,7 +42,7 @@ bool MeasureAxis(float fExtent, float fTangent, float fDepth, float fPct, float&
 CVector3D CCameraCtrl::FitSafeZone(const CVector3D& vPosition, const CVector3D& vDirection) {
     // A controller not made by a camera component has no safe zone.
     CCameraComponent* pComponent = GetComponent();
-    if (pComponent == nullptr) return vPosition;
+    if (pComponent == nullptr) return vPosition;  // a controller made outside a camera component has none
     const float fFov = GetCameraFov();
     CEntity* pPlayer = GetPlayer();
     bool bAny = false;

@@ -88,7 +88,7 @@ bool CCameraCtrl::ApplyFollowEntity(CEntity* pEntity, int32_t iFrame, bool bFace
     (void)iFrame;
     // No follow key at this frame.
     CProps* pKey = camera::GetTrackKey(pEntity, "Camera Follow (Entity Position)");
-    if (pKey == nullptr) return false;
+    if (pKey == nullptr) return false;  // the action may carry no such key
     const bool bFirstFrame = !m_bTrackApplied;
     const CVector3D vOffset = ReadOffsets(*pKey, "OffsetX", "OffsetY", "OffsetZ", bFacesLeft);
     const CVector3D vView = ReadOffsets(*pKey, "ViewOffsetX", "ViewOffsetY", "ViewOffsetZ", bFacesLeft);
@@ -213,7 +213,7 @@ bool CCameraCtrl::ApplyFixedLookAt(CEntity* pEntity, int32_t iFrame) {
 bool CCameraCtrl::ApplyCameraTracks() {
     // No target and no player yet: no tracks to follow.
     CEntity* pEntity = GetTrackEntity();
-    if (pEntity == nullptr) return false;
+    if (pEntity == nullptr) return false;  // no entity to follow
     const bool bAppliedBefore = m_bTrackApplied;
     m_bTrackKeepsSafeZone = false;
     m_fTrackInterp = 0.0f;
@@ -259,7 +259,7 @@ bool CCameraCtrl::KeepsSafeZone() {
     if (m_bTrackApplied && !m_bTrackKeepsSafeZone) return false;
     // No target and no player yet: nothing to ignore.
     CEntity* pEntity = GetTrackEntity();
-    if (pEntity == nullptr) return true;
+    if (pEntity == nullptr) return true;  // no entity to follow
     return camera::GetTrackKey(pEntity, "Ignore Force Entities In FOV") == nullptr;
 }
 

@@ -164,7 +164,7 @@ void CCombatCameraCtrl::Reset() {
 }
 
 void CCombatCameraCtrl::AddForcedEntity(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given
     for (const CWeakPtr<CEntity>& held : m_ForcedEntities) {
         if (held.Get() == pEntity) return;
     }
@@ -172,7 +172,7 @@ void CCombatCameraCtrl::AddForcedEntity(CEntity* pEntity) {
 }
 
 void CCombatCameraCtrl::RemoveForcedEntity(CEntity* pEntity) {
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given
     for (auto* pNode = m_ForcedEntities.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
         if (pNode->m_value.Get() != pEntity) continue;
         m_ForcedEntities.RemoveNode(pNode);
@@ -210,7 +210,7 @@ bool CCombatCameraCtrl::ComputeFramingBox() {
     if (pPlayer != nullptr && IsHanging(pPlayer)) return true;
     m_vBoxMin = m_vBoxMax = CVector3D(0.0f, 0.0f, 0.0f);
     CEntity* pTarget = GetComponent()->GetTargetEntity();
-    if (pTarget == nullptr) return true;
+    if (pTarget == nullptr) return true;  // no target at the moment
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
     CEntity* pZone = pScenario != nullptr ? pScenario->FindCombatZoneAt(pTarget) : nullptr;
 
@@ -361,7 +361,7 @@ void CCombatCameraCtrl::ComputeDesired() {
 void CCombatCameraCtrl::UpdateDynamicSafeZone() {
     CCameraComponent* pComponent = GetComponent();
     CEntity* pTarget = pComponent != nullptr ? pComponent->GetTargetEntity() : nullptr;
-    if (!m_bDynamicSafeZone || pTarget == nullptr) return;
+    if (!m_bDynamicSafeZone || pTarget == nullptr) return;  // no target
     SSafeZoneOverride& overrideX = m_aSafeZoneOverrides[0];
     const bool bWasInForce = overrideX.m_bInForce;
     const float fPrevious = bWasInForce ? overrideX.m_fPct : m_fSafeZonePctX;

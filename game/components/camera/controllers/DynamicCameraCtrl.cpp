@@ -53,7 +53,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
     CCameraCtrl::UpdateDesired();
     // A controller not made by a camera component has nothing to follow.
     CCameraComponent* pComponent = GetComponent();
-    if (pComponent == nullptr) return;
+    if (pComponent == nullptr) return;  // a controller made outside a camera component has none
     const float* pOffsets = pComponent->GetCurrentOffsets();
     const float fExtraZ = pOffsets[0];
     const float fPovH = pOffsets[1];
@@ -70,7 +70,7 @@ void CDynamicCameraCtrl::UpdateDesired() {
     }
     // No target to follow: the camera stays.
     CEntity* pTarget = pComponent->GetTargetEntity();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
 
     const CGlobalRntStringsMng* pKeys = CGlobalRntStringsMng::GetInstance();
     const CVector3D vTarget = pTarget->GetPosition();

@@ -167,7 +167,7 @@ void CFreeCameraCtrl::Deactivate() {
     RegisterFreePad(false);
     // The camera entity dies with the game manager at shut-down: nothing left to unpause.
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr) return;
+    if (pManager == nullptr) return;  // no game manager (tools, tests)
     CGameModeBase* pMode = pManager->GetCurrentGameMode();
     if (pMode != nullptr && pMode->IsPaused()) pMode->TogglePause();
     pManager->SetSlomo(m_fSavedTimeScale, 0.0f);
@@ -220,7 +220,7 @@ void CFreeCameraCtrl::ReadInput() {
         }
     }
     m_FreePad.m_iEventCount = 0;
-    if (!m_bDirectPad || pPad == nullptr) return;
+    if (!m_bDirectPad || pPad == nullptr) return;  // pad read elsewhere, or no pad
     if (pPad->IsButtonHeld(kStep, kFirstPad)) CGameManager::Get().StepEntitiesOneFrame();
     if (pPad->IsButtonHeld(kDirectFast, kFirstPad)) m_Input.m_bFast = true;
     if (pPad->IsButtonHeld(kL1, kFirstPad)) m_Input.m_bSlow = true;

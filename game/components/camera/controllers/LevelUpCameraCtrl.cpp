@@ -80,7 +80,7 @@ void CLevelUpCameraCtrl::Deactivate() {
     m_fInterp = 0.0f;
     // The game manager destroys its camera last: then there is no game to give back to.
     CGameManager* pGame = CGameManager::GetInstancePtr();
-    if (pGame == nullptr) return;
+    if (pGame == nullptr) return;  // no game manager (tools, tests)
     pGame->SetSlomo(1.0f, 0.0f);
     pGame->SetAIEnabled(true);
     if (m_bMadeInvulnerable) {
@@ -121,7 +121,7 @@ void CLevelUpCameraCtrl::UpdateDesired() {
 
 void CLevelUpCameraCtrl::Tick(float fDt) {
     CCameraCtrl::Tick(fDt);
-    if (GetComponent() == nullptr) return;
+    if (GetComponent() == nullptr) return;  // a controller made outside a camera component has none
     m_fInterp = kTickInterp;
     if (m_iPhase == E_PHASE_RAMP_OVER) m_bFinished = true;
     else if (GetRampTimeLeft() <= 0.0f) m_iPhase = E_PHASE_RAMP_OVER;

@@ -20,10 +20,10 @@ void CPureFollowCameraCtrl::UpdateDesired() {
     CCameraCtrl::UpdateDesired();
     // A controller not made by a camera component has nothing to follow.
     CCameraComponent* pComponent = GetComponent();
-    if (pComponent == nullptr) return;
+    if (pComponent == nullptr) return;  // a controller made outside a camera component has none
     // No target, or one without a class, gives nothing to follow.
     CEntity* pTarget = pComponent->GetTargetEntity();
-    if (pTarget == nullptr || pTarget->GetCharClass<CTypedObject>() == nullptr) return;
+    if (pTarget == nullptr || pTarget->GetCharClass<CTypedObject>() == nullptr) return;  // no target, or no class
     const float* pOffsets = pComponent->GetCurrentOffsets();
     const float fExtraZ = pOffsets[0];
     const float fPovH = pOffsets[1];

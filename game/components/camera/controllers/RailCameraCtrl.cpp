@@ -89,7 +89,7 @@ CRailCameraCtrl::~CRailCameraCtrl() {
 }
 
 int32_t CRailCameraCtrl::ModeFromName(const char* szName) {
-    if (szName == nullptr) return kNoMode;
+    if (szName == nullptr) return kNoMode;  // no name, no mode
     if (strcasecmp(szName, "MaxWeightSubpath") == 0) return kMaxWeightSubpath;
     if (strcasecmp(szName, "SubpathsWeightedAverage") == 0) return kSubpathsWeightedAverage;
     return kNoMode;
@@ -168,7 +168,7 @@ bool CRailCameraCtrl::SetRail(const SRailCameraSetup& setup) {
 
     CScenario* pScenario = IEntityRegistry::Get().GetScenario();
     SLogicPath* pPath = pScenario != nullptr ? pScenario->FindLogicPath(setup.m_sPath) : nullptr;
-    if (pPath == nullptr) return false;
+    if (pPath == nullptr) return false;  // the data may name no rail path
     const int32_t n = int32_t(pPath->m_SubPaths.GetCount());
     if (setup.m_Enabled.GetCount() != n || setup.m_FirstValues.GetCount() != n ||
         setup.m_SecondValues.GetCount() != n || setup.m_ThirdValues.GetCount() != n ||
@@ -201,7 +201,7 @@ bool CRailCameraCtrl::SetRail(const SRailCameraSetup& setup) {
     m_pDefaultCamera = nullptr;
     if (!setup.m_sLogicCamera.IsEmpty()) {
         m_pDefaultCamera = pScenario->FindLogicCamera(setup.m_sLogicCamera);
-        if (m_pDefaultCamera == nullptr) return false;
+        if (m_pDefaultCamera == nullptr) return false;  // no default camera made
     }
     for (const CRntString& sName : setup.m_Cameras) {
         if (sName.IsEmpty()) {
@@ -209,7 +209,7 @@ bool CRailCameraCtrl::SetRail(const SRailCameraSetup& setup) {
             return false;
         }
         SLogicCamera* pCamera = pScenario->FindLogicCamera(sName);
-        if (pCamera == nullptr) return false;
+        if (pCamera == nullptr) return false;  // the rail names no camera
         m_NodeCameras.PushBack(pCamera);
     }
     return true;
@@ -346,7 +346,7 @@ bool CRailCameraCtrl::ParamsAtSpot(const SLogicPath& path, uint32_t uIndex, SRai
     SLogicCamera* pB = result.m_fT > kEpsilon && k + 1 < uPoints ? nodeCamera(k + 1) : nullptr;
     const bool bNeedA = result.m_fT < kAlmostOne;
     const bool bNeedB = result.m_fT > kEpsilon && k + 1 < uPoints;
-    if (bNeedA && pA == nullptr) return false;
+    if (bNeedA && pA == nullptr) return false;  // no spot before
     if (!bNeedA) {
         // At the next point: its camera alone.
         if (pB == nullptr) return false;
@@ -355,7 +355,7 @@ bool CRailCameraCtrl::ParamsAtSpot(const SLogicPath& path, uint32_t uIndex, SRai
     }
     out = GetCameraParams(*pA);
     if (bNeedB) {
-        if (pB == nullptr) return false;
+        if (pB == nullptr) return false;  // no spot after
         out = out.Lerp(GetCameraParams(*pB), result.m_fT);
     }
     return true;

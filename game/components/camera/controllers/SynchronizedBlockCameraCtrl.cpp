@@ -63,7 +63,7 @@ void CSynchronizedBlockCameraCtrl::ApplyDefaults() {
 
 void CSynchronizedBlockCameraCtrl::AddToSafeZone(CEntity* pEntity) {
     CCameraComponent* pComponent = GetComponent();
-    if (pEntity == nullptr || pComponent == nullptr) return;
+    if (pEntity == nullptr || pComponent == nullptr) return;  // no entity, or a controller without camera component
     for (const CWeakPtr<CEntity>& held : m_Added) {
         if (held.Get() == pEntity) return;
     }
@@ -127,7 +127,7 @@ void CSynchronizedBlockCameraCtrl::UpdateDesired() {
     CCameraCtrl::UpdateDesired();
     // A controller not made by a camera component has nothing to frame.
     CCameraComponent* pComponent = GetComponent();
-    if (pComponent == nullptr) return;
+    if (pComponent == nullptr) return;  // a controller made outside a camera component has none
     CEntity* pFramed = pComponent->GetTargetEntity();
     CEntity* pOpponent = m_wpOpponent.Get();
     bool bFallback = false;
@@ -171,7 +171,7 @@ void CSynchronizedBlockCameraCtrl::UpdateDesired() {
 
 void CSynchronizedBlockCameraCtrl::Tick(float fDt) {
     CCameraCtrl::Tick(fDt);
-    if (GetComponent() == nullptr) return;
+    if (GetComponent() == nullptr) return;  // a controller made outside a camera component has none
     const float fWindow = GetCounterWindowLeft();
     m_fInterp = kTickInterp;
     if (m_iPhase == E_PHASE_ENDING) {

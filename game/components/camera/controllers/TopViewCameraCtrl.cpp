@@ -16,7 +16,7 @@ void CTopViewCameraCtrl::Tick(float fDt) {
     (void)fDt;
     // No player yet: nothing to look down on.
     CEntity* pPlayer = GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     const CVector3D vPlayer = pPlayer->GetPosition();
     m_vCurrentPos = vPlayer + CVector3D(kTilt, kHeight, kTilt);
     CVector3D vDir = vPlayer - m_vCurrentPos;

@@ -43,7 +43,7 @@ void CZoomCameraCtrl::UpdateDesired() {
     CCameraCtrl::UpdateDesired();
     // A controller not made by a camera component has nothing to frame.
     CCameraComponent* pComponent = GetComponent();
-    if (pComponent == nullptr) return;
+    if (pComponent == nullptr) return;  // a controller made outside a camera component has none
     CEntity* pTarget = pComponent->GetTargetEntity();
     if (pTarget == nullptr || m_fTimeActive > m_fDuration) {
         m_bFinished = true;

@@ -123,7 +123,7 @@ void CInputComponent::RegisterObserver() {
     if (m_bObserverRegistered) return;
     // Without pads (no registry installed) there is nothing to observe.
     IPadObserverRegistry* pRegistry = GetPadObserverRegistry();
-    if (pRegistry == nullptr) return;
+    if (pRegistry == nullptr) return;  // no pad registry (tools, tests)
     pRegistry->AddObserver(&m_PadObserver);
     if (m_PadObserver.m_iDelay < 1) m_PadObserver.m_iDelay = 1;
     m_bObserverRegistered = true;
@@ -170,7 +170,7 @@ void CInputComponent::ResetMovementMotion() {
 void CInputComponent::EndReactionBlock() {
     // No reaction component: no block to end.
     CPlayerReactionComponent* pReaction = GetReaction();
-    if (pReaction == nullptr) return;
+    if (pReaction == nullptr) return;  // the class may not give the entity this component
     pReaction->SetBlockHeld(false);
     pReaction->EndBlock();
 }

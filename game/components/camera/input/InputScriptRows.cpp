@@ -86,7 +86,7 @@ int IgnoreInputFor(CWalking& script, SScriptCallArgs& args, CScriptMethodResults
 
 int IgnoreInput(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results) {
     CInputComponent* pInput = InputOf(script);
-    if (pInput == nullptr) return results.GetCount();
+    if (pInput == nullptr) return results.GetCount();  // the class may not give the entity this component
     args.m_values.Seek(0, 0);
     SNames names;
     if (ReadNames(args, 0, names)) pInput->IgnoreInput(names.aActions, names.iCount, names.bRight, names.bLeft);
@@ -102,7 +102,7 @@ int ResetIgnoreInput(CWalking& script, SScriptCallArgs&, CScriptMethodResults& r
 int SetCallback(CWalking& script, SScriptCallArgs& args, CScriptMethodResults& results,
                 CInputComponent::ECallback eWhich) {
     CInputComponent* pInput = InputOf(script);
-    if (pInput == nullptr) return results.GetCount();
+    if (pInput == nullptr) return results.GetCount();  // the class may not give the entity this component
     char acFunction[CRntFile::kTextFieldSize] = {};
     char acActions[CRntFile::kTextFieldSize] = {};
     uint8_t uStrict = 0;
@@ -141,7 +141,7 @@ const SWalkingEntityScriptMethodRow kMethodRows[] = {
 
 bool InSprintTutorial(CWalking& script, bool& bValue, bool bSet) {
     CInputComponent* pInput = InputOf(script);
-    if (pInput == nullptr) return false;
+    if (pInput == nullptr) return false;  // the class may not give the entity this component
     if (bSet) {
         pInput->SetInSprintTutorial(bValue);
     } else {

@@ -110,7 +110,7 @@ bool CTriggerComponent::ContainsPoint(const CVector3D& vPoint, float fRadius) co
 CVector3D CTriggerComponent::GetEntryDirection(const CEntity* pEntity) {
     const CMovementComponent* pMovement =
         pEntity != nullptr ? pEntity->GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT) : nullptr;
-    if (pMovement == nullptr) return CVector3D();
+    if (pMovement == nullptr) return CVector3D();  // the class may not give the entity this component
     const CVector3D vStep = pEntity->GetPosition() - pMovement->GetPreviousPosition();
     const float fLength = vStep.Length();
     return fLength > 0.0f ? vStep / fLength : CVector3D();
@@ -243,7 +243,7 @@ bool CTriggerComponent::ComposeLevelFunction(const CRntString& sFunction, char (
     if (sFunction.IsEmpty()) return false;
     // Between levels there is no scenario and no level script.
     CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const int iLength =
         std::snprintf(acName, kFunctionNameSize, "%s.%s", pScenario->GetScenarioID().CStr(), sFunction.CStr());
     if (iLength < 0 || uint32_t(iLength) >= kFunctionNameSize) {

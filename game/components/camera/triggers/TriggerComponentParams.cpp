@@ -143,7 +143,7 @@ void CTriggerComponent::PreBeginPlay() {
     CGameManager& game = CGameManager::Get();
     // Between levels there is no scenario section.
     CScenario* pScenario = game.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     CBlackboard::CSection* pSection = game.GetGameBlackboard().GetSection(pScenario->GetScenarioID());
     bool bEnabled = false;
     if (pSection != nullptr && pSection->GetBool(GetEnabledStateKey(), bEnabled)) SetEnabled(bEnabled);

@@ -164,7 +164,7 @@ void CTriggerComponent::SaveConditionState(const SActivationCondition& condition
     CGameManager& game = CGameManager::Get();
     // Between levels there is no scenario section to write.
     CScenario* pScenario = game.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     game.GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetFiredStateKey(condition), condition.m_bFired);
 }
 
@@ -172,7 +172,7 @@ void CTriggerComponent::LoadConditionState(SActivationCondition& condition) cons
     CGameManager& game = CGameManager::Get();
     // Between levels there is no scenario section to read.
     CScenario* pScenario = game.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     CBlackboard::CSection* pSection = game.GetGameBlackboard().GetSection(pScenario->GetScenarioID());
     bool bFired = false;
     if (pSection != nullptr && pSection->GetBool(GetFiredStateKey(condition), bFired)) condition.m_bFired = bFired;

@@ -22,7 +22,7 @@ bool CAttackCache::IsNoBox(const float afRecord[6]) {
 bool CAttackCache::AddEntry(const CRntString& sAction, int32_t iFrames) {
     if (iFrames < 0) return false;
     CBox** ppBoxes = base::mem::NewArray<CBox*>(size_t(iFrames), base::mem::E_ALLOC_LOGIC);
-    if (iFrames > 0 && ppBoxes == nullptr) return false;
+    if (iFrames > 0 && ppBoxes == nullptr) return false;  // frames without boxes are refused
     if (!m_FrameCounts.PushBack(iFrames)) {
         base::mem::DeleteArray(ppBoxes);
         return false;
@@ -114,7 +114,7 @@ bool CAttackCache::FindEntry(const CRntString& sAction, CBox**& ppBoxes, int32_t
     ppBoxes = nullptr;
     iFrames = 0;
     const auto* pElement = m_Entries.Find(sAction);
-    if (pElement == nullptr) return false;
+    if (pElement == nullptr) return false;  // no entry for that action
     // The frame count stands at the element's place in insertion order.
     const auto& elements = m_Entries.GetElements();
     for (uint32_t i = elements.GetCount(); i > 0; --i) {

@@ -110,7 +110,7 @@ void CAttackComponent::Reset() {
 void CAttackComponent::Update(float fElapsed) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CComponent::Update(fElapsed);
-    if (GetAnimation() == nullptr) return;
+    if (GetAnimation() == nullptr) return;  // the class may not give the entity this component
     for (int32_t i = 0; i < E_VOLUME_COUNT; ++i) RunVolumePass(EVolume(i));
 }
 
@@ -167,7 +167,7 @@ void CAttackComponent::OnAttackFailed(bool bHard) { (void)bHard; }
 int32_t CAttackComponent::ApplyDamageTo(CEntity* pTarget, SDamageInfo& info, SActiveDamageEvent& state) {
     (void)state;
     CLifeComponent* pLife = CLifeComponent::Of(pTarget);
-    if (pLife == nullptr) return CLifeComponent::E_HIT_REFUSED;
+    if (pLife == nullptr) return CLifeComponent::E_HIT_REFUSED;  // the class may not give the entity this component
     if (pLife->GetLifeState() == CLifeComponent::E_LIFE_DEAD && !info.m_bGroundbreaker)
         return CLifeComponent::E_HIT_REFUSED;
     return pLife->ReceiveHit(info);
@@ -211,7 +211,7 @@ void CAttackComponent::RunVolumePass(EVolume eVolume) {
             state.m_iLastProcessedFrame = iFrame;
         }
     }
-    if (pRange == nullptr || pRange->m_pValues == nullptr) return;
+    if (pRange == nullptr || pRange->m_pValues == nullptr) return;  // the action may carry no such key
     CProps& props = *pRange->m_pValues;
     state.m_bDrawDebug = ReadBool(props, kDrawDebug, false);
     switch (eVolume) {
@@ -307,7 +307,7 @@ void CAttackComponent::LaunchProjectile(CProps& props) {
     info.m_pAttacker = pSnake;
     // A snake class without a thrown-weapon movement is only made and placed.
     CThrowingWeaponMovement* pMovement = CThrowingWeaponMovement::Of(pSnake);
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     pMovement->SetOwner(m_pOwner);
     pMovement->m_DamageInfo = info;
     pMovement->SetMoveDirection(vDirection);

@@ -98,7 +98,7 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
 
 bool OneHitToCrazy(CWalking& script, bool& bValue, bool bSet) {
     CPlayerAttackComponent* pAttack = PlayerAttackOf(script);
-    if (pAttack == nullptr) return false;
+    if (pAttack == nullptr) return false;  // the class may not give the entity this component
     if (bSet) {
         pAttack->SetOneHitToCrazy(bValue);
     } else {
@@ -109,7 +109,7 @@ bool OneHitToCrazy(CWalking& script, bool& bValue, bool bSet) {
 
 bool HackDropPX(CWalking& script, bool& bValue, bool bSet) {
     CPlayerAttackComponent* pAttack = PlayerAttackOf(script);
-    if (pAttack == nullptr) return false;
+    if (pAttack == nullptr) return false;  // the class may not give the entity this component
     if (bSet) {
         pAttack->SetHackDropPX(bValue);
     } else {
@@ -121,7 +121,7 @@ bool HackDropPX(CWalking& script, bool& bValue, bool bSet) {
 // Written, it toggles only when the value differs.
 bool UnlockAllCombos(CWalking& script, bool& bValue, bool bSet) {
     CPlayerAttackComponent* pAttack = PlayerAttackOf(script);
-    if (pAttack == nullptr) return false;
+    if (pAttack == nullptr) return false;  // the class may not give the entity this component
     if (!bSet) {
         bValue = pAttack->AreAllCombosUnlocked();
     } else if (bValue != pAttack->AreAllCombosUnlocked()) {

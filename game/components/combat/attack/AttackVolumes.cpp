@@ -184,7 +184,8 @@ void CAttackComponent::TestSphereHits(CProps& props) {
         {CRntString("Offset X (3)"), CRntString("Offset Y (3)"), CRntString("Offset Z (3)")}};
 
     // The attacker's faction and model give the lists and the centres.
-    if (m_pOwner == nullptr || GetFaction() == nullptr || GetModelUpdater() == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (GetFaction() == nullptr || GetModelUpdater() == nullptr) return;  // components the class may not give
     SActiveDamageEvent& state = m_aVolumes[E_VOLUME_SPHERE];
     const SDamageParams params = ParseDamageParams(props);
     const float fRadius = ReadFloat(props, kRadius, -1.0f);
@@ -256,7 +257,8 @@ void CAttackComponent::TestSphereHits(CProps& props) {
 // ---- Box
 
 void CAttackComponent::TestBoxHits(CProps& props) {
-    if (m_pOwner == nullptr || GetFaction() == nullptr || GetModelUpdater() == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (GetFaction() == nullptr || GetModelUpdater() == nullptr) return;  // components the class may not give
     SActiveDamageEvent& state = m_aVolumes[E_VOLUME_BOX];
     const SDamageParams params = ParseDamageParams(props);
     const float fLength = ReadFloat(props, kBoxSizeX, 0.0f);
@@ -293,7 +295,7 @@ void CAttackComponent::TestBoxHits(CProps& props) {
             bHit = base::math::IntersectTriangleBox(c, c + vBlade, p, vCentre, vHalf) ||
                    base::math::IntersectTriangleBox(c + vBlade, p, p + vPreviousBlade, vCentre, vHalf);
         }
-        if (!bHit || CLifeComponent::Of(&target) == nullptr) return;
+        if (!bHit || CLifeComponent::Of(&target) == nullptr) return;  // missed, or the target cannot be hurt
         const CRntString sName = target.GetName();
         if (HandOver(E_HAND_OVER_BOX, target, props, params, iList == iOwn, state) == CLifeComponent::E_HIT_TAKEN)
             state.AddHit(sName);
@@ -308,7 +310,8 @@ void CAttackComponent::TestBoxHits(CProps& props) {
 // ---- Bone to bone
 
 void CAttackComponent::TestBoneToBoneHits(CProps& props) {
-    if (m_pOwner == nullptr || GetFaction() == nullptr || GetModelUpdater() == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    if (GetFaction() == nullptr || GetModelUpdater() == nullptr) return;  // components the class may not give
     SActiveDamageEvent& state = m_aVolumes[E_VOLUME_BONE_TO_BONE];
     const SDamageParams params = ParseDamageParams(props);
     if (params.m_fDamage < 0.0f) return;
@@ -330,7 +333,7 @@ void CAttackComponent::TestBoneToBoneHits(CProps& props) {
         const CVector3D vA(a.x, a.y, fZ);
         const CVector3D vB(b.x, b.y, fZ);
         const bool bHit = base::math::IntersectSegmentBox(vA, vB, box.m_vMin, box.m_vMax, Centre(box), fRadius);
-        if (!bHit || CLifeComponent::Of(&target) == nullptr) return;
+        if (!bHit || CLifeComponent::Of(&target) == nullptr) return;  // missed, or the target cannot be hurt
         const CRntString sName = target.GetName();
         if (HandOver(E_HAND_OVER_BONE_TO_BONE, target, props, params, iList != iHostile, state) ==
             CLifeComponent::E_HIT_TAKEN)

@@ -43,7 +43,7 @@ CFactionComponent* CFactionComponent::Of(const CEntity* pEntity) {
 }
 
 int32_t CFactionComponent::GetHostileFactionMask(const CFactionComponent* pFaction) {
-    if (pFaction == nullptr) return E_FACTION_NONE;
+    if (pFaction == nullptr) return E_FACTION_NONE;  // the class may not give the entity this component
     switch (pFaction->m_iFactionValue) {
         case E_FACTION_PLAYERS: return E_FACTION_ENEMIES;
         case E_FACTION_ENEMIES: return E_FACTION_PLAYERS;

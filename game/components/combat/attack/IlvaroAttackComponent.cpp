@@ -99,7 +99,7 @@ CIlvaroAttackComponent::CIlvaroAttackComponent()
     : m_sDisabledAttack("attack_try"), m_sDisabledAttackOnAir("attack_air_try") {
     // Tools and tests without a GUI have no screen; the freeze runs without it.
     GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
-    if (pGui == nullptr || pGui->GetRoot() == nullptr) return;
+    if (pGui == nullptr || pGui->GetRoot() == nullptr) return;  // no GUI (tools, tests)
     CProps props;
     props.SetString(CRntString("StageID"), "Up");
     props.SetFloat(CRntString("Depth"), 0.0f);
@@ -363,7 +363,7 @@ void CIlvaroAttackComponent::ShowProp(int32_t iWeapon) {
 
 void CIlvaroAttackComponent::HideClockProp() {
     CEntity* pProp = m_ClockProp.Get();
-    if (pProp == nullptr) return;
+    if (pProp == nullptr) return;  // the model may lack the prop
     if (CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pProp)) {
         pModel->SetModelItemVisible(false);
         pModel->SetVisible(false);

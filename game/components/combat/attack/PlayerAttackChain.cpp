@@ -91,7 +91,7 @@ void CPlayerAttackComponent::BuildAttackCache() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CAnimationComponent* pAnim = GetAnimation();
     const CCharClass* pClass = m_pOwner->GetCharClass<CCharClass>();
-    if (pAnim == nullptr || pClass == nullptr) return;
+    if (pAnim == nullptr || pClass == nullptr) return;  // a component the class does not give, or no class
     const auto& actions = pAnim->GetActions().GetElements();
     for (uint32_t a = 0; a < actions.GetCount(); ++a) {
         const CAction* pAction = actions[a]->GetValue();
@@ -131,7 +131,7 @@ void CPlayerAttackComponent::BuildAttackCache() {
 
 void CPlayerAttackComponent::TrackChainDamageEvent(int32_t iFrame) {
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || GetFaction() == nullptr) return;
+    if (pAnim == nullptr || GetFaction() == nullptr) return;  // the class may not give the entity this component
     CTrackRange* pKey = pAnim->FindEventAt(iFrame, kDamageChain);
     if (pKey != m_ChainEvent.m_pCurrentEvent) {
         if (m_ChainEvent.m_pCurrentEvent != nullptr)
@@ -148,7 +148,9 @@ void CPlayerAttackComponent::TrackChainDamageEvent(int32_t iFrame) {
 void CPlayerAttackComponent::ApplyChainDamage(int32_t iTo, const CRntString& sAction) {
     const CTrackRange* pKey = m_ChainEvent.m_pCurrentEvent;
     const CFactionComponent* pOwnFaction = GetFaction();
-    if (m_pOwner == nullptr || pKey == nullptr || m_ChainEvent.m_pProps == nullptr || pOwnFaction == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
+    // No chain event running, or no faction component.
+    if (pKey == nullptr || m_ChainEvent.m_pProps == nullptr || pOwnFaction == nullptr) return;
     CProps& props = *m_ChainEvent.m_pProps;
     if (!ReadBool(props, kCheckEntities, false)) return;
     if (m_bChainNewKey) m_iChainLastFrame = pKey->m_iStart;

@@ -61,7 +61,7 @@ CRntString ReadText(CProps* pProps, const char* pKey) {
 
 // The flag of the running action's "Anim Control" key at its frame.
 bool AnimFlag(CAnimationComponent* pAnim, const char* pFlag) {
-    if (pAnim == nullptr) return false;
+    if (pAnim == nullptr) return false;  // the class may not give the entity this component
     return ReadBool(pAnim->GetEventParams(kAnimControl, pAnim->GetCurrentFrame()), CRntString(pFlag), false);
 }
 
@@ -118,7 +118,8 @@ void CPlayerAttackComponent::BufferInput(int32_t iInput, float fFrameTime, bool 
 bool CPlayerAttackComponent::ProcessInputEvents() {
     CInputComponent* pInput = GetInput();
     CMovementComponent* pMovement = GetMovement();
-    if (pInput == nullptr || pInput->GetSuspendTime() > 0.0f || pMovement == nullptr) return false;
+    if (pInput == nullptr || pInput->GetSuspendTime() > 0.0f || pMovement == nullptr)
+        return false;  // a component the class does not give
     if (pMovement->IsDiving() || pMovement->IsSwimming()) return false;
 
     CAnimationComponent* pAnim = GetAnimation();
@@ -186,7 +187,7 @@ void CPlayerAttackComponent::OnInputPressed(int32_t iInput) {
     input.m_bFresh = true;
     if (m_bUseInputBuffer) input.m_fBufferTimeLeft = m_fInputBufferTime;
 
-    if (GetAnimation() == nullptr) return;
+    if (GetAnimation() == nullptr) return;  // the class may not give the entity this component
     if (iInput == E_INPUT_STICK && m_bAttackInputTaken) TurnToStick();
 
     if (m_fCounterWindowLeft > 0.0f) {
@@ -375,7 +376,7 @@ void CPlayerAttackComponent::FaceThreats(int32_t iInput) {
     }
     CTeamManager* pTeams = CTeamManager::GetInstancePtr();
     CMovementComponent* pMovement = GetMovement();
-    if (pTeams == nullptr || pMovement == nullptr) return;
+    if (pTeams == nullptr || pMovement == nullptr) return;  // no team manager, or a component the class does not give
     const int32_t a0 = int32_t(pTeams->GetLine(CTeamManager::E_GROUND_LEFT).GetCount());
     const int32_t b0 = int32_t(pTeams->GetLine(CTeamManager::E_GROUND_RIGHT).GetCount());
     const int32_t a1 = int32_t(pTeams->GetLine(CTeamManager::E_AIR_LEFT).GetCount());
@@ -412,7 +413,7 @@ CProps* CPlayerAttackComponent::FindCurrentDamageEventProps() const {
 
 int32_t CPlayerAttackComponent::ApplyDamageTo(CEntity* pTarget, SDamageInfo& info, SActiveDamageEvent& state) {
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || pTarget == nullptr) return 0;
+    if (pAnim == nullptr || pTarget == nullptr) return 0;  // a component the class does not give, or no target
     CComponent* pTargetReaction = pTarget->GetCachedComponent(E_CACHED_REACTION);
     const bool bBlocking = CTypedObject::IsA(pTargetReaction, CReactionComponent::GetStaticType()) &&
                            static_cast<CReactionComponent*>(pTargetReaction)->IsBlocking();

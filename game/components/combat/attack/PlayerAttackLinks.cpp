@@ -73,7 +73,8 @@ bool CPlayerAttackComponent::IsAttackNumberInRange(int32_t iMin, int32_t iMax) c
 float CPlayerAttackComponent::FloorDistance() const {
     const CMovementComponent* pMovement = GetMovement();
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (pMovement == nullptr) return CMovementComponent::kNoFloorDistance;
+    if (pMovement == nullptr)
+        return CMovementComponent::kNoFloorDistance;  // the class may not give the entity this component
     return pMovement->GetFloorDistanceBelow(m_pOwner->GetPosition(), kFloorProbe);
 }
 
@@ -115,7 +116,8 @@ bool CPlayerAttackComponent::EvaluateLinkEvent(int32_t iKind, CProps& props, boo
 
 bool CPlayerAttackComponent::TryLinkAtFrame(int32_t iFrame, int32_t iInput) {
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || GetFaction() == nullptr || GetMovement() == nullptr) return false;
+    if (pAnim == nullptr || GetFaction() == nullptr || GetMovement() == nullptr)
+        return false;  // the class may not give the entity this component
     const CRntString* pTrack = nullptr;
     int32_t iKind = iInput;
     switch (iInput) {
@@ -128,7 +130,7 @@ bool CPlayerAttackComponent::TryLinkAtFrame(int32_t iFrame, int32_t iInput) {
         default: return false;
     }
     CTrackRange* pKey = pAnim->FindEventAt(iFrame, *pTrack);
-    if (pKey == nullptr || pKey->m_pValues == nullptr) return false;
+    if (pKey == nullptr || pKey->m_pValues == nullptr) return false;  // the action may carry no such key
     return EvaluateLinkEvent(iKind, *pKey->m_pValues, true);
 }
 
@@ -138,7 +140,7 @@ void CPlayerAttackComponent::OfferBufferedInputs(int32_t iFrame) {
         if (!(input.m_fBufferTimeLeft > 0.0f)) continue;
         // A link of an earlier input may have changed the action.
         CAnimationComponent* pAnim = GetAnimation();
-        if (pAnim == nullptr) return;
+        if (pAnim == nullptr) return;  // the class may not give the entity this component
         const CAction* pAction = pAnim->GetCurrentAction();
         bool bHoldLinkAhead = false;
         if (input.m_fHoldTime > 0.0f && (i == E_INPUT_DIRECT || i == E_INPUT_WIDE) && pAction != nullptr &&
@@ -161,7 +163,7 @@ void CPlayerAttackComponent::OfferBufferedInputs(int32_t iFrame) {
 
 void CPlayerAttackComponent::TrackHoldLinkEvent(int32_t iInput, const CRntString& sTrack, int32_t iFrame) {
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr || GetFaction() == nullptr) return;
+    if (pAnim == nullptr || GetFaction() == nullptr) return;  // the class may not give the entity this component
     SHoldLinkSlot& slot = m_aHoldLinks[iInput];
     CTrackRange* pKey = pAnim->FindEventAt(iFrame, sTrack);
     if (pKey != nullptr && pKey->m_pValues == nullptr) pKey = nullptr;
@@ -206,7 +208,7 @@ bool CPlayerAttackComponent::TryHoldLink(int32_t iInput, CProps& props) {
 void CPlayerAttackComponent::OnHoldLinkEarlyRelease(int32_t iInput) {
     SHoldLinkSlot& slot = m_aHoldLinks[iInput];
     CAnimationComponent* pAnim = GetAnimation();
-    if (slot.m_pKey == nullptr || slot.m_bDone || pAnim == nullptr) return;
+    if (slot.m_pKey == nullptr || slot.m_bDone || pAnim == nullptr) return;  // no hold link pending, or no animation
     if (m_aInputs[iInput].m_fHoldTime != 0.0f || !(pAnim->GetTime() > 0.0f)) return;
     slot.m_bDone = true;
     CProps& props = *slot.m_pKey->m_pValues;
@@ -256,9 +258,10 @@ void CPlayerAttackComponent::ReturnToDefaultAction() {
 bool CPlayerAttackComponent::TryAttackCancel(int32_t iInput, int32_t iFrame) {
     CAnimationComponent* pAnim = GetAnimation();
     CMovementComponent* pMovement = GetMovement();
-    if (pAnim == nullptr || GetFaction() == nullptr || pMovement == nullptr) return false;
+    if (pAnim == nullptr || GetFaction() == nullptr || pMovement == nullptr)
+        return false;  // the class may not give the entity this component
     CTrackRange* pKey = pAnim->FindEventAt(iFrame, kCancelable);
-    if (pKey == nullptr) return false;
+    if (pKey == nullptr) return false;  // the action may carry no such key
     const bool bOnlyMovement = pKey->m_pValues != nullptr && ReadBool(*pKey->m_pValues, kOnlyMovement, false);
     if (iInput == E_INPUT_STICK) {
         if (!pMovement->IsAirborne()) ReturnToDefaultAction();

@@ -64,7 +64,7 @@ float CPlayerAttackComponent::GetInventoryPX() const {
 void CPlayerAttackComponent::AddPX(float fAmount, const char* pSource, CEntity* pFrom) {
     if (CBossRush::IsRunning()) return;
     m_bLastPXFromEnemy = pSource != nullptr && EqualsNoCase(pSource, "enemy");
-    if (GetInventory() == nullptr) return;
+    if (GetInventory() == nullptr) return;  // the class may not give the entity this component
     EnterCombatMode();
     CallLuaFunction("ProgressionDefs.ProcessAddPX", "fss", fAmount, pSource != nullptr ? pSource : "",
                     pFrom != nullptr ? pFrom->GetName().CStr() : "");
@@ -89,7 +89,7 @@ void CPlayerAttackComponent::OnPXOrbCollected(float fAmount) {
 
 float CPlayerAttackComponent::GetPctPX() const {
     const CProgressionDefinition* pNext = GetNextProgressionItem();
-    if (pNext == nullptr || GetInventory() == nullptr) return 0.0f;
+    if (pNext == nullptr || GetInventory() == nullptr) return 0.0f;  // no next item, or no inventory
     // A definition that costs nothing has no share to show.
     if (pNext->m_fPX == 0.0f) return 0.0f;
     return (GetInventoryPX() - pNext->GetRunningStart()) / pNext->m_fPX;
@@ -99,7 +99,7 @@ void CPlayerAttackComponent::UpdateNextProgressionItem() {
     ClearUnlockTable();
     SetNextProgressionItem(nullptr);
     m_iLevelIndex = 0;
-    if (GetInventory() == nullptr) return;
+    if (GetInventory() == nullptr) return;  // the class may not give the entity this component
     const float fPX = GetInventoryPX();
     const auto* pDefinitions = Definitions();
     const int32_t iCount = pDefinitions != nullptr ? int32_t(pDefinitions->GetCount()) : 0;
@@ -144,7 +144,7 @@ void CPlayerAttackComponent::UnlockCombosByPX() {
 }
 
 void CPlayerAttackComponent::UnlockNextCombo() {
-    if (GetInventory() == nullptr) return;
+    if (GetInventory() == nullptr) return;  // the class may not give the entity this component
     const auto* pDefinitions = Definitions();
     const int32_t iCount = pDefinitions != nullptr ? int32_t(pDefinitions->GetCount()) : 0;
     for (int32_t i = 0; i < iCount; ++i) {
@@ -163,7 +163,7 @@ void CPlayerAttackComponent::ToggleAllCombosUnlocked() {
         UpdateNextProgressionItem();
         return;
     }
-    if (GetInventory() == nullptr) return;
+    if (GetInventory() == nullptr) return;  // the class may not give the entity this component
     const auto* pDefinitions = Definitions();
     const int32_t iCount = pDefinitions != nullptr ? int32_t(pDefinitions->GetCount()) : 0;
     for (int32_t i = 0; i < iCount; ++i) SetUnlocked((*pDefinitions)[i]->m_sItemID, true);
@@ -171,7 +171,7 @@ void CPlayerAttackComponent::ToggleAllCombosUnlocked() {
 
 void CPlayerAttackComponent::CountKill() {
     CGameManager* pGame = CGameManager::GetInstancePtr();
-    if (pGame == nullptr) return;
+    if (pGame == nullptr) return;  // no game manager (tools, tests)
     CBlackboard& blackboard = pGame->GetGameBlackboard();
     const CRntString sSection("GAME_PROGRESS");
     const CRntString sKills("NumKills");

@@ -39,7 +39,7 @@ int32_t RoundedAmount(const CInventoryComponent* pInventory, const CRntString& s
 // ---- Secondary weapons
 
 void CPlayerAttackComponent::ReleaseConcentrate() {
-    if (m_pConcentrate == nullptr) return;
+    if (m_pConcentrate == nullptr) return;  // nothing concentrated
     if (CFXPoolManager* pPools = CFXPoolManager::GetInstancePtr()) pPools->ReleaseEffect(m_pConcentrate, 0);
     m_pConcentrate = nullptr;
 }
@@ -116,14 +116,14 @@ int32_t CPlayerAttackComponent::GetMaxAmmo() const { return RoundedAmount(GetInv
 
 void CPlayerAttackComponent::SetSecondaryAmmo(int32_t iAmount) {
     CInventoryComponent* pInventory = GetInventory();
-    if (pInventory == nullptr) return;
+    if (pInventory == nullptr) return;  // the class may not give the entity this component
     const int32_t iMax = GetMaxAmmo();
     pInventory->SetItemAmount(kAmmo, float(iAmount < iMax ? iAmount : iMax), true);
 }
 
 void CPlayerAttackComponent::SetSecondaryMaxAmmo(int32_t iAmount) {
     CInventoryComponent* pInventory = GetInventory();
-    if (pInventory == nullptr) return;
+    if (pInventory == nullptr) return;  // the class may not give the entity this component
     pInventory->SetItemAmount(kMaxAmmo, float(iAmount), true);
     if (iAmount < GetCurrentAmmo()) pInventory->SetItemAmount(kAmmo, float(iAmount), true);
 }
@@ -217,7 +217,7 @@ void CPlayerAttackComponent::UpdateCombatMode(float fElapsed) {
 void CPlayerAttackComponent::CheckEnemiesNear() {
     m_bEnemyNear = false;
     CFactionRegistry* pRegistry = CFactionRegistry::GetInstancePtr();
-    if (pRegistry == nullptr) return;
+    if (pRegistry == nullptr) return;  // no entity registry (tools, tests)
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CFactionComponent* pFaction = GetFaction();
     const int32_t iOwn = pFaction != nullptr ? pFaction->GetFactionValue() : CFactionComponent::E_FACTION_NONE;
@@ -228,7 +228,7 @@ void CPlayerAttackComponent::CheckEnemiesNear() {
     pRegistry->ForEach(iList, [&](CFactionComponent* pOther) {
         if (m_bEnemyNear) return;
         CEntity* pEntity = pOther->GetOwner();
-        if (pEntity == nullptr || pEntity->GetCachedComponent(E_CACHED_AI) == nullptr) return;
+        if (pEntity == nullptr || pEntity->GetCachedComponent(E_CACHED_AI) == nullptr) return;  // no entity, or no AI
         const CVector3D d = pEntity->GetPosition() - vOwner;
         if (d.x * d.x + d.y * d.y + d.z * d.z < kEnemyNearDistanceSq) m_bEnemyNear = true;
     });

@@ -104,7 +104,7 @@ void StartEffect(const CEntity& entity, const char* szEffect) {
 
 bool ShowTrackNode(const CAnimationComponent& anim, const CRntString& sTrack, CRntString& sNode) {
     CTrackRange* pKey = anim.FindEventAt(-1, sTrack);
-    if (pKey == nullptr || pKey->m_pValues == nullptr) return false;
+    if (pKey == nullptr || pKey->m_pValues == nullptr) return false;  // the action may carry no such key
     return pKey->m_pValues->GetString(CRntString("Node"), sNode, false);
 }
 

@@ -41,7 +41,7 @@ CChainComponent* CChainComponent::Of(const CEntity* pEntity) {
 
 CRntString CChainComponent::TextureFolderOf(const char* pName) {
     const char* pSlash = pName != nullptr ? std::strrchr(pName, '/') : nullptr;
-    if (pSlash == nullptr) return CRntString();
+    if (pSlash == nullptr) return CRntString();  // a name without folder
     CRntString sFolder = CRntString(pName).SubString(0, static_cast<int32_t>(pSlash - pName) + 1);
     sFolder += "textures/";
     return sFolder;
@@ -113,7 +113,7 @@ void CChainComponent::SetParams(CRntFile& params) {
     m_pChainModel = pEngine->CreateCurveModelsEffect(m_sModelFileName.CStr());
     if (m_pChainModel != nullptr) pEngine->AddItemToSceneSlot(m_pChainModel, GetSceneSlot());
     if (!sFolder.IsEmpty()) pResources->PopSearchPath();
-    if (m_pChainModel == nullptr) return;
+    if (m_pChainModel == nullptr) return;  // the class may name no model
     m_pChainModel->SetCurveNodes(m_ControlNodes.GetCount(), m_iMaxLinks, m_fLinkSpacing);
     m_pChainModel->SetVisible(false);
 }
@@ -122,10 +122,11 @@ void CChainComponent::SetParams(CRntFile& params) {
 
 void CChainComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
-    if (m_pChainModel == nullptr) return;
+    if (m_pChainModel == nullptr) return;  // the class may name no model
     m_pChainModel->SetVisible(false);
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (GetAnimation() == nullptr || m_pOwner->GetCharClass() == nullptr) return;
+    if (GetAnimation() == nullptr || m_pOwner->GetCharClass() == nullptr)
+        return;  // a component the class does not give, or no class
     m_pChainModel->SetVisible(true);
     CModelUpdaterComponent* pUpdater = GetModelUpdater();
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
@@ -168,7 +169,7 @@ void CChainComponent::SetVisible(bool bVisible) { SetItemRenderable(m_pChainMode
 void CChainComponent::SetMeshGroupsVisible(const base::global::CRntList<CStrId>& groups, bool bVisible) const {
     CModelUpdaterComponent* pUpdater = GetModelUpdater();
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     for (const CStrId& group : groups) pModel->SetMeshGroupVisible(group, bVisible);
 }
 

@@ -49,7 +49,7 @@ void CDorwinChainComponent::SetVisible(bool bVisible) {
 
 CTrailEffect* CDorwinChainComponent::GetTrailItem() {
     const CMagicComponent* pMagic = GetMagic();
-    if (pMagic == nullptr) return m_pTrail;
+    if (pMagic == nullptr) return m_pTrail;  // the class may not give the entity this component
     switch (pMagic->GetActivePower()) {
         case E_MAGIC_POWER_LIGHT: return m_Trails.LightOr(m_pTrail);
         case E_MAGIC_POWER_DARK: return m_Trails.SecondOr(m_pTrail);

@@ -63,7 +63,7 @@ void CIlvaroChainComponent::SetVisible(bool bVisible) {
 
 CTrailEffect* CIlvaroChainComponent::GetTrailItem() {
     const CMagicComponent* pMagic = GetMagic();
-    if (pMagic == nullptr) return m_pTrail;
+    if (pMagic == nullptr) return m_pTrail;  // the class may not give the entity this component
     if (pMagic->GetActivePower() == E_MAGIC_POWER_LIGHT) return m_Trails.LightOr(m_pTrail);
     static const CRntString s_sRails(kMagneticRailsItem);
     const CInventoryComponent* pInventory = CInventoryComponent::Of(m_pOwner);
@@ -74,7 +74,7 @@ CTrailEffect* CIlvaroChainComponent::GetTrailItem() {
 void CIlvaroChainComponent::SetFormGroupsVisible(bool bVisible) const {
     // Another model updater has no forms: nothing is shown or hidden.
     const CIlvaroModelUpdater* pUpdater = LiveOf<CIlvaroModelUpdater>(m_ModelUpdater);
-    if (pUpdater == nullptr) return;
+    if (pUpdater == nullptr) return;  // the class may not give the entity this component
     for (engine::items::model::CSkeletalModel* pModel : pUpdater->GetModels()) {
         for (const base::global::CStrId& group : m_PrimaryWeaponNodes) pModel->SetMeshGroupVisible(group, bVisible);
     }
@@ -85,7 +85,7 @@ void CIlvaroChainComponent::ShowNodes() { SetFormGroupsVisible(true); }
 void CIlvaroChainComponent::HideNodes() { SetFormGroupsVisible(false); }
 
 void CIlvaroChainComponent::SetChainColour(bool bFlag, float fAlpha) {
-    if (m_pChainModel == nullptr) return;
+    if (m_pChainModel == nullptr) return;  // the class may name no model
     engine::spatial::CColor colour;
     colour.SetClamped(bFlag ? kTintDark : kTintRed, kTintDark, kTintDark, fAlpha);
     m_pChainModel->SetColor(colour);

@@ -31,14 +31,14 @@ void CMorvaneChainComponent::SetParams(base::file::CRntFile& params) {
     if (m_pParticleCurve != nullptr) pEngine->AddItemToSceneSlot(m_pParticleCurve, GetSceneSlot());
     pResources->PopSearchPath();
     pResources->PopSearchPath();
-    if (m_pParticleCurve == nullptr) return;
+    if (m_pParticleCurve == nullptr) return;  // the class may name no particle curve
     m_pParticleCurve->SetPointCount(m_pChainModel != nullptr ? m_pChainModel->GetPointCount() : 0);
     m_pParticleCurve->SetVisible(false);
 }
 
 void CMorvaneChainComponent::Update(float fElapsed) {
     CPlayerChainComponent::Update(fElapsed);
-    if (m_pParticleCurve == nullptr) return;
+    if (m_pParticleCurve == nullptr) return;  // the class may name no particle curve
     m_pParticleCurve->SetVisible(false);
     // The links are never seen: the particles follow their curve instead.
     if (m_pChainModel == nullptr || !m_pChainModel->IsVisible()) return;

@@ -120,19 +120,19 @@ void CPlayerChainComponent::Update(float fElapsed) {
     CTrailEffect* pTrail = GetTrailItem();
     const bool bShownBefore = m_bChainShownLastFrame;
     m_bChainShownLastFrame = false;
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
 
     // 2 to 4. The "Draw Chain" range of the current frame.
     PROJECT_ASSERT(m_pOwner != nullptr);
     CAnimationComponent* pAnim = GetAnimation();
     CCharClass* pClass = m_pOwner->GetCharClass();
-    if (pAnim == nullptr || pClass == nullptr) return;
+    if (pAnim == nullptr || pClass == nullptr) return;  // a component the class does not give, or no class
     const CAction* pAction = pAnim->GetCurrentAction();
     const CRntString& sAction = pAction != nullptr ? pAction->m_sName : s_sNoAction;
     const CTrack* pTrack = pClass->GetTrack(sAction, s_sDrawChain);
-    if (pTrack == nullptr) return;
+    if (pTrack == nullptr) return;  // the action may carry no such key
     const CTrackRange* pRange = pTrack->FindRange(pAnim->GetCurrentFrame());
-    if (pRange == nullptr || pRange->m_pValues == nullptr) return;
+    if (pRange == nullptr || pRange->m_pValues == nullptr) return;  // the action may carry no such key
 
     // 5. A range's first frame keeps the chain hidden: its points are still last range's.
     if (bShownBefore) pModel->SetVisible(true);

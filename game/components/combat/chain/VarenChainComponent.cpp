@@ -91,10 +91,11 @@ void CVarenChainComponent::Update(float fElapsed) {
     RefreshWhipChoice();
     if (m_bStandardWhip != bWasStandard) ShowNodes();
 
-    if (!m_bStandardWhip || m_pOwner->GetCharClass() == nullptr) return;
+    if (!m_bStandardWhip || m_pOwner->GetCharClass() == nullptr) return;  // no class
     CAnimationComponent* pAnim = GetAnimation();
     CModelUpdaterComponent* pUpdater = GetModelUpdater();
-    if (pAnim == nullptr || pUpdater == nullptr || pUpdater->GetModel() == nullptr) return;
+    if (pAnim == nullptr || pUpdater == nullptr || pUpdater->GetModel() == nullptr)
+        return;  // a component the class does not give, or no model
     static const CRntString s_sHideWhip(kHideWhipTrack);
     pUpdater->GetModel()->SetMeshGroupVisible(MeshGroupNames.varenWhipTip,
                                               !pAnim->HasEventAt(s_sHideWhip, pAnim->GetCurrentFrame()));
@@ -132,7 +133,7 @@ void CVarenChainComponent::RefreshWhipChoice() {
 void CVarenChainComponent::ShowNodes() {
     CModelUpdaterComponent* pUpdater = GetModelUpdater();
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     const CStrId* const s_aStandard[] = {&MeshGroupNames.varenWhip, &MeshGroupNames.varenWhipFinal,
                                          &MeshGroupNames.varenWhipTip};
     static const CStrId s_aUpgrade[] = {CStrId("OB_Dorwin_whip"), CStrId("OB_Dorwin_whipfinal")};

@@ -116,7 +116,7 @@ void CAIAttackComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 void CAIAttackComponent::PlaySlowFallJump() {
     const CEntity* pPlayer = Player();
     CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pOwner);
-    if (pPlayer == nullptr || pAnimation == nullptr) return;
+    if (pPlayer == nullptr || pAnimation == nullptr) return;  // no player, or a component the class does not give
     const float fDx = pPlayer->GetPosition().x - m_pOwner->GetPosition().x;
     const char* szJump = "slowfalljumpfront";
     if (fDx < -kJumpFar) szJump = "slowfalljumpleftfar";
@@ -140,7 +140,7 @@ int32_t CAIAttackComponent::OnMessage(SComponentMessage& message) {
 }
 
 bool CAIAttackComponent::LaunchAttack(CAttackDefinition* pAttack, bool bForce) {
-    if (pAttack == nullptr) return false;
+    if (pAttack == nullptr) return false;  // the class may not give the entity this component
     const CRntString* pAnimation = pAttack->GetAnimation(m_pOwner);
     if (pAnimation == nullptr || pAnimation->IsEmpty()) {
         if (pAttack->GetLaunchFunction().IsEmpty()) return false;
@@ -164,8 +164,8 @@ bool CAIAttackComponent::LaunchAttackForAnimation(const CRntString& sAnimation) 
 void CAIAttackComponent::ClearAttackState() {
     CThrowerAttackComponent::ClearAttackState();
     CAttackDefinition* pAttack = m_pCurrentAttack;
-    if (pAttack == nullptr) return;
-    m_pCurrentAttack = nullptr;  // cleared first: the attack's own end sees no current attack
+    if (pAttack == nullptr) return;  // the class may not give the entity this component
+    m_pCurrentAttack = nullptr;      // cleared first: the attack's own end sees no current attack
     pAttack->OnFinished(m_pOwner);
     CallAttackFunction(pAttack->GetEndFunction(), *m_pOwner, *pAttack);
 }
@@ -190,7 +190,7 @@ void CAIAttackComponent::EndAttack() {
 void CAIAttackComponent::OnAttackFailed(bool bHard) {
     const CCharClass* pClass = m_pOwner->GetCharClass();
     CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pOwner);
-    if (pClass == nullptr) return;
+    if (pClass == nullptr) return;  // an entity may have no class
     if (pAnimation != nullptr &&
         pClass->GetTrackRange(pAnimation->GetCurrentActionName(), CRntString("Ignore Attack Fail"),
                               pAnimation->GetCurrentFrame()) != nullptr)
@@ -249,7 +249,8 @@ CEntity* CAIAttackComponent::GetShockWaveEndingOnImpact() const {
 
 void CAIAttackComponent::SetBerserkerEffect(bool bOn) {
     CFXComponent* pEffects = m_pOwner->GetCachedComponentAs<CFXComponent>(E_CACHED_EFFECTS);
-    if (pEffects == nullptr || GetModelUpdater() == nullptr) return;
+    if (pEffects == nullptr || GetModelUpdater() == nullptr)
+        return;  // the class may not give the entity this component
     engine::items::effect::IEffect* pEffect = pEffects->FindEffect(kBerserker.CStr());
     if (!bOn) {
         if (pEffect != nullptr) pEffects->StopEffect(pEffect);
@@ -293,7 +294,7 @@ CEntity* CAIAttackComponent::SpawnAlly(const CVector3D& vOffset) {
 
 bool CAIAttackComponent::PlayBumpOutcome(CProps& props, const CRntString& sAction, const char* szFrameKey) {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return false;
+    if (pAnimation == nullptr) return false;  // the class may not give the entity this component
     if (!sAction.IsEmpty()) {
         pAnimation->SetAction(sAction, true, false, true);
         return true;
@@ -308,7 +309,8 @@ void CAIAttackComponent::UpdateBumpDamage() {
     CAnimationComponent* pAnimation = GetAnimation();
     const CFactionComponent* pFaction = GetFaction();
     const CCharClass* pClass = m_pOwner->GetCharClass();
-    if (pAnimation == nullptr || GetModelUpdater() == nullptr || pFaction == nullptr || pClass == nullptr) return;
+    if (pAnimation == nullptr || GetModelUpdater() == nullptr || pFaction == nullptr || pClass == nullptr)
+        return;  // a component the class does not give, or no class
     CTrackRange* pRange =
         pClass->GetTrackRange(pAnimation->GetCurrentActionName(), kBumpTrack, pAnimation->GetCurrentFrame());
     if (pRange != m_BumpVolume.m_pCurrentEvent) {
@@ -318,7 +320,7 @@ void CAIAttackComponent::UpdateBumpDamage() {
         m_BumpVolume.m_HitList.Clear();
         m_BumpVolume.ForgetSample();
     }
-    if (pRange == nullptr || pRange->m_pValues == nullptr) return;
+    if (pRange == nullptr || pRange->m_pValues == nullptr) return;  // the action may carry no such key
     CProps& props = *pRange->m_pValues;
     if (m_bBumped) {
         const SDamageParams params = ParseDamageParams(props);
@@ -360,10 +362,10 @@ void CAIAttackComponent::LaunchShockWave(CProps& props) {
     info.ReadFromEvent(props, m_pOwner);
     if (!(info.m_fRadius > 0.0f) || !(info.m_fTime > 0.0f)) return;
     CEntity* pWave = SpawnShockWave(info, m_pOwner);
-    if (pWave == nullptr) return;
+    if (pWave == nullptr) return;  // its class may be missing from the data
     if (ReadBool(props, CRntString("Store Reference"), true)) m_LastShockWave.Assign(pWave->GetWeakRefTarget());
     CShockWaveComponent* pShockWave = CShockWaveComponent::Of(pWave);
-    if (pShockWave == nullptr) return;
+    if (pShockWave == nullptr) return;  // its class may be missing from the data
     // What the attack's sphere has hit already is spared.
     const CAnimationComponent* pAnimation = GetAnimation();
     const SActiveDamageEvent& sphere = m_aVolumes[E_VOLUME_SPHERE];

@@ -31,7 +31,7 @@ const CRntString kDefaultNode("DC_Root");
 // The projectile's movement under "MOVEMENT" when it is of the class, else null.
 CComponent* MovementOf(CEntity* pProjectile, const char* szClass) {
     CComponent* pMovement = pProjectile->GetComponent<CComponent>(CRntString("MOVEMENT"));
-    if (pMovement == nullptr) return nullptr;
+    if (pMovement == nullptr) return nullptr;  // the class may not give the entity this component
     if (CRntString(szClass) == kThrowingWeapon) return CThrowingWeaponMovement::From(pMovement);
     return pProjectile->GetComponentOfClass(CRntString("MOVEMENT"), szClass);
 }
@@ -93,15 +93,15 @@ CEntity* CAIAttackComponent::MakeProjectile(const char* szClass, const char* szN
 
 void CAIAttackComponent::LaunchAbyssal(CProps& props, bool bDagger) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const CVector3D vAt = LaunchPoint(props);
     CEntity* pProjectile =
         MakeProjectile(bDagger ? "abyssaldagger" : "abyssalacid", bDagger ? "dagger" : "acid", false, false, vAt);
-    if (pProjectile == nullptr) return;
+    if (pProjectile == nullptr) return;  // its class may be missing from the data
     // Held: a later take does nothing while it flies, a discard destroys it.
     m_HeldWeapon.Assign(pProjectile->GetWeakRefTarget());
     CComponent* pMovement = MovementOf(pProjectile, kThrowingWeapon);
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     SProjectileLaunch launch = LaunchFor(m_pOwner, pTarget);
     const float fAngle = bDagger ? base::math::RandomRange(0.78f, 0.85f) : kStraightAngle;
     CVector3D vVelocity = ComputeBallisticVelocity(vAt, pTarget->GetPosition(), fAngle, GravityOf(pMovement), false);
@@ -126,9 +126,9 @@ void CAIAttackComponent::LaunchFurryScaven(CProps& props) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     if (pTarget == nullptr || CTeamManager::GetInstance()->GetMembers().GetCount() >= kMaxFurryTeam) return;
     CEntity* pProjectile = MakeProjectile("furryscaven", "furry", false, false, LaunchPoint(props));
-    if (pProjectile == nullptr) return;
+    if (pProjectile == nullptr) return;  // its class may be missing from the data
     CComponent* pMovement = MovementOf(pProjectile, "CFurryScavenMovement");
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     SProjectileLaunch launch = LaunchFor(m_pOwner, pTarget);
     float fFacing = m_pOwner->GetDirection().y > 0.0f ? 1.0f : -1.0f;
     if (ReadBool(props, CRntString("Throw Inverted To Entity Angle"), false)) fFacing = -fFacing;
@@ -153,7 +153,7 @@ void CAIAttackComponent::LaunchFurryScaven(CProps& props) {
 
 void CAIAttackComponent::LaunchSlime(CProps& props) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     if (CGameManager::Get().CountInstancesOfCharClass(CRntString("slime")) > 0) {
         if (CAnimationComponent* pAnimation = GetAnimation())
             pAnimation->SetAction(CRntString("attackbite"), true, false, true);
@@ -161,7 +161,7 @@ void CAIAttackComponent::LaunchSlime(CProps& props) {
     }
     const CVector3D vAt = LaunchPoint(props);
     CEntity* pProjectile = MakeProjectile("slime", "slime", false, true, vAt);
-    if (pProjectile == nullptr) return;
+    if (pProjectile == nullptr) return;  // its class may be missing from the data
     CComponent* pMovement = MovementOf(pProjectile, "CSlimeMovement");
     if (pMovement != nullptr) {
         const float fAngle = ReadFloat(props, CRntString("Angle"), kStraightAngle);
@@ -182,14 +182,14 @@ void CAIAttackComponent::LaunchSlime(CProps& props) {
 
 void CAIAttackComponent::LaunchGargoyleFireball(CProps& /*props*/) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     CVector3D vAt = m_pOwner->GetPosition();
     if (const CModelUpdaterComponent* pModel = GetModelUpdater())
         pModel->GetNodePosition(vAt, base::global::CStrId("Bip_Gargoyle_Fire"));
     CEntity* pProjectile = MakeProjectile("gargoylefireball", "gargoylefireball", true, true, vAt);
-    if (pProjectile == nullptr) return;
+    if (pProjectile == nullptr) return;  // its class may be missing from the data
     CComponent* pMovement = MovementOf(pProjectile, kThrowingWeapon);
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     pProjectile->SetComponentsVisible(true);
     constexpr float kSpeed = 2500.0f;
     const float fDistance = (pTarget->GetPosition() - m_pOwner->GetPosition()).Length();
@@ -210,10 +210,10 @@ void CAIAttackComponent::LaunchGargoyleFireball(CProps& /*props*/) {
 void CAIAttackComponent::LaunchHarpyArrow(CProps& /*props*/) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     CEntity* pArrow = m_HeldWeapon.Get();
-    if (pTarget == nullptr || pArrow == nullptr) return;
+    if (pTarget == nullptr || pArrow == nullptr) return;  // no target, or its class missing from the data
     m_HeldWeapon.Reset();
     CComponent* pMovement = MovementOf(pArrow, "CHarpyArrowMovement");
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     const CVector3D vFrom = pArrow->GetPosition();
     const CVector3D vAim =
         pTarget->GetPosition() + CVector3D(0.0f, 50.0f + 150.0f * base::math::RandomRange(0.0f, 1.0f), 0.0f);
@@ -233,12 +233,12 @@ void CAIAttackComponent::LaunchHarpyArrow(CProps& /*props*/) {
 
 void CAIAttackComponent::LaunchVampireBlood(CProps& props) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const CVector3D vAt = LaunchPoint(props);
     CEntity* pProjectile = MakeProjectile("highvampireblood", "blood", false, false, vAt);
-    if (pProjectile == nullptr) return;
+    if (pProjectile == nullptr) return;  // its class may be missing from the data
     CComponent* pMovement = MovementOf(pProjectile, kThrowingWeapon);
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     CVector3D vGoal = pTarget->GetPosition();
     if (!(m_vRememberedPosition == CVector3D())) {
         vGoal = m_vRememberedPosition;
@@ -261,13 +261,13 @@ void CAIAttackComponent::LaunchVampireBlood(CProps& props) {
 
 void CAIAttackComponent::LaunchReaverLarva(CProps& props) {
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const CVector3D vAt = LaunchPoint(props);
     CEntity* pProjectile = MakeProjectile("reaverlarve", "larve", false, false, vAt);
-    if (pProjectile == nullptr) return;
+    if (pProjectile == nullptr) return;  // its class may be missing from the data
     m_HeldWeapon.Assign(pProjectile->GetWeakRefTarget());
     CComponent* pMovement = MovementOf(pProjectile, "CReaverLarveMovement");
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     SProjectileLaunch launch = LaunchFor(m_pOwner, pTarget);
     CVector3D v = ComputeBallisticVelocity(vAt, pTarget->GetPosition(), kStraightAngle, GravityOf(pMovement), true);
     v.x *= RandomBetween(props, "MinSpeedMultX", "MaxSpeedMultX");

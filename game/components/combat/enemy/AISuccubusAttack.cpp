@@ -62,7 +62,7 @@ CVector3D NodeOf(const CModelUpdaterComponent& model, CProps& props, const CEnti
 CAISuccubusAttack::~CAISuccubusAttack() { m_Ray.Reset(); }
 
 CAISuccubusAttack* CAISuccubusAttack::Of(const CEntity* pEntity) {
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // no entity given
     return From(pEntity->GetComponentOfClass(CRntString("ATTACK"), "CAISuccubusAttack"));
 }
 
@@ -108,7 +108,7 @@ bool CAISuccubusAttack::CanGrabShield() const {
 
 void CAISuccubusAttack::StoreTeleportPoint() {
     const CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation != nullptr && pAnimation->CurrentActionNameContains("attacksnake")) {
         m_vTeleportPoint = pTarget->GetPosition();
@@ -154,7 +154,7 @@ void CAISuccubusAttack::AppearAtTeleportPoint() {
     m_pOwner->SetPosition(false, m_vTeleportPoint);
     Play(m_pOwner, "appear");
     const CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     // The entity's turn sets the movement's facing with it.
     const bool bRightOfTarget = m_pOwner->GetPosition().x > pTarget->GetPosition().x;
     m_pOwner->SetDirection(CVector3D(0.0f, bRightOfTarget ? -kYaw : kYaw, 0.0f));
@@ -185,7 +185,7 @@ void CAISuccubusAttack::ShowShield(bool bAppear, float fStrength) {
     m_fShieldStrength = fStrength;
     m_fShieldLeft = fStrength;
     CEntity* pShield = GetShield();
-    if (pShield == nullptr) return;
+    if (pShield == nullptr) return;  // the class may not give the entity this component
     pShield->SetPosition(false, m_pOwner->GetPosition());
     pShield->SetOwnerEntityName(m_pOwner->GetName());
     Play(pShield, bAppear ? "appear" : "loop");
@@ -195,7 +195,7 @@ void CAISuccubusAttack::ShowShield(bool bAppear, float fStrength) {
 
 void CAISuccubusAttack::DestroyShield() {
     CEntity* pShield = GetShield();
-    if (pShield == nullptr) return;
+    if (pShield == nullptr) return;  // the class may not give the entity this component
     m_bShieldActive = false;
     Play(pShield, "destroy");
     // The AI's mode 4 ("elevate" and "DestroyFakeSuccubuses") is set by no AI state: never here.
@@ -208,7 +208,7 @@ void CAISuccubusAttack::DestroyShield() {
 
 void CAISuccubusAttack::OnShieldHit(float fDamage) {
     CEntity* pShield = GetShield();
-    if (pShield == nullptr) return;
+    if (pShield == nullptr) return;  // the class may not give the entity this component
     CGameManager::Get().PlayLogicFXPreset(CRntString("SUCCUBUS_DAMAGE_TO_SHIELD"), CVector3D());
     CallLuaFunction("Succubus.OnShieldHit", "s", m_pOwner->GetName().CStr());
     if (!(m_fShieldLeft > 0.0f) && IsShieldGrabbable()) return;
@@ -247,11 +247,11 @@ void CAISuccubusAttack::ClearProjectiles() {
 
 void CAISuccubusAttack::LaunchSnake(CProps& props) {
     const CModelUpdaterComponent* pModel = GetModelUpdater();
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     const CVector3D vLaunch = NodeOf(*pModel, props, *m_pOwner);
     const float fSpeed = ReadFloat(props, CRntString("Speed"), 100.0f);
     CEntity* pSnake = MakeProjectile("succubussnake", "snake", true, true, vLaunch);
-    if (pSnake == nullptr) return;
+    if (pSnake == nullptr) return;  // its class may be missing from the data
     Play(pSnake, "attacksnake");
     const CVector3D d = (m_vTeleportPoint - vLaunch).GetNormalized();
     const float fTurn = std::atan2(-d.y, d.x);
@@ -259,7 +259,7 @@ void CAISuccubusAttack::LaunchSnake(CProps& props) {
     pSnake->SetDirection(CVector3D(kYaw, 0.0f, fYaw));
     CThrowingWeaponMovement* pMovement =
         CThrowingWeaponMovement::From(pSnake->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusSnakeProjectile"));
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     SProjectileLaunch launch;
     launch.m_pOwner = m_pOwner;
     launch.m_pInstigator = m_pOwner;
@@ -285,7 +285,8 @@ void CAISuccubusAttack::LaunchRay() {
     m_Ray.Assign(pRay->GetWeakRefTarget());
     CGameManager& manager = CGameManager::Get();
     CEntity* pCamera = manager.GetCamera();
-    if (pCamera == nullptr || pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) == nullptr) return;
+    if (pCamera == nullptr || pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) == nullptr)
+        return;  // no game camera (tools, tests)
     CLogicFXPreset* pPreset = manager.GetPooledLogicFXPreset();
     if (pPreset == nullptr) return;  // made by the game manager's start-up
     pPreset->m_sClass = "CCameraFX_RandShake";
@@ -303,15 +304,15 @@ void CAISuccubusAttack::LaunchRay() {
 
 void CAISuccubusAttack::LaunchDropping(CProps& props) {
     const CModelUpdaterComponent* pModel = GetModelUpdater();
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     CVector3D vAt = NodeOf(*pModel, props, *m_pOwner);
     vAt.x += ReadFloat(props, CRntString("Bone Position Offset X"), 0.0f);
     const float fSpeed = ReadFloat(props, CRntString("Speed"), 100.0f);
     CEntity* pDropping = MakeProjectile("succubusshit", "shit", true, true, vAt);
-    if (pDropping == nullptr) return;
+    if (pDropping == nullptr) return;  // its class may be missing from the data
     CThrowingWeaponMovement* pMovement =
         CThrowingWeaponMovement::From(pDropping->GetComponent<CComponent>(CRntString("MOVEMENT")));
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     SProjectileLaunch launch;
     launch.m_pOwner = m_pOwner;
     launch.m_bSetDamage = false;

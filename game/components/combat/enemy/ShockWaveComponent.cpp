@@ -49,7 +49,7 @@ CShockWaveComponent::~CShockWaveComponent() {
 }
 
 CShockWaveComponent* CShockWaveComponent::Of(const CEntity* pEntity) {
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // no entity given
     return pEntity->GetComponent<CShockWaveComponent>(kWaveKey);
 }
 
@@ -150,7 +150,7 @@ void CShockWaveComponent::Update(float fElapsed) {
 
 void CShockWaveComponent::UpdateFloorHits(const CVector3D& d) {
     const CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vWave = m_pOwner->GetPosition();
     const CVector3D vFront = vWave + d * m_fCurrentRadius;
     CVector3D vHit;
@@ -159,7 +159,8 @@ void CShockWaveComponent::UpdateFloorHits(const CVector3D& d) {
         if (!bHit) return;
         m_bFloorHitPending = false;
         CEntity* pSource = GetSource();
-        if (pSource == nullptr || CAttackComponent::Of(pSource) == nullptr) return;
+        if (pSource == nullptr || CAttackComponent::Of(pSource) == nullptr)
+            return;  // the source died, or cannot attack
         const float fRest = m_Info.m_fTime + m_Info.m_fTimeAtMaxRadius - m_fElapsed;
         const float fGrowth = std::min(fRest, kFloorWaveGrowth);
         SShockwaveInfo floor(m_Info);
@@ -180,7 +181,7 @@ void CShockWaveComponent::UpdateFloorHits(const CVector3D& d) {
         return;
     }
     CEntity* pFloor = m_FloorWave.Get();
-    if (pFloor == nullptr) return;
+    if (pFloor == nullptr) return;  // no floor below
     if (bHit) {
         pFloor->SetPosition(false, vHit);
         return;
@@ -199,7 +200,7 @@ void CShockWaveComponent::DamageList(int32_t iList, const CVector3D& d) {
         CEntity* pTarget = pFaction->GetOwner();
         if (pTarget == nullptr || pTarget == pSource || pTarget->IsFrozen() || !IsInside(pTarget, d)) return;
         CLifeComponent* pLife = CLifeComponent::Of(pTarget);
-        if (pLife == nullptr) return;
+        if (pLife == nullptr) return;  // the class may not give the entity this component
         CLifeComponent::SDamageInfo hit(m_Info.m_Damage);
         if ((pFaction->GetFactionValue() & iMask) == 0) hit.m_fDamage = 0.0f;
         hit.m_pAttacker = m_pOwner;

@@ -80,7 +80,7 @@ SShockwaveInfo::~SShockwaveInfo() = default;
 void SShockwaveInfo::ReadFromEvent(CProps& props, CEntity* pOwner) {
     m_fRadius = ReadFloat(props, kRadius, m_fRadius);
     m_fTime = ReadFloat(props, CRntString("Time"), m_fTime);
-    if (!(m_fTime > 0.0f) || !(m_fRadius > 0.0f) || pOwner == nullptr) return;
+    if (!(m_fTime > 0.0f) || !(m_fRadius > 0.0f) || pOwner == nullptr) return;  // no wave, or no owner given
     m_fTimeAtMaxRadius = ReadFloat(props, CRntString("Time at Max Radius"), m_fTimeAtMaxRadius);
     const CRntString sBone = ReadText(props, CRntString("Bone"));
     if (!sBone.IsEmpty()) m_Bone = base::global::CStrId(sBone.CStr());

@@ -173,7 +173,7 @@ float CThrowerAttackComponent::ClearDestinationX(float fWeaponX, float fDestinat
 
 void CThrowerAttackComponent::ThrowWeapon(CProps& params) {
     CEntity* pWeapon = m_HeldWeapon.Get();
-    if (pWeapon == nullptr) return;
+    if (pWeapon == nullptr) return;  // no weapon held, or it died
     TakeOffBone(*pWeapon);
     const CVector3D vStart = pWeapon->GetPosition();
     const CVector3D vRotation = pWeapon->GetDirection();
@@ -230,7 +230,7 @@ CVector3D CThrowerAttackComponent::FloorBelow(const CVector3D& vPoint) const {
 
 void CThrowerAttackComponent::LobWeapon() {
     CEntity* pWeapon = m_HeldWeapon.Get();
-    if (pWeapon == nullptr) return;
+    if (pWeapon == nullptr) return;  // no weapon held, or it died
     TakeOffBone(*pWeapon);
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     CWagonHunchbackLampMovement* pLamp =

@@ -36,7 +36,7 @@ CBox BoxAround(const CVector3D& vCentre, const CVector3D& vSize) {
 // The sphere test counts only spheres strictly nearer than their radius: a point (radius 0)
 // inside the box is inside too.
 bool SphereMeets(const CBox& box, const CEntity* pEntity) {
-    if (pEntity == nullptr) return false;
+    if (pEntity == nullptr) return false;  // no entity given
     const CVector3D& p = pEntity->GetPosition();
     const bool bInside = p.x >= box.m_vMin.x && p.x <= box.m_vMax.x && p.y >= box.m_vMin.y && p.y <= box.m_vMax.y &&
                          p.z >= box.m_vMin.z && p.z <= box.m_vMax.z;
@@ -138,7 +138,7 @@ bool CCombatZoneComponent::IsInZoneBox(const CEntity* pEntity) const { return Sp
 CVector3D CCombatZoneComponent::GetWaitingPoint(CEntity* pEntity) const {
     const CVector3D vCentre = (m_WaitingBox.m_vMin + m_WaitingBox.m_vMax) * 0.5f;
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
-    if (pPlayer == nullptr) return vCentre;
+    if (pPlayer == nullptr) return vCentre;  // no player (between levels, or not made yet)
     CTeamManager& team = *CTeamManager::GetInstance();
     int32_t iSide = -1, iLevel = -1;
     float fDistance = 0.0f;

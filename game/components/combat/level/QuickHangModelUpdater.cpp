@@ -54,7 +54,7 @@ bool CQuickHangModelUpdater::IsHangPathClear(const CVector3D& vDirection, const 
     if (pQuickHang != nullptr && pQuickHang->GetUpLinkEntity() != nullptr) return false;
     CGameManager& game = CGameManager::Get();
     CScenario* pScenario = game.GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D a = vPosition + CVector3D(0.0f, kPathRise, 0.0f);
     const CVector3D b = a + vDirection * kPathReach;
     if (CEntity* pPlayer = game.GetPlayer()) {
@@ -92,6 +92,6 @@ void CQuickHangModelUpdater::Update(float fElapsed) {
 
 void CQuickHangModelUpdater::SetEnabled(bool bEnabled) {
     CComponent::SetEnabled(bEnabled);
-    if (bEnabled || m_pOwner == nullptr) return;
+    if (bEnabled || m_pOwner == nullptr) return;  // enabling, or never added to an entity
     if (engine::items::effect::IEffect* pBlink = BlinkOf(*m_pOwner)) pBlink->SetRenderable(false);
 }

@@ -168,7 +168,8 @@ void CDefensiveSpiritComponent::SetGlow(bool bOn) {
 
 bool CDefensiveSpiritComponent::BlockHit(const CVector3D& vToward, CLifeComponent::SDamageInfo& info) {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (GetModelUpdater() == nullptr || pAnimation == nullptr) return false;
+    if (GetModelUpdater() == nullptr || pAnimation == nullptr)
+        return false;  // the class may not give the entity this component
     m_iState = E_STATE_FLASHING;
     m_fFade = 1.0f;
     WriteAlpha(1.0f);

@@ -105,7 +105,7 @@ void CDorwinMagicComponent::TintWeaponModels(float fR, float fG, float fB) {
 
 void CDorwinMagicComponent::SetChainColour(float fR, float fG, float fB) {
     CChainComponent* pChain = GetChain();
-    if (pChain == nullptr || pChain->GetModelItem() == nullptr) return;
+    if (pChain == nullptr || pChain->GetModelItem() == nullptr) return;  // no chain, or no chain model
     pChain->GetModelItem()->SetColor(engine::spatial::CColor(fR, fG, fB, 0.0f));
 }
 
@@ -167,7 +167,7 @@ void CDorwinMagicComponent::DeactivateDarkPower(int32_t iNext) {
 
 void CDorwinMagicComponent::CancelPowers() {
     CMagicComponent::CancelPowers();
-    if (GetModelUpdater() == nullptr) return;
+    if (GetModelUpdater() == nullptr) return;  // the class may not give the entity this component
     CComponent* pEffects = GetEffects();
     SetOverlayModel(m_pDarkOverlay, false);
     for (const char* pName : {"darkmagic", "darklightnings", "darkmagiclight"}) magic_fx::Hide(pEffects, pName);
@@ -179,7 +179,7 @@ void CDorwinMagicComponent::OnHitLanded(CEntity* /*pTarget*/, SDamageInfo& info)
     if (!CanUsePower(info.m_fEnergyCost) || info.m_iMagicKind != m_iActivePower) return;
     CLifeComponent* pLife = CLifeComponent::From(GetLife());
     if (m_iActivePower == E_MAGIC_POWER_LIGHT) {
-        if (pLife == nullptr) return;
+        if (pLife == nullptr) return;  // the class may not give the entity this component
         const float fFactor = m_bMagicCombatMode ? kCombatHealFactor : info.m_fMagicMultiplier;
         if (pLife->TryHeal(info.m_fDamage * fFactor * kHealShare) && !m_bMagicCombatMode)
             ConsumeEnergy(info.m_fEnergyCost, true);

@@ -48,7 +48,7 @@ void CEnergyComponent::Update(float fElapsed) {
     if (!(m_fAge > kArmTime)) return;
     // No player may be in play (between levels).
     const CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     const CVector3D& vAt = pPlayer->GetPosition();
     const CVector3D vCentre(vAt.x, vAt.y + pPlayer->GetVerticalOffset(), vAt.z);
     const CVector3D vHalf = pPlayer->GetDimensions() * 0.5f;

@@ -69,7 +69,7 @@ void CIlvaroMagicComponent::SetForm(int32_t iModel) {
 
 void CIlvaroMagicComponent::TintChain(bool bVisible) {
     CIlvaroChainComponent* pChain = GetChain();
-    if (pChain == nullptr) return;
+    if (pChain == nullptr) return;  // the class may not give the entity this component
     const CInventoryComponent* pInventory = GetInventory();
     const bool bRails = pInventory != nullptr && pInventory->GetItemAmount(CRntString("ITEM_MAGNETIC_RAILS")) > 0.0f;
     if (bVisible) pChain->TintChain(bRails);

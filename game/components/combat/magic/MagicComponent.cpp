@@ -41,7 +41,7 @@ bool Is(const SComponentMessage& message, const char* pName) { return std::strcm
 // The later of the player's two damage times.
 float LastCombatTime() {
     const CPlayerStats* pStats = CPlayerStats::GetInstancePtr();
-    if (pStats == nullptr) return 0.0f;
+    if (pStats == nullptr) return 0.0f;  // no statistics (tools, tests)
     const float fTaken = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE);
     const float fOther = pStats->GetEventTime(CPlayerStats::E_EVENT_PLAYER_DAMAGE_OTHER);
     return fTaken > fOther ? fTaken : fOther;

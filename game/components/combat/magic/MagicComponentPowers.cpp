@@ -165,7 +165,7 @@ CRntString CMagicComponent::GetPowerItemName(int32_t iPower) const {
 
 bool CMagicComponent::IsPowerObtained(int32_t iPower) const {
     const CInventoryComponent* pInventory = GetInventory();
-    if (pInventory == nullptr) return true;
+    if (pInventory == nullptr) return true;  // the class may not give the entity this component
     if (iPower == E_MAGIC_POWER_ANY) return IsPowerObtained(E_MAGIC_POWER_LIGHT) || IsPowerObtained(E_MAGIC_POWER_DARK);
     const CRntString sItem = GetPowerItemName(iPower);
     if (sItem.IsEmpty()) return true;
@@ -238,7 +238,7 @@ float CMagicComponent::GetDifficultyEnergyFactor() const {
 
 void CMagicComponent::RefreshMaxEnergy() {
     CInventoryComponent* pInventory = GetInventory();
-    if (pInventory == nullptr) return;
+    if (pInventory == nullptr) return;  // the class may not give the entity this component
     float fAmount = 0.0f;
     if (pInventory->FindItemAmount(kMaxMagic, fAmount)) {
         m_fMaxEnergy = fAmount;

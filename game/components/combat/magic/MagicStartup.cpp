@@ -89,7 +89,7 @@ const SWalkingEntityScriptMethodRow kWalkingRows[] = {
 // The reads of "MaxEnergy" and "MagicEnergy" are the walking component's own queries.
 bool MaxEnergy(CWalking& script, float& fValue, bool bSet) {
     CMagicComponent* pMagic = MagicOf(script);
-    if (!bSet || pMagic == nullptr) return false;
+    if (!bSet || pMagic == nullptr) return false;  // a component the class does not give
     pMagic->SetMaxEnergy(fValue);
     if (pMagic->GetEnergy() > fValue) pMagic->SetEnergy(fValue, true);
     return true;
@@ -97,14 +97,14 @@ bool MaxEnergy(CWalking& script, float& fValue, bool bSet) {
 
 bool MagicEnergy(CWalking& script, float& fValue, bool bSet) {
     CMagicComponent* pMagic = MagicOf(script);
-    if (!bSet || pMagic == nullptr) return false;
+    if (!bSet || pMagic == nullptr) return false;  // a component the class does not give
     pMagic->SetEnergy(fValue, true);
     return true;
 }
 
 bool MagicEnergyPct(CWalking& script, float& fValue, bool bSet) {
     CMagicComponent* pMagic = MagicOf(script);
-    if (!bSet || pMagic == nullptr) return false;
+    if (!bSet || pMagic == nullptr) return false;  // a component the class does not give
     pMagic->SetEnergy(pMagic->GetMaxEnergy() * fValue, true);
     return true;
 }

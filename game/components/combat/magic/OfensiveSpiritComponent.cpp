@@ -116,7 +116,7 @@ void COfensiveSpiritComponent::Update(float fStep) {
     UpdateFadeAndShoot(fStep);
 
     CMagicComponent* pMagic = pServed != nullptr ? CMagicComponent::Of(pServed) : nullptr;
-    if (pMagic == nullptr) return;
+    if (pMagic == nullptr) return;  // the class may not give the entity this component
     CEntity* pTarget = pMagic->GetActivePower() == E_MAGIC_POWER_DARK ? ChooseTarget() : nullptr;
     if (pTarget != nullptr) {
         if (m_CurrentTarget.Get() == nullptr) Appear();
@@ -188,7 +188,7 @@ void COfensiveSpiritComponent::Shoot() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pTarget = m_CurrentTarget.Get();
     CModelUpdaterComponent* pModel = GetModelUpdater();
-    if (pTarget == nullptr || pModel == nullptr) return;
+    if (pTarget == nullptr || pModel == nullptr) return;  // no target, or no model
     const CLifeComponent* pLife = CLifeComponent::Of(pTarget);
     if (pLife != nullptr && pLife->IsDead()) {
         m_bShotDone = true;
@@ -207,7 +207,7 @@ void COfensiveSpiritComponent::Shoot() {
     // The shot's class is data: a game without it does not shoot.
     if (pClasses->FindCharClass(sClass) == nullptr) return;
     CEntity* pShot = pClasses->CreateEntity(sClass, CRntString("proyectile"), true, true, true, false);
-    if (pShot == nullptr) return;
+    if (pShot == nullptr) return;  // its class may be missing from the data
     m_bShotDone = true;
     if (CAnimationComponent* pAnimation = GetSpiritAnimation())
         pAnimation->SetAction(CRntString("relaxshoot"), false, false, true);
@@ -243,15 +243,15 @@ void COfensiveSpiritComponent::Shoot() {
 bool COfensiveSpiritComponent::IsUntargetable(CEntity* pEntity) const {
     PROJECT_ASSERT(pEntity != nullptr);
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
-    if (pAnimation == nullptr) return false;
-    if (pEntity->GetCharClass() == nullptr) return false;
+    if (pAnimation == nullptr) return false;               // the class may not give the entity this component
+    if (pEntity->GetCharClass() == nullptr) return false;  // an entity may have no class
     if (CurrentActionHolds(*pAnimation, kIgnoreDamage)) return true;
     return CurrentActionHolds(*pAnimation, kNoShoot);
 }
 
 CEntity* COfensiveSpiritComponent::ChooseTarget() {
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer == nullptr) return nullptr;
+    if (pPlayer == nullptr) return nullptr;  // no player (between levels, or not made yet)
     if (CEntity* pPriority = m_PriorityTarget.Get()) return pPriority;
     if (CEntity* pCurrent = m_CurrentTarget.Get()) {
         const bool bCheck = CAnimationComponent::Of(pCurrent) != nullptr && pCurrent->GetCharClass() != nullptr;

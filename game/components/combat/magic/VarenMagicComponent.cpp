@@ -89,7 +89,7 @@ void CVarenMagicComponent::CreateSpirit(base::global::CWeakPtr<CEntity>& spirit,
     // The spirits' classes are data: without one the powers switch without that spirit.
     if (pClasses->FindCharClass(sName) == nullptr) return;
     CEntity* pSpirit = pClasses->CreateEntity(sName, sName, true, true, false, false);
-    if (pSpirit == nullptr) return;
+    if (pSpirit == nullptr) return;  // its class may be missing from the data
     for (CComponent* pComponent : pSpirit->GetComponents()) pComponent->SetVisible(false);
     pSpirit->SetDirection(kSpiritDirection);
     pSpirit->SetPosition(false, m_pOwner->GetPosition());

@@ -55,12 +55,12 @@ void CEnemyDef_Armour::ApplyDefaults() {
 void CEnemyDef_Armour::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
     CEnemyDef_Boss::GetEntityBounds(pEntity, box);
     CAIComponent* pAI = CAIComponent::Of(pEntity);
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     float fOffset = 0.0f;
     if (CBlackboard::CSection* pSection = pAI->GetBlackboard().GetSection(CRntString("DEFAULT")))
         pSection->GetFloat(CRntString("CameraBoundingPlayerOffset"), fOffset);
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
-    if (!(fOffset > 0.0f) || pPlayer == nullptr) return;
+    if (!(fOffset > 0.0f) || pPlayer == nullptr) return;  // no player
     const CTeamManager& team = *CTeamManager::GetInstance();
     const int32_t iLeft = SideCount(team, 0);
     const int32_t iRight = SideCount(team, 1);

@@ -30,7 +30,7 @@ CAIFlyingBookBerserkerChaseState::~CAIFlyingBookBerserkerChaseState() {
 
 void CAIFlyingBookBerserkerChaseState::BindComponents() {
     CAIChaseState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_BookEffects, "FX", CFXComponent::GetStaticType());
 }
 
@@ -39,7 +39,7 @@ CFXComponent* CAIFlyingBookBerserkerChaseState::GetBookEffects() const {
 }
 
 void CAIFlyingBookBerserkerChaseState::Update(float fElapsed) {
-    if (GetTarget() == nullptr) return;
+    if (GetTarget() == nullptr) return;  // no target at the moment
     CAIChaseState::Update(fElapsed);
     if (m_iState == E_STATE_BERSERK) UpdateBerserk(fElapsed);
     else if (m_iState == E_STATE_INVOKE) UpdateInvoke(fElapsed);
@@ -108,7 +108,7 @@ void CAIFlyingBookBerserkerChaseState::UpdateBerserk(float fElapsed) {
         return;
     }
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     if (!(pAttack->m_fRageTime > 0.0f)) {
         pAttack->m_fRageTime = kBerserkTime;
         pAttack->m_bRaging = true;

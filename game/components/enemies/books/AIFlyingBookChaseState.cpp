@@ -177,7 +177,7 @@ void CAIFlyingBookChaseState::Exit(CBaseState* pNext) {
 void CAIFlyingBookChaseState::KeepDistance() {
     const CEntity* pTarget = GetTarget();
     CAINavigationComponent* pNavigation = NavigationOf(*this);
-    if (pTarget == nullptr || pNavigation == nullptr) return;
+    if (pTarget == nullptr || pNavigation == nullptr) return;  // no target, or a component the class does not give
     flying_book::PlaceAround(*m_pOwner, pTarget->GetPosition(), *pTarget, pNavigation->GetDestination().y, *pNavigation,
                              m_vFacing);
 }
@@ -189,9 +189,9 @@ CEntity* CAIFlyingBookChaseState::ChooseAlly() const {
 
 bool CAIFlyingBookChaseState::TryInvoke() {
     CAIAttackComponent* pAttack = GetChaseAttack();
-    if (pAttack == nullptr) return false;
+    if (pAttack == nullptr) return false;  // the class may not give the entity this component
     CEntity* pInvoked = pAttack->SpawnAlly(flying_book::kInvokeOffset);
-    if (pInvoked == nullptr) return false;
+    if (pInvoked == nullptr) return false;  // its class may be missing from the data
     if (CMovementComponent* pMovement = CMovementComponent::From(pInvoked->GetCachedComponent(E_CACHED_MOVEMENT)))
         pMovement->m_fGhostTime = kInvokeGhostTime;
     flying_book::HideInvoked(*m_pOwner, *pInvoked);
@@ -324,7 +324,7 @@ void CAIFlyingBookChaseState::ApplyModeVisual(int32_t iMode) {
     flying_book::SetBookColour(CModelUpdaterComponent::Of(m_pOwner),
                                flying_book::SColour{afColour[0], afColour[1], afColour[2], afColour[3]});
     const CFXComponent* pEffects = m_pOwner->GetCachedComponentAs<CFXComponent>(E_CACHED_EFFECTS);
-    if (pEffects == nullptr) return;
+    if (pEffects == nullptr) return;  // the class may not give the entity this component
     for (int32_t i = LifeLeech; i <= Protect; ++i) {
         engine::items::effect::IEffect* pGlow = flying_book::FindEffect(pEffects, GetGlowEffectName(i));
         if (i == iMode) {
@@ -378,7 +378,7 @@ void CAIFlyingBookChaseState::UpdateBerserk(float fElapsed) {
         return;
     }
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     if (!(pAttack->m_fRageTime > 0.0f)) {
         pAttack->m_fRageTime = kBerserkTime;
         pAttack->m_bRaging = true;
@@ -408,7 +408,7 @@ void CAIFlyingBookChaseState::UpdateProtect(float fElapsed) {
         return;
     }
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     if (!pLife->IsProtected()) {
         pLife->SetProtected(true);
         pLife->SetProtectedEffect(true);
@@ -436,7 +436,7 @@ void CAIFlyingBookChaseState::UpdateMagicLeech(float fElapsed) {
 
 bool CAIFlyingBookChaseState::UpdateDrain(float fElapsed, const char* szInit, const char* szLoop) {
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return false;
+    if (pTarget == nullptr) return false;  // no target at the moment
     const CPlayerLifeComponent* pTargetLife = CPlayerLifeComponent::Of(pTarget);
     if (pTargetLife != nullptr && pTargetLife->IsDead()) {
         SetMode(None, nullptr);

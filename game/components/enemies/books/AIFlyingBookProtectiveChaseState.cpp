@@ -40,7 +40,7 @@ CAIFlyingBookProtectiveChaseState::~CAIFlyingBookProtectiveChaseState() {
 
 void CAIFlyingBookProtectiveChaseState::BindComponents() {
     CAIChaseState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_BookEffects, "FX", CFXComponent::GetStaticType());
 }
 
@@ -49,7 +49,7 @@ CFXComponent* CAIFlyingBookProtectiveChaseState::GetBookEffects() const {
 }
 
 void CAIFlyingBookProtectiveChaseState::Update(float fElapsed) {
-    if (GetTarget() == nullptr) return;
+    if (GetTarget() == nullptr) return;  // no target at the moment
     CAIChaseState::Update(fElapsed);
     if (m_iState == E_STATE_PROTECT) UpdateProtect(fElapsed);
     else if (m_iState == E_STATE_INVOKE) UpdateInvoke(fElapsed);
@@ -126,7 +126,7 @@ void CAIFlyingBookProtectiveChaseState::UpdateProtect(float fElapsed) {
         }
     }
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     if (!pLife->IsProtected()) {
         pLife->SetProtected(true);
         pLife->SetProtectedEffect(true);

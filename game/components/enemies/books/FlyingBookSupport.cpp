@@ -88,7 +88,7 @@ void BuildBookPreset(CEnemyDefinition& definition) {
 }
 
 CEntity* ChooseAlly(const CEntity& book, const CEntity* pTarget, bool bNeedsUnprotectedLife) {
-    if (pTarget == nullptr) return nullptr;
+    if (pTarget == nullptr) return nullptr;  // no target at the moment
     CEntity* pBest = nullptr;
     float fBest = kNoAllyDistance;
     for (const auto& member : CTeamManager::GetInstance()->GetMembers()) {
@@ -137,7 +137,8 @@ void ShowInvoked(CEntity& invoked) {
 }
 
 void PlaceTargetNode(CModelUpdaterComponent* pUpdater, const CVector3D& vPosition) {
-    if (pUpdater == nullptr || pUpdater->GetModel() == nullptr) return;
+    if (pUpdater == nullptr || pUpdater->GetModel() == nullptr)
+        return;  // a component the class does not give, or no model
     const CStrId node(kTargetNode);
     pUpdater->SetNodeAnimated(node, false);
     base::math::CMatrix4x4 m;
@@ -146,7 +147,8 @@ void PlaceTargetNode(CModelUpdaterComponent* pUpdater, const CVector3D& vPositio
 }
 
 void SetBookColour(CModelUpdaterComponent* pUpdater, const SColour& colour) {
-    if (pUpdater == nullptr || pUpdater->GetModel() == nullptr) return;
+    if (pUpdater == nullptr || pUpdater->GetModel() == nullptr)
+        return;  // a component the class does not give, or no model
     pUpdater->GetModel()->SetMaterialProperty(ModelMaterialNames.flyingBook, ModelMaterialNames.color,
                                               engine::spatial::CColor(colour.r, colour.g, colour.b, colour.a));
 }
@@ -169,7 +171,7 @@ void PlaceAround(const CEntity& book, const CVector3D& vAnchor, const CEntity& t
 
 float FloorBelow(const CEntity& book, const CVector3D& vPoint) {
     CMovementComponent* pMovement = CMovementComponent::From(book.GetCachedComponent(E_CACHED_MOVEMENT));
-    if (pMovement == nullptr) return vPoint.y;
+    if (pMovement == nullptr) return vPoint.y;  // the class may not give the entity this component
     CVector3D vFloor;
     bool bFound = false;
     pMovement->ProjectToFloor(vFloor, vPoint, kFloorSearch, bFound);
@@ -181,7 +183,7 @@ engine::items::effect::IEffect* FindEffect(const CFXComponent* pEffects, const c
 }
 
 void StartEffect(engine::items::effect::IEffect* pEffect) {
-    if (pEffect == nullptr) return;
+    if (pEffect == nullptr) return;  // the model may lack the effect
     pEffect->Restart();
     pEffect->SetEmitting(true);
 }
@@ -202,7 +204,7 @@ CEntity* TryVariantInvoke(CEntity& book, CAIAttackComponent* pAttack, float& fLa
     // A failed creation counts as a try.
     fLastInvokeTime = fNow;
     CEntity* pInvoked = pAttack != nullptr ? pAttack->SpawnAlly(kInvokeOffset) : nullptr;
-    if (pInvoked == nullptr) return nullptr;
+    if (pInvoked == nullptr) return nullptr;  // its class may be missing from the data
     HideInvoked(book, *pInvoked);
     if (CAnimationComponent* pAnimation = CAnimationComponent::Of(&book))
         pAnimation->SetAction(CRntString("attackinvoke"), true, false, false);
@@ -231,7 +233,8 @@ bool StepVariantInvoke(CEntity& book, CEntity* pInvoked, CModelUpdaterComponent*
 
 void ApplyVariantLook(CFXComponent* pEffects, CModelUpdaterComponent* pUpdater, int32_t iState, const char* szGlow,
                       const SColour& colour) {
-    if (pEffects == nullptr || pUpdater == nullptr || pUpdater->GetModel() == nullptr) return;
+    if (pEffects == nullptr || pUpdater == nullptr || pUpdater->GetModel() == nullptr)
+        return;  // a component the class does not give, or no model
     const auto glowOf = [&](const char* szName) -> engine::items::effect::IEffect* {
         engine::items::effect::IEffect* pEffect = pEffects->FindEffect(szName);
         const int iKind = pEffect != nullptr ? pEffect->GetKind() : -1;
@@ -239,7 +242,7 @@ void ApplyVariantLook(CFXComponent* pEffects, CModelUpdaterComponent* pUpdater, 
     };
     engine::items::effect::IEffect* pInvokeGlow = glowOf(kInvokeGlow);
     engine::items::effect::IEffect* pOwnGlow = glowOf(szGlow);
-    if (pInvokeGlow == nullptr || pOwnGlow == nullptr) return;
+    if (pInvokeGlow == nullptr || pOwnGlow == nullptr) return;  // the models may lack the glow
     switch (iState) {
         case 1:
             StopEffect(pOwnGlow);
@@ -265,12 +268,14 @@ void DodgeWalls(CEntity& book) {
     const CMovementComponent* pMovement = CMovementComponent::From(book.GetCachedComponent(E_CACHED_MOVEMENT));
     const CScenario* pScenario = CGameManager::Get().GetScenario();
     CAnimationComponent* pAnimation = CAnimationComponent::Of(&book);
-    if (pMovement == nullptr || pScenario == nullptr || pAnimation == nullptr) return;
+    if (pMovement == nullptr || pScenario == nullptr || pAnimation == nullptr)
+        return;  // a component the class does not give, or no scenario
     const float fMove = Sign(pMovement->GetMoveDirection().x);
     const float fFacing = Sign(pMovement->GetFacingDirection().x);
     const CVector3D vFrom = book.GetPosition();
     const CVector3D vTo(vFrom.x + kWallLookAhead * fMove, vFrom.y, vFrom.z);
-    if (pScenario->SegmentTest(vFrom, vTo, book.GetScenarioMask(), false, nullptr, nullptr) == nullptr) return;
+    if (pScenario->SegmentTest(vFrom, vTo, book.GetScenarioMask(), false, nullptr, nullptr) == nullptr)
+        return;  // no wall in the way
     const bool bBackwards = fMove != 0.0f && fFacing != 0.0f && fMove != fFacing;
     pAnimation->SetAction(CRntString(bBackwards ? "dodgefront" : "dodge"), true, false, false);
 }

@@ -128,7 +128,7 @@ void CCorvalethResurrectedAIComponent::StartPlasmaRays(float fValue) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pTarget = m_pOwner->GetCurrentTarget();
     auto* pModel = static_cast<CModelUpdaterComponent*>(m_ModelUpdater.Get());
-    if (pTarget == nullptr || pModel == nullptr) return;
+    if (pTarget == nullptr || pModel == nullptr) return;  // no target, or no model
     const bool bSweep = base::math::TruncToInt32(fValue) == 0;
     CVector3D vNode = m_pOwner->GetPosition();
     pModel->GetNodePosition(vNode, NodeNames.plasmaRay);
@@ -179,7 +179,7 @@ bool CCorvalethResurrectedAIComponent::CallScriptMethod(const CRntString& sName,
     else if (std::strcmp(pName, "OnStartJumpBackPlasmaRay") == 0) pFormat = "f";
     else if (std::strcmp(pName, "ChangeToPreviousPreset") == 0) pFormat = "b";
     else return false;
-    if (pArgs == nullptr) return true;
+    if (pArgs == nullptr) return true;  // a probe asks only whether the method exists
     if (!Letters(*pArgs, pFormat)) return false;
     if (std::strcmp(pName, "ActivateElectricEffects") == 0) {
         SetElectricEffects(true);

@@ -31,7 +31,7 @@ void CAIGargoyleFireThrowerState::SetDefaultName() { m_sName = "GARGOYLE_FIRE_TH
 
 void CAIGargoyleFireThrowerState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_FX, "FX", CFXComponent::GetStaticType());
     Rebind(m_ThrowerTrap, CThrowerTrapComponent::kKey, CThrowerTrapComponent::GetStaticType());
     Rebind(m_EntityScript, "SCRIPT", CScriptComponent::GetStaticType());
@@ -59,7 +59,7 @@ void CAIGargoyleFireThrowerState::Enter(CBaseState* pPrevious) {
 bool CAIGargoyleFireThrowerState::IsTargetInReach() const {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return false;
+    if (pTarget == nullptr) return false;  // no target at the moment
     const CVector3D& vOwn = m_pOwner->GetPosition();
     const CVector3D& vTarget = pTarget->GetPosition();
     return std::fabs(vTarget.x - vOwn.x) < kReachX && vTarget.y - vOwn.y < kReachAbove;
@@ -79,7 +79,7 @@ void CAIGargoyleFireThrowerState::StopFire() {
 void CAIGargoyleFireThrowerState::LandOnStartPoint() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pStart = m_StartPoint.Get();
-    if (pStart == nullptr) return;
+    if (pStart == nullptr) return;  // no start point remembered
     const CVector3D vDirection = pStart->GetDirection();
     m_pOwner->StoreTransform(pStart->GetPosition(), vDirection);
     float fSide = 0.0f;

@@ -50,7 +50,7 @@ void CAIGargoylePuzzleLiftState::Init(CEntity* pOwner) {
 
 void CAIGargoylePuzzleLiftState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_FX, "FX", CFXComponent::GetStaticType());
 }
 
@@ -59,7 +59,7 @@ CFXComponent* CAIGargoylePuzzleLiftState::GetFX() const { return static_cast<CFX
 void CAIGargoylePuzzleLiftState::SetFire(bool bOn) {
     CFXComponent* pFX = GetFX();
     engine::items::effect::IEffect* pFire = pFX != nullptr ? pFX->FindEffect("fire") : nullptr;
-    if (pFire == nullptr) return;
+    if (pFire == nullptr) return;  // the model may lack the fire
     pFire->SetVisible(bOn);
     if (!bOn) {
         pFire->SetEmitting(false);
@@ -95,7 +95,7 @@ CEntity* CAIGargoylePuzzleLiftState::FindLift(float fElapsed) {
         }
     }
     CEntity* pRemembered = m_Lift.Get();
-    if (pRemembered == nullptr) return nullptr;
+    if (pRemembered == nullptr) return nullptr;  // no lift remembered
     m_fLostTime += fElapsed;
     return m_fLostTime < kLostGrace ? pRemembered : nullptr;
 }

@@ -97,11 +97,11 @@ void CEnemyDef_Gargoyle::BuildAttackTable() {
     }
     auto* pMeteor =
         static_cast<CAttackDef_Meteor*>(AddFireAttack(CAttackDef_Meteor::GetStaticType(), "METEOR", "attackmeteor"));
-    if (pMeteor == nullptr) return;
+    if (pMeteor == nullptr) return;  // allocation refused
     pMeteor->m_sEndAnimation = "attackmeteorend";
     // Preset 0 keeps every default but is disabled: the meteor waits for half life.
     CAttackPreset* pOff = CreateAttackPreset(CAttackPreset_Default::GetStaticType());
-    if (pOff == nullptr) return;
+    if (pOff == nullptr) return;  // allocation refused
     if (!pMeteor->AddPreset(pOff)) {
         base::mem::Delete(pOff);
         return;

@@ -21,7 +21,7 @@ using base::global::CRntString;
 namespace gargoyle {
 
 bool CreateOnlyState(CStateMachine* pMachine, CEntity* pOwner, const CType* pType) {
-    if (pMachine == nullptr) return false;
+    if (pMachine == nullptr) return false;                               // no machine, no states
     PROJECT_ASSERT(pType != nullptr && pType->GetFactory() != nullptr);  // the state classes are registered
     CBaseState* pState = CEnemyDefinition::MakeState(*pMachine, pOwner, pType, CBaseState::GetStaticType());
     if (pState == nullptr) return true;  // no memory: the machine stays empty
@@ -55,13 +55,13 @@ COfensiveSpiritComponent* PlayerOfensiveSpirit() {
 EMethodCall MatchMethod(const CRntString& sName, const SScriptCallArgs* pArgs, const char* pName,
                         const char* pLetters) {
     if (std::strcmp(sName.CStr(), pName) != 0) return E_CALL_OTHER;
-    if (pArgs == nullptr) return E_CALL_PROBE;
+    if (pArgs == nullptr) return E_CALL_PROBE;  // a probe asks only whether the method exists
     return std::strncmp(pArgs->m_szLetters, pLetters, SScriptCallArgs::kLetterSize) == 0 ? E_CALL_RUN : E_CALL_OTHER;
 }
 
 bool ReadNameArgs(SScriptCallArgs& args, char (&acName)[base::file::CRntFile::kTextFieldSize], bool* pFlag) {
     acName[0] = '\0';
-    if (pFlag == nullptr) return args.m_values.ReadFormatFromStart("s", acName) != 0;
+    if (pFlag == nullptr) return args.m_values.ReadFormatFromStart("s", acName) != 0;  // no flag wanted
     uint8_t uFlag = 0;
     if (args.m_values.ReadFormatFromStart("sb", acName, &uFlag) == 0) return false;
     *pFlag = uFlag != 0;

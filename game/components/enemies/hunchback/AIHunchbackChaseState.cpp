@@ -41,7 +41,7 @@ CEntity* InZone(CEntity* pEntity, const CEntity* pZone) {
 bool SameClass(const CEntity& a, const CEntity& b) {
     const CRntString* pA = a.GetCharClassName();
     const CRntString* pB = b.GetCharClassName();
-    if (pA == nullptr || pB == nullptr) return pA == pB;
+    if (pA == nullptr || pB == nullptr) return pA == pB;  // a missing class matches only another
     return strcasecmp(pA->CStr(), pB->CStr()) == 0;
 }
 
@@ -229,7 +229,8 @@ bool CAIHunchbackChaseState::FindWaitingSpot() {
     CMovementComponent* pMovement = GetMovement();
     const CEntity* pTarget = GetTarget();
     const CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pMovement == nullptr || pTarget == nullptr || pScenario == nullptr) return false;
+    if (pMovement == nullptr || pTarget == nullptr || pScenario == nullptr)
+        return false;  // a component the class does not give, or no target, or no scenario
     const CVector3D vOwn = m_pOwner->GetPosition();
     const float fAway = Sign(vOwn.x - pTarget->GetPosition().x);
     if (fAway == 0.0f) return false;  // on the target: no side is behind
@@ -247,7 +248,8 @@ bool CAIHunchbackChaseState::FindWaitingSpot() {
     if (CTeamManager::GetInstance()->FindMember(m_pOwner, iSide, iLevel, fValue) == 1 &&
         pScenario->SegmentTestAll(vFloor, vFloor + vDirection * kFrontWallReach, &vHit) != nullptr)
         vDirection = -vDirection;
-    if (pScenario->SegmentTestAll(vFloor, vFloor + vDirection * kWallReach, &vHit) == nullptr) return false;
+    if (pScenario->SegmentTestAll(vFloor, vFloor + vDirection * kWallReach, &vHit) == nullptr)
+        return false;  // no wall in reach
 
     const float fRadius = m_pOwner->GetRadius();
     const float fNearest = kMinSpotDistance * kMinSpotDistance;

@@ -66,7 +66,7 @@ CAttackDef_Charge* AddCharge(CEnemyDefinition& definition, const char* pName, co
     const base::global::CRntString sInit = sPrefix + "attackchargeinit";
     auto* pCharge = static_cast<CAttackDef_Charge*>(attack_rows::AddAttack(
         definition, CAttackDef_Charge::GetStaticType(), {.m_pName = pName, .m_pAnimation = sInit.CStr()}));
-    if (pCharge == nullptr) return nullptr;
+    if (pCharge == nullptr) return nullptr;  // allocation refused
     pCharge->m_sLoopAnimation = sPrefix + "attackchargeloop";
     pCharge->m_sEndAnimation = sPrefix + "attackchargeend";
     pCharge->m_sBlockedAnimation = "blockattackchargeinit";
@@ -127,7 +127,7 @@ void CEnemyDef_HunchbackBunch::BuildAttackTable() {
     CAttackDef_Charge* pCharge = AddCharge(*this, "CHARGE", "");
     if (pCharge == nullptr || !AppendPreset(*pCharge, kCharge)) return;
     CAttackDef_Charge* pIntro = AddCharge(*this, "INTRO_CHARGE", "intro");
-    if (pIntro == nullptr) return;
+    if (pIntro == nullptr) return;  // allocation refused
     pIntro->m_fMaxChargeDistance = kIntroChargeDistance;
     if (!AppendPreset(*pIntro, kIntroCharge)) return;
     CAttackDefinition* pBump = attack_rows::AddAttack(

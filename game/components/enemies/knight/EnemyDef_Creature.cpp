@@ -63,7 +63,7 @@ bool CEnemyDef_Creature::CollectAttacks(SAttackQuery& query, int32_t iPresetInde
         query.m_Candidates.Clear();
         return false;
     }
-    if (CAIComponent::Of(query.GetOwner()) == nullptr) return bFound;
+    if (CAIComponent::Of(query.GetOwner()) == nullptr) return bFound;  // a query without AI owner
     CBlackboard::CSection* pSection = pManager->GetGameBlackboard().GetSection(CRntString(kTutorialSection));
     const bool bSyncBlock = TutorialFlag(pSection, "InSyncBlockTutorial");
     const bool bIdle = TutorialFlag(pSection, "InTutorialIdleMode");

@@ -26,7 +26,7 @@ CFriendlyKnightChaseState::~CFriendlyKnightChaseState() = default;
 
 void CFriendlyKnightChaseState::BindComponents() {
     CAIChaseState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_TargetComponent, "TARGETCOMP", CTargetComponent::GetStaticType());
 }
 
@@ -68,7 +68,7 @@ void CFriendlyKnightChaseState::StandStill() {
 float CFriendlyKnightChaseState::EscortSpeed(const CEntity& player) const {
     const CPlayerMovement* pMovement =
         CPlayerMovement::From(player.GetComponentOfClass(CRntString("MOVEMENT"), "CPlayerMovement"));
-    if (!(m_fSpeedFactor > 0.0f) || pMovement == nullptr) return m_fSpeedFactor;
+    if (!(m_fSpeedFactor > 0.0f) || pMovement == nullptr) return m_fSpeedFactor;  // a component the class does not give
     const float fPlayerSpeed = pMovement->GetSpeed();
     const CVector3D vDelta = player.GetPosition() - m_pOwner->GetPosition();
     if (fPlayerSpeed >= 0.0f && fPlayerSpeed < 1.0f && vDelta.x * vDelta.x + vDelta.y * vDelta.y < kEscortNearSquared)
@@ -82,7 +82,8 @@ void CFriendlyKnightChaseState::Update(float fElapsed) {
     CAIComponent* pAI = GetAI();
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(GetNavigation());
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAI == nullptr || pNavigation == nullptr || GetChaseModelUpdater() == nullptr || pAnimation == nullptr) return;
+    if (pAI == nullptr || pNavigation == nullptr || GetChaseModelUpdater() == nullptr || pAnimation == nullptr)
+        return;  // the class may not give the entity this component
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (pAI->IsIgnored()) {
         m_fSpeedFactor = 0.0f;

@@ -14,7 +14,7 @@ void AddAttacks(CEnemyDefinition& definition, const SAttackRow* pRows, size_t uC
             zombie_tables::AddAttack(definition, row.m_pName, row.m_pAnimation, row.m_bRequireOnScreen);
         if (pAttack == nullptr) return;  // no memory: the attacks made so far
         CAttackPreset_Default* pPreset = zombie_tables::AddPreset(*pAttack, row.m_pPresetClass);
-        if (pPreset == nullptr) return;
+        if (pPreset == nullptr) return;  // the data may name none
         pPreset->m_fMinDistance = row.m_fMinDistance;
         pPreset->m_fMaxDistance = row.m_fMaxDistance;
         pPreset->m_iMaxPosition = 1;

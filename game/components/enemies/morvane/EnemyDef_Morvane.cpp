@@ -167,7 +167,7 @@ float CEnemyDef_Morvane::GetAttackDistance(int32_t iRank, int32_t iSide, int32_t
 
 void CEnemyDef_Morvane::GetEntityBounds(CEntity* pEntity, CBox& box) {
     CEnemyDef_Boss::GetEntityBounds(pEntity, box);
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given: an empty box
     const CVector3D& vAt = pEntity->GetPosition();
     if (const CAIAttackComponent* pAttack = CAIAttackComponent::Of(pEntity)) {
         if (const CAttackDefinition* pCurrent = pAttack->GetCurrentAttackDefinition()) {
@@ -184,9 +184,9 @@ void CEnemyDef_Morvane::GetEntityBounds(CEntity* pEntity, CBox& box) {
         }
     }
     CMorvaneAIComponent* pAI = CMorvaneAIComponent::Of(pEntity);
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     const CEntity* pClone = pAI->FindHunterClone();
-    if (pClone == nullptr) return;
+    if (pClone == nullptr) return;  // no clone out
     const CAIComponent* pCloneAI = CAIComponent::Of(pClone);
     if (pCloneAI == nullptr || !pCloneAI->IsEnabled()) return;
     const CVector3D& vClone = pClone->GetPosition();

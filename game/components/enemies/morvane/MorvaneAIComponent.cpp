@@ -90,7 +90,7 @@ void CMorvaneAIComponent::ThrowBlood(const CVector3D& vDirection) {
     pBlood->SetPosition(false, m_pOwner->GetPosition());
     pBlood->SetDirection(base::math::DirectionToEulerAngles(vDirection));
     CMorvaneBloodMovement* pMovement = CMorvaneBloodMovement::From(pBlood->GetComponentByName("MOVEMENT"));
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     pMovement->SetEnabled(true);
     pMovement->m_uTargetFactions = kBloodFactions;
     pMovement->SetOwner(m_pOwner);
@@ -107,9 +107,9 @@ void CMorvaneAIComponent::ThrowBlood(const CVector3D& vDirection) {
 
 void CMorvaneAIComponent::PlayDarkVarenTaunt(const CRntString& sEntity, const CRntString& sTaunt) {
     CTauntComponent* pTaunt = GetTaunt();
-    if (pTaunt == nullptr) return;
+    if (pTaunt == nullptr) return;  // the script may name an unknown taunt
     CEntity* pClone = CGameManager::Get().FindEntity(sEntity);
-    if (pClone == nullptr) return;
+    if (pClone == nullptr) return;  // the script may name an unknown entity
     if (const CComponent* pGrab = pClone->GetCachedComponent(E_CACHED_GRAB); pGrab != nullptr && pGrab->IsEnabled())
         return;
     if (const CAIAttackComponent* pAttack = CAIAttackComponent::Of(pClone)) {
@@ -128,14 +128,14 @@ bool CMorvaneAIComponent::CallScriptMethod(const CRntString& sName, SScriptCallA
         return pArgs == nullptr || std::strncmp(pArgs->m_szLetters, pLetters, SScriptCallArgs::kLetterSize) == 0;
     };
     if (is("ThrowBlood", "fff")) {
-        if (pArgs == nullptr) return true;
+        if (pArgs == nullptr) return true;  // a probe asks only whether the method exists
         CVector3D vDirection;
         pArgs->m_values.ReadFormatFromStart("fff", &vDirection.x, &vDirection.y, &vDirection.z);
         ThrowBlood(vDirection);
         return true;
     }
     if (is("PlayDarkVarenTaunt", "ss")) {
-        if (pArgs == nullptr) return true;
+        if (pArgs == nullptr) return true;  // a probe asks only whether the method exists
         char acEntity[CRntFile::kTextFieldSize] = {};
         char acTaunt[CRntFile::kTextFieldSize] = {};
         pArgs->m_values.ReadFormatFromStart("ss", acEntity, acTaunt);

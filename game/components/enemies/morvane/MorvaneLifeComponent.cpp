@@ -15,7 +15,7 @@ DEFINE_TYPE(CMorvaneLifeComponent) {}
 namespace {
 
 bool IsClone(const CEntity* pEntity) {
-    if (pEntity == nullptr) return false;
+    if (pEntity == nullptr) return false;  // no entity given
     const CRntString* pClass = pEntity->GetCharClassName();
     return pClass != nullptr && *pClass == CRntString(CMorvaneLifeComponent::kCloneClass);
 }
@@ -62,7 +62,7 @@ void CMorvaneLifeComponent::PlayBlockedImpact(SDamageInfo& info, bool bEnergyDro
     } else if (!sImpact.IsEmpty() && pAnimation->HasAction(sImpact)) {
         pChosen = &sImpact;
     }
-    if (pChosen == nullptr) return;
+    if (pChosen == nullptr) return;  // no impact to play
     pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);
     pAnimation->SetAction(*pChosen, false, false, true);
 }

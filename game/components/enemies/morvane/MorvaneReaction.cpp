@@ -93,8 +93,9 @@ bool CMorvaneReaction::Dodge(bool /*bForward*/, bool /*bForce*/) {
                                   ? m_sBlockAnimation
                                   : m_asNames[E_NAME_DODGE_BACKWARD];
     CAnimationComponent* pAnimation = GetAnimation();
-    if (sName.IsEmpty() || pAnimation == nullptr) return false;
-    if (pAnimation->SetAction(sName, AllowsBlockOrDodge(), false, true) == nullptr) return false;
+    if (sName.IsEmpty() || pAnimation == nullptr) return false;  // a component the class does not give
+    if (pAnimation->SetAction(sName, AllowsBlockOrDodge(), false, true) == nullptr)
+        return false;  // the class may lack the action
     if (pMovement != nullptr) m_vDodgeDirection = pMovement->GetFacingDirection();
     return true;
 }
@@ -119,7 +120,7 @@ bool CMorvaneReaction::TeleportDodge() {
 bool CMorvaneReaction::TryTeleport(bool bForward, CVector3D& vDestination) {
     const CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     const CMovementComponent* pMovement = GetMovement();
-    if (pPlayer == nullptr || pMovement == nullptr) return false;
+    if (pPlayer == nullptr || pMovement == nullptr) return false;  // no player, or a component the class does not give
     const bool bInAir = pMovement->IsAirborne();
     const float fDistance =
         bInAir ? (bForward ? m_fAirForward : m_fAirBackward) : (bForward ? m_fFloorForward : m_fFloorBackward);
@@ -138,8 +139,9 @@ bool CMorvaneReaction::TryTeleport(bool bForward, CVector3D& vDestination) {
     const CRntString& sName = bForward ? m_asNames[bInAir ? E_NAME_FORWARD_AIR : E_NAME_FORWARD_FLOOR]
                                        : (bInAir ? m_asNames[E_NAME_BACKWARD_AIR] : m_sDodgeAnimation);
     CAnimationComponent* pAnimation = GetAnimation();
-    if (sName.IsEmpty() || pAnimation == nullptr) return false;
-    if (pAnimation->SetAction(sName, AllowsBlockOrDodge(), false, true) == nullptr) return false;
+    if (sName.IsEmpty() || pAnimation == nullptr) return false;  // a component the class does not give
+    if (pAnimation->SetAction(sName, AllowsBlockOrDodge(), false, true) == nullptr)
+        return false;  // the class may lack the action
     vDestination = vCandidate;
     if (CInterpolationComponent* pInterpolation = GetInterpolation())
         pInterpolation->SetPositionMode(CInterpolationComponent::E_TYPE_EASE, morvane_teleport::kBlendTime,
@@ -173,7 +175,7 @@ bool CMorvaneReaction::EndBlock() {
 
 void CMorvaneReaction::OnBatsHit(CEntity* pBats) {
     CScriptComponent* pScript = GetScript();
-    if (pScript == nullptr) return;
+    if (pScript == nullptr) return;  // the class may not give the entity this component
     pScript->CallNamespaceFunction("OnIlvaroBatsImpact", "ss", m_pOwner->GetName().CStr(),
                                    pBats != nullptr ? pBats->GetName().CStr() : "");
 }

@@ -203,12 +203,12 @@ float CEnemyDef_MorvanePast::GetAttackDistance(int32_t iRank, int32_t iSide, int
 
 void CEnemyDef_MorvanePast::GetEntityBounds(CEntity* pEntity, CBox& box) {
     CEnemyDef_Boss::GetEntityBounds(pEntity, box);
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given: an empty box
     const CAIAttackComponent* pAttack = CAIAttackComponent::Of(pEntity);
     CMorvanePastAIComponent* pAI = CMorvanePastAIComponent::Of(pEntity);
-    if (pAttack == nullptr || pAI == nullptr) return;
+    if (pAttack == nullptr || pAI == nullptr) return;  // the class may not give the entity this component
     const CAttackDefinition* pCurrent = pAttack->GetCurrentAttackDefinition();
-    if (pCurrent == nullptr) return;
+    if (pCurrent == nullptr) return;  // no attack running
     const CVector3D& vAt = pEntity->GetPosition();
     if (pCurrent->m_sName == CRntString("ATTACK_CHAOS")) {
         float fX = vAt.x;

@@ -34,7 +34,7 @@ namespace {
 
 // Started: rewound and emitting.
 void StartEffect(IEffect* pEffect) {
-    if (pEffect == nullptr) return;
+    if (pEffect == nullptr) return;  // the model may lack the effect
     pEffect->Restart();
     pEffect->SetEmitting(true);
 }
@@ -295,7 +295,7 @@ bool CMorvanePastAIComponent::CallScriptMethod(const CRntString& sName, SScriptC
     const bool bQuake = named("ThrowEarthquake");
     const bool bBlast = named("ThrowExplosion");
     if (!bDown && !bUp && !bQuake && !bBlast) return false;
-    if (pArgs == nullptr) return true;
+    if (pArgs == nullptr) return true;  // a probe asks only whether the method exists
     if (!letters("s")) return false;
     char acText[CRntFile::kTextFieldSize] = {};
     pArgs->m_values.ReadFormatFromStart("s", acText);

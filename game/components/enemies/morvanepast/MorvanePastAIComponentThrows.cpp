@@ -76,7 +76,7 @@ bool CMorvanePastAIComponent::Teleport(const CRntString& sFloorAction, const CRn
     if (CTypedObject::IsA(pReaction, CReactionComponent::GetStaticType()) &&
         static_cast<CReactionComponent*>(pReaction)->IsReacting())
         return false;
-    if (m_pOwner->GetCurrentTarget() == nullptr) return false;
+    if (m_pOwner->GetCurrentTarget() == nullptr) return false;  // no target at the moment
     CVector3D vDestination;
     if (!FindTeleportDestination(fDistance, vDestination)) return false;
     CMovementComponent* pMovement = GetMovement();
@@ -96,7 +96,7 @@ void CMorvanePastAIComponent::ThrowCutter(const CRntString& sNode, bool bDownwar
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     const CModelUpdaterComponent* pUpdater = GetModelUpdater();
-    if (pTarget == nullptr || pUpdater == nullptr) return;
+    if (pTarget == nullptr || pUpdater == nullptr) return;  // no target, or a component the class does not give
     CVector3D vAt;
     // An unknown node throws from the origin.
     if (!pUpdater->GetNodePosition(vAt, CStrId(sNode.CStr()))) vAt = CVector3D();
@@ -165,11 +165,11 @@ void CMorvanePastAIComponent::ThrowCutter(const CRntString& sNode, bool bDownwar
 void CMorvanePastAIComponent::ThrowEarthquake() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     CVector3D vAt = pTarget->GetPosition();
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
     CCharClass* pClass = pClasses->FindCharClass(CRntString(kEarthquakeClass));
-    if (pClass == nullptr) return;
+    if (pClass == nullptr) return;  // an entity may have no class
     CEntity* pQuake = pClasses->CreateEntityFromClass(true, CRntString(kEarthquakeClass), pClass, true, true, false);
     if (pQuake == nullptr) return;  // an exhausted pool
     if (const CScenario* pScenario = IEntityRegistry::Get().GetScenario())
@@ -188,7 +188,7 @@ void CMorvanePastAIComponent::ThrowExplosion(const CRntString& sNode) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
     CCharClass* pClass = pClasses->FindCharClass(CRntString(kExplosionClass));
-    if (pClass == nullptr) return;
+    if (pClass == nullptr) return;  // an entity may have no class
     CEntity* pBlast = pClasses->CreateEntityFromClass(true, CRntString(kExplosionClass), pClass, true, true, false);
     if (pBlast == nullptr) return;  // an exhausted pool
     CVector3D vAt;

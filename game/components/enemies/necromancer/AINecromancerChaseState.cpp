@@ -13,7 +13,7 @@ CAINecromancerChaseState::~CAINecromancerChaseState() = default;
 
 void CAINecromancerChaseState::BindComponents() {
     CAIChaseState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_NecromancerAI, "AI", CNecromancerAIComponent::GetStaticType());
     Rebind(m_SealRing, "SEAL_RING", nullptr, CNecromancerAIComponent::kSealRingClass);
 }

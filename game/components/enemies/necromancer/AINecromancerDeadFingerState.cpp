@@ -40,7 +40,7 @@ void CAINecromancerDeadFingerState::SetDefaultName() { m_sName = "DEAD_FINGER"; 
 
 void CAINecromancerDeadFingerState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_SealRing, "SEAL_RING", nullptr, CNecromancerAIComponent::kSealRingClass);
     Rebind(m_NecromancerAI, "AI", CNecromancerAIComponent::GetStaticType());
 }

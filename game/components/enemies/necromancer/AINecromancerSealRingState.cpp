@@ -37,7 +37,7 @@ void CAINecromancerSealRingState::SetDefaultName() { m_sName = "SEAL_RING"; }
 
 void CAINecromancerSealRingState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_SealRing, "SEAL_RING", nullptr, CNecromancerAIComponent::kSealRingClass);
 }
 
@@ -50,7 +50,7 @@ void CAINecromancerSealRingState::Enter(CBaseState* /*pPrevious*/) {
             pScript->CallNamespaceFunction("OnSealRing", "s", m_pOwner->GetName().CStr());
     }
     CAIComponent* pAI = GetAI();
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     CBlackboard::CSection* pSection = pAI->GetBlackboard().GetSection(CRntString(kSection));
     if (pSection == nullptr) return;  // no memory
     bool bValue = false;

@@ -86,7 +86,7 @@ bool CEnemyDef_Necromancer::TryScheduled(SAttackQuery& query, int32_t iPresetInd
     CEntity* pOwner = query.GetOwner();
     const CLifeComponent* pLife = CLifeComponent::Of(pOwner);
     CAIComponent* pAI = CAIComponent::Of(pOwner);
-    if (pLife == nullptr || pAI == nullptr) return false;
+    if (pLife == nullptr || pAI == nullptr) return false;  // the class may not give the entity this component
     if (pLife->GetLifeRatio() > fLimit) return false;
     CBlackboard& blackboard = pAI->GetBlackboard();
     const CRntString sSection(pSection);
@@ -95,7 +95,7 @@ bool CEnemyDef_Necromancer::TryScheduled(SAttackQuery& query, int32_t iPresetInd
         pElement->GetValue()->GetBool(CRntString(pKey), bDone);
     if (bDone) return false;  // that invocation was made
     CAttackDefinition* pAttack = FindAttack(CRntString(pAttackName));
-    if (pAttack == nullptr) return false;
+    if (pAttack == nullptr) return false;  // the class may not give the entity this component
     // The scheduled attacks' presets are off: only the schedule launches them.
     query.m_bIgnoreEnabled = true;
     const bool bCan = pAttack->CanPerform(query, iPresetIndex);
@@ -114,7 +114,8 @@ bool CEnemyDef_Necromancer::TryScheduled(SAttackQuery& query, int32_t iPresetInd
 float CEnemyDef_Necromancer::GetInvokedCrowdDistance(CEntity* pEntity) {
     CEntity* pTarget = pEntity != nullptr ? pEntity->GetCurrentTarget() : nullptr;
     CNecromancerAIComponent* pAI = CNecromancerAIComponent::Of(pEntity);
-    if (pAI == nullptr || pAI->GetReaction() == nullptr || pTarget == nullptr) return 0.0f;
+    if (pAI == nullptr || pAI->GetReaction() == nullptr || pTarget == nullptr)
+        return 0.0f;  // a component the class does not give, or no target
     const float fTargetX = pTarget->GetPosition().x;
     int32_t iRight = 0;
     int32_t iLeft = 0;
@@ -150,7 +151,7 @@ void CEnemyDef_Necromancer::GetDistanceRange(int32_t iRank, int32_t iSide, int32
 
 void CEnemyDef_Necromancer::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
     CEnemyDef_Boss::GetEntityBounds(pEntity, box);
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given: an empty box
     // While a "sealring" action plays the seal ring's bounds join the box.
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);
     if (pAnimation != nullptr && pAnimation->CurrentActionNameContains("sealring")) {

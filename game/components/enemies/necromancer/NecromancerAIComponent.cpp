@@ -38,7 +38,7 @@ void Rebind(CAIComponent::TComponentPtr& ref, const CEntity& owner, const char* 
 // The camera entity's "COMBAT" controller when it is a combat camera, else null.
 CCombatCameraCtrl* CombatCamera(CGameManager& manager) {
     CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera());
-    if (pCamera == nullptr) return nullptr;
+    if (pCamera == nullptr) return nullptr;  // no game camera (tools, tests)
     return static_cast<CCombatCameraCtrl*>(pCamera->GetCtrlOfClass(CRntString("COMBAT"), "CCombatCameraCtrl"));
 }
 
@@ -74,7 +74,7 @@ void CNecromancerAIComponent::OnFreeze() {
 void CNecromancerAIComponent::LeaveCombatCamera() {
     // The game manager may be gone first at shut-down; a component never added has no owner.
     CGameManager* pManager = CGameManager::GetInstancePtr();
-    if (pManager == nullptr || m_pOwner == nullptr) return;
+    if (pManager == nullptr || m_pOwner == nullptr) return;  // see above
     if (CCombatCameraCtrl* pCombat = CombatCamera(*pManager)) pCombat->RemoveForcedEntity(m_pOwner);
 }
 
@@ -147,7 +147,7 @@ void CNecromancerAIComponent::Reset() {
 void CNecromancerAIComponent::Update(float fElapsed) {
     CAIComponent::Update(fElapsed);
     CScriptComponent* pScript = GetScript();
-    if (pScript == nullptr) return;
+    if (pScript == nullptr) return;  // the class may not give the entity this component
     const int32_t iCount = CountAliveWisps();
     if (iCount != m_iLastWispCount && iCount == 0)
         pScript->CallNamespaceFunction("OnEndWillOTheWisp", "s", m_pOwner->GetName().CStr());

@@ -121,7 +121,7 @@ void CNecromancerAIComponent::SealRingReaperFailed() {
     SetBehaviorPreset(1, false, true);
     CCharacterLifeComponent* pLife = GetLife();
     const CEnemyPreset* pPreset = GetEnemyDefinition() != nullptr ? GetEnemyDefinition()->GetPreset(2) : nullptr;
-    if (pLife == nullptr || pPreset == nullptr) return;
+    if (pLife == nullptr || pPreset == nullptr) return;  // a component the class does not give, or none in the data
     pLife->SetLife(pLife->GetMaxLife() * (pPreset->m_fLifeRatio + kReaperFailedLifeBonus), true);
 }
 
@@ -260,7 +260,7 @@ void CNecromancerAIComponent::SetDeadFingerCameraParams() {
     CGameManager& manager = CGameManager::Get();
     const CEntity* pPlayer = manager.GetPlayer();
     CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera());
-    if (pPlayer == nullptr || pCamera == nullptr) return;
+    if (pPlayer == nullptr || pCamera == nullptr) return;  // no player, or no game camera
     const float fOwnerX = m_pOwner->GetPosition().x;
     const float fPlayerX = pPlayer->GetPosition().x;
     const float t = std::fabs(fPlayerX - fOwnerX) / kCameraFullDistance;

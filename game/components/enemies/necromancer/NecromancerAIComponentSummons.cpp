@@ -52,7 +52,7 @@ CVector3D FloorBelow(const CScenario& scenario, const CVector3D& vFrom, int32_t 
 CEntity* MakeSummon(const char* pClass, const char* pName) {
     CEntity* pEntity =
         CCharClassManager::GetInstance()->CreateEntity(CRntString(pClass), CRntString(pName), true, true, true, false);
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // creation refused
     if (CScenario* pScenario = CGameManager::Get().GetScenario()) pScenario->AddEntity(pEntity);
     return pEntity;
 }
@@ -146,7 +146,7 @@ bool CNecromancerAIComponent::PlaceInvoked(CEntity& creature) {
 void CNecromancerAIComponent::SpawnWillOTheWisps(float fSpacing) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vGround = FloorBelow(*pScenario, m_pOwner->GetPosition(), m_pOwner->GetScenarioMask());
     const CVector3D vBase = vGround + CVector3D(0.0f, kWispHeight, 0.0f);
     const float fHalfRow = 7.5f * fSpacing;
@@ -193,12 +193,12 @@ void CNecromancerAIComponent::SpawnDeadFinger(bool bUpward, const char* pNode) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pTarget = GetTarget();
     const CModelUpdaterComponent* pModel = GetModelUpdater();
-    if (pTarget == nullptr || pModel == nullptr) return;
+    if (pTarget == nullptr || pModel == nullptr) return;  // no target, or no model
     CVector3D vStart;
     // A missing node starts from the origin.
     if (!pModel->GetNodePosition(vStart, base::global::CStrId(pNode))) vStart = CVector3D();
     CEntity* pFinger = MakeSummon("necromancerdeadfinger", "deadfinger");
-    if (pFinger == nullptr) return;
+    if (pFinger == nullptr) return;  // its class may be missing from the data
     CVector3D vPlace = vStart;
     if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
         CVector3D vFloor = vStart;

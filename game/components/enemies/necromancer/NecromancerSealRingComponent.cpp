@@ -255,11 +255,11 @@ void CNecromancerSealRingComponent::SetVisible(bool bVisible) {
 
 void CNecromancerSealRingComponent::ApplySealRingParams() {
     CAIComponent* pAI = GetAI();
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     CBlackboard& blackboard = pAI->GetBlackboard();
     const CRntString sSection(kSection);
     CBlackboard::CSection* pSection = blackboard.GetSection(sSection);
-    if (pSection == nullptr) return;
+    if (pSection == nullptr) return;  // the AI has no seal ring section yet
     if (pSection->GetString(CRntString("type"), m_sType)) {
         if (m_sType == "withreaper") {
             BuildRingSet(E_RINGS_WITH_REAPER);
@@ -296,7 +296,7 @@ bool CNecromancerSealRingComponent::UpdateSuccess(float fElapsed, CEntity* pTarg
 }
 
 bool CNecromancerSealRingComponent::UpdateFailure(float fElapsed) {
-    if (m_sFailCallback.IsEmpty() || GetScript() == nullptr) return false;
+    if (m_sFailCallback.IsEmpty() || GetScript() == nullptr) return false;  // a component the class does not give
     bool bFailed = false;
     if (m_fFailTime > 0.0f) {
         m_fFailTime -= fElapsed;
@@ -327,7 +327,7 @@ void CNecromancerSealRingComponent::TurnRings(float fElapsed) {
 
 void CNecromancerSealRingComponent::StrikeTarget(CEntity* pTarget) {
     CAttackComponent* pAttack = GetAttack();
-    if (pAttack == nullptr) return;
+    if (pAttack == nullptr) return;  // the class may not give the entity this component
     const CVector3D vTarget = pTarget->GetPosition();
     for (uint32_t i = 0; i < m_Rings.GetCount(); ++i) {
         if (!HitTest(m_Rings[i], vTarget)) continue;

@@ -66,7 +66,7 @@ void CAIOssivarCallState::Update(float fElapsed) {
         return;
     }
     CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const CVector3D vTarget = pTarget->GetPosition();
     const CVector3D vOwn = m_pOwner->GetPosition();
     const CVector3D vFacing = (vTarget - vOwn).GetNormalized();

@@ -23,7 +23,7 @@ const base::global::CRntString* RunningAttack(CComponent* pComponent) {
 void CAIOssivarChaseState::CheckTransitions() {
     CAIChaseState::CheckTransitions();
     const base::global::CRntString* pName = RunningAttack(GetAttack());
-    if (pName == nullptr) return;
+    if (pName == nullptr) return;  // no action name
     // Names compare without regard to case.
     if (*pName == "CALL" || *pName == "CALL_INTRO" || *pName == "CALL_CUTSCENE") SetNextState(m_CallState);
     if (*pName == "DANCING_LIGHT" || *pName == "DANCING_LIGHT_INTRO") SetNextState(m_DancingLightState);

@@ -56,7 +56,7 @@ void CAIOssivarDancingLightState::Enter(CBaseState* pPrevious) {
     m_fElapsed = 0.0f;
     m_iMode = 0;
     CAIComponent* pAI = GetAI();
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     CBlackboard& blackboard = pAI->GetBlackboard();
     ossivar_states::RaiseNamedFlag(blackboard, CEnemyDef_Ossivar::kDanceSection, CEnemyDef_Ossivar::kDanceFlagName);
     if (CBlackboard::CSection* pSection = blackboard.GetSection(CRntString(CEnemyDef_Ossivar::kDanceSection)))
@@ -92,7 +92,7 @@ bool CAIOssivarDancingLightState::CallScriptMethod(const CRntString& sName, SScr
     const bool bMiniAttack = std::strcmp(sName.CStr(), "OnEndDancingLightMiniAttack") == 0;
     const bool bEnd = !bMiniAttack && std::strcmp(sName.CStr(), "OnDancingLightEnd") == 0;
     if (bMiniAttack || bEnd) {
-        if (pArgs == nullptr) return true;
+        if (pArgs == nullptr) return true;  // a probe asks only whether the method exists
         if (pArgs->m_szLetters[0] == '\0') {
             PROJECT_ASSERT(m_pOwner != nullptr);
             if (bMiniAttack) {
@@ -121,7 +121,7 @@ void CAIOssivarDancingLightState::ChooseNextDanceAction() {
         else bRight = pReaction->IsDodgingLeft();
     }
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     if (m_fElapsed > m_fMaxTime) {
         pAnimation->SetAction(CRntString("attackdancinglightend"), false, false, true);
         return;

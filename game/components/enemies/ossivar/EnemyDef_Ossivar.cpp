@@ -94,7 +94,7 @@ CEnemyPreset* CEnemyDef_Ossivar::AddStage(float fLifeRatio, const char* pHook) {
 
 void CEnemyDef_Ossivar::BuildPresets() {
     const auto counter = [](CEnemyPreset* pPreset, const char* pAttack, float fWeight) {
-        if (pPreset == nullptr) return;
+        if (pPreset == nullptr) return;  // the data may name none
         SBlockCounterAttack entry;
         entry.m_sAttack = pAttack;
         entry.m_fWeight = fWeight;
@@ -147,7 +147,7 @@ void CEnemyDef_Ossivar::BuildAttackTable() {
     AddOssivarAttack(pPlain, "CALL_INTRO", "attackcallintro");
     const auto addCall = [this](const char* pName, const char* pRight, const char* pLeft, int32_t iStage) {
         auto* pCall = static_cast<CAttackDef_Call*>(AddOssivarAttack(CAttackDef_Call::GetStaticType(), pName, ""));
-        if (pCall == nullptr) return;
+        if (pCall == nullptr) return;  // allocation refused
         pCall->m_sRightAnimation = pRight;
         pCall->m_sLeftAnimation = pLeft;
         if (iStage < pCall->GetPresetCount())
@@ -166,7 +166,7 @@ bool CEnemyDef_Ossivar::CollectAttacks(SAttackQuery& query, int32_t iPresetIndex
     CEntity* pOwner = query.GetOwner();
     const CLifeComponent* pLife = CLifeComponent::Of(pOwner);
     CAIComponent* pAI = CAIComponent::Of(pOwner);
-    if (pLife == nullptr || pAI == nullptr) return bFound;
+    if (pLife == nullptr || pAI == nullptr) return bFound;  // the class may not give the entity this component
     const float fRatio = pLife->GetLifeRatio();
     CBlackboard& blackboard = pAI->GetBlackboard();
     if (iPresetIndex == 1) {
@@ -180,6 +180,7 @@ bool CEnemyDef_Ossivar::CollectAttacks(SAttackQuery& query, int32_t iPresetIndex
     }
     CBlackboard::CSection* pDance = blackboard.GetSection(CRntString(kDanceSection));
     CAttackDefinition* pAttack = FindAttack(CRntString("DANCING_LIGHT"));
+    // No dance written yet, or the table has no dancing attack.
     if (pDance == nullptr || pAttack == nullptr) return bFound;
     const char* pFlag = nullptr;
     int32_t iMode = 0;
@@ -190,7 +191,7 @@ bool CEnemyDef_Ossivar::CollectAttacks(SAttackQuery& query, int32_t iPresetIndex
         pFlag = kSecondDanceDone;
         iMode = 2;
     }
-    if (pFlag == nullptr) return bFound;
+    if (pFlag == nullptr) return bFound;  // no flag in the blackboard
     ForceAttack(query, pAttack);
     blackboard.SetString(CRntString(kDanceSection), CRntString(kDanceFlagName), pFlag);
     blackboard.SetInt(CRntString(kDanceSection), CRntString(kDanceMode), iMode);

@@ -82,7 +82,7 @@ constexpr SLink kLinks[] = {
 }  // namespace
 
 bool CEnemyDef_Ossivar::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
-    if (pMachine == nullptr) return false;
+    if (pMachine == nullptr) return false;  // no machine, no states
     CBaseState* apStates[E_NUM_STATES] = {};
     for (int32_t i = 0; i < E_NUM_STATES; ++i)
         apStates[i] = MakeState(*pMachine, pOwner, StateClass(i), CBaseState::GetStaticType());

@@ -28,7 +28,7 @@ void COssivarAIComponent::BeginPlay() {
     if (CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera()))
         pCamera->ActivateCtrlByName(CRntString("COMBAT"), false);
     const char* pHook = iStage == 1 ? "OnStage2" : (iStage == 2 ? "OnStage3" : nullptr);
-    if (pHook == nullptr) return;
+    if (pHook == nullptr) return;  // no hook named
     // The quiet switch: no activation test, no idle action or hook taken over.
     SetBehaviorPreset(iStage, false, false);
     if (CScriptComponent* pScript = GetScript()) pScript->CallNamespaceFunction(pHook, "s", m_pOwner->GetName().CStr());
@@ -38,7 +38,7 @@ bool COssivarAIComponent::CallScriptMethod(const CRntString& sName, SScriptCallA
                                            CScriptMethodResults& results) {
     if (CAIComponent::CallScriptMethod(sName, pArgs, results)) return true;
     if (std::strcmp(sName.CStr(), "OnOssivarSpawn") != 0) return false;
-    if (pArgs == nullptr) return true;
+    if (pArgs == nullptr) return true;  // a probe asks only whether the method exists
     if (std::strncmp(pArgs->m_szLetters, "s", SScriptCallArgs::kLetterSize) != 0) return false;
     char acName[base::file::CRntFile::kTextFieldSize] = {};
     pArgs->m_values.ReadFormatFromStart("s", acName);

@@ -38,7 +38,7 @@ CCombatCameraCtrl* CombatCamera() {
 
 void CallScenarioHook(const char* pFunction, const CEntity& owner) {
     const CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     char acName[kHookNameSize];
     const int iLength = std::snprintf(acName, sizeof acName, "%s.%s", pScenario->GetScenarioID().CStr(), pFunction);
     // A scenario name too long for the buffer calls nothing.
@@ -54,7 +54,7 @@ void RaiseNamedFlag(CBlackboard& blackboard, const char* pSection, const char* p
 }
 
 void RecordAndEndAttack(CAIComponent* pAI, CAIAttackComponent* pAttack) {
-    if (pAttack == nullptr) return;
+    if (pAttack == nullptr) return;  // the class may not give the entity this component
     CAttackDefinition* pCurrent = pAttack->GetCurrentAttackDefinition();
     if (pAI != nullptr && pCurrent != nullptr) pAI->RecordLaunchedAttack(pCurrent);
     pAttack->EndAttack();

@@ -45,7 +45,7 @@ void CAIQuillaneState::OnInit() {
 
 bool CAIQuillaneState::BuildSubstates() {
     auto* pMachine = base::mem::New<CStateMachine>(base::mem::E_ALLOC_AI);
-    if (pMachine == nullptr) return false;
+    if (pMachine == nullptr) return false;  // no machine, no states
     SetSubstateMachine(pMachine);
     auto* pInitial = MakeSubstate<CAIQuillaneState_Initial>(*pMachine, m_pOwner, this);
     auto* pUnderground = MakeSubstate<CAIQuillaneState_Underground>(*pMachine, m_pOwner, this);
@@ -69,7 +69,7 @@ bool CAIQuillaneState::BuildSubstates() {
 
 void CAIQuillaneState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pSubstateMachine == nullptr) return;
+    if (m_pSubstateMachine == nullptr) return;  // no substates built (allocation refused)
     for (auto* pElement = m_pSubstateMachine->GetStates().GetHead(); pElement != nullptr;
          pElement = pElement->GetNext()) {
         CBaseState* pState = pElement->GetValue();
@@ -84,7 +84,7 @@ void CAIQuillaneState::Update(float fElapsed) {
 
 void CAIQuillaneState::Exit(CBaseState* pNext) {
     CAIState::Exit(pNext);
-    if (m_pSubstateMachine == nullptr) return;
+    if (m_pSubstateMachine == nullptr) return;  // no substates built (allocation refused)
     if (CBaseState* pDefault = m_pSubstateMachine->GetDefaultState()) m_pSubstateMachine->ChangeState(pDefault);
 }
 

@@ -76,7 +76,7 @@ void CAIQuillaneState_Attack::DiveOnPendingStageChange() {
     quillane::RequestAction(GetAnimation(), pAI->GetPendingIdleAction().CStr(), true);
     pAI->ClearPendingIdleAction();
     CScriptComponent* pScript = GetScript();
-    if (pAI->GetPendingPresetHook().IsEmpty() || pScript == nullptr) return;
+    if (pAI->GetPendingPresetHook().IsEmpty() || pScript == nullptr) return;  // a component the class does not give
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CRntString sHook = pAI->GetPendingPresetHook();
     pAI->ClearPendingPresetHook();

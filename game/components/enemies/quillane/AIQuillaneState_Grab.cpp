@@ -54,7 +54,7 @@ void CAIQuillaneState_Grab::Update(float fElapsed) {
 
 void CAIQuillaneState_Grab::HoldBeforeTarget() {
     const CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     PROJECT_ASSERT(m_pOwner != nullptr);
     const bool bFacesRight = m_pOwner->GetDirection().y > 0.0f;
     const CVector3D& vTarget = pTarget->GetPosition();
@@ -65,7 +65,7 @@ void CAIQuillaneState_Grab::HoldBeforeTarget() {
         if (pScenario->SegmentTestWallAny(vTarget, vPlace, quillane::kWallThreshold, &vHit, nullptr) != nullptr) return;
     }
     CMovementComponent* pMovement = GetMovement();
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     CVector3D vFloor = vPlace;
     bool bFound = false;
     pMovement->ProjectToFloor(vFloor, vPlace, kFloorReach, bFound);

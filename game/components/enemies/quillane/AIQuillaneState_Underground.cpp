@@ -30,7 +30,7 @@ namespace {
 // Whether the way along x from the point to the x meets a wall of the current scenario.
 bool WallBetween(const CVector3D& vFrom, float fToX) {
     const CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     CVector3D vHit;
     return pScenario->SegmentTestWallAny(vFrom, CVector3D(fToX, vFrom.y, vFrom.z), quillane::kWallThreshold, &vHit,
                                          nullptr) != nullptr;
@@ -106,7 +106,7 @@ void CAIQuillaneState_Underground::ChooseAttack() {
 CAttackDefinition* CAIQuillaneState_Underground::SelectByQuery(int32_t iStage, int32_t iNumAttacks) {
     CAIComponent* pAI = GetAI();
     CEnemyDefinition* pDefinition = pAI != nullptr ? pAI->GetEnemyDefinition() : nullptr;
-    if (pDefinition == nullptr) return nullptr;
+    if (pDefinition == nullptr) return nullptr;  // the data may name none
     SAttackQuery query(&pAI->GetAttackHistory(), m_pOwner);
     if (!pDefinition->CollectAttacks(query, iStage)) return nullptr;
     pDefinition->ChooseAttack(query, iStage, false);
@@ -135,7 +135,7 @@ bool CAIQuillaneState_Underground::FitsStage(const CAttackDefinition& attack, in
 }
 
 void CAIQuillaneState_Underground::PlaceForAttack() {
-    if (m_pSelectedAttack == nullptr) return;
+    if (m_pSelectedAttack == nullptr) return;  // no attack selected
     const int32_t iStage = quillane::GetStage(*this);
     CAttackPreset* pPreset = m_pSelectedAttack->GetPreset(iStage);
     const CEntity* pTarget = GetTarget();

@@ -150,7 +150,7 @@ void CEnemyDef_Quillane::BuildAttackTable() {
 }
 
 bool CEnemyDef_Quillane::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
-    if (pMachine == nullptr) return false;
+    if (pMachine == nullptr) return false;  // no machine, no states
     CAIQuillaneState* pQuillane = MakeState<CAIQuillaneState>(*pMachine, pOwner);
     CAICrazyState* pCrazy = MakeState<CAICrazyState>(*pMachine, pOwner);
     if (pQuillane == nullptr) return true;  // no memory: the machine stays empty

@@ -59,7 +59,7 @@ int32_t CQuillaneAIComponent::OnMessage(SComponentMessage& message) {
 bool CQuillaneAIComponent::CanGrab() const {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return true;
+    if (pTarget == nullptr) return true;  // no target at the moment
     const CVector3D& vOwn = m_pOwner->GetPosition();
     const CVector3D& vTarget = pTarget->GetPosition();
     const bool bInFront = m_pOwner->GetDirection().y > 0.0f ? vTarget.x > vOwn.x : vTarget.x < vOwn.x;
@@ -78,7 +78,7 @@ void CQuillaneAIComponent::TeleportOnStageChange() {
     CGameManager& manager = CGameManager::Get();
     CEntity* pPlayer = manager.GetPlayer();
     const CScenario* pScenario = manager.GetScenario();
-    if (pPlayer == nullptr || pScenario == nullptr) return;
+    if (pPlayer == nullptr || pScenario == nullptr) return;  // no player, or no scenario
     const CVector3D vPlayer = pPlayer->GetPosition();
     const float fRadius = pPlayer->GetRadius();
     const CVector3D vOwn = m_pOwner->GetPosition();

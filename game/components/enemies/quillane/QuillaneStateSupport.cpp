@@ -84,7 +84,7 @@ int32_t GetStage(const CAIState& state) {
 }
 
 void RequestAction(CAnimationComponent* pAnimation, const char* pAction, bool bForce) {
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     pAnimation->SetAction(CRntString(pAction), bForce, false, true);
 }
 
@@ -94,7 +94,7 @@ bool ActionContains(const CAnimationComponent* pAnimation, const char* pText) {
 
 void FaceTarget(CAIState& state) {
     CAINavigationComponent* pNavigation = CAINavigationComponent::From(state.GetNavigation());
-    if (pNavigation == nullptr) return;
+    if (pNavigation == nullptr) return;  // the class may not give the entity this component
     CEntity* pOwner = state.GetOwner();
     PROJECT_ASSERT(pOwner != nullptr);
     const CEntity* pTarget = state.GetTarget();
@@ -116,7 +116,7 @@ void StopDefaultEffect() {
 
 void RestartDefaultEffect() {
     CCameraComponent* pCamera = Camera();
-    if (pCamera == nullptr) return;
+    if (pCamera == nullptr) return;  // no game camera (tools, tests)
     pCamera->RemoveEffectsById(CRntString(kDefaultEffect));
     ApplyLogicPreset(kDefaultEffect);
 }

@@ -14,7 +14,7 @@ DEFINE_TYPE(CAIReaverChaseState) {}
 
 void CAIReaverChaseState::Update(float fElapsed) {
     CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     PROJECT_ASSERT(m_pOwner != nullptr);
     CAnimationComponent* pAnimation = GetAnimation();
     const CAnimationComponent* pTargetAnimation = CAnimationComponent::Of(pTarget);

@@ -133,7 +133,7 @@ void Apply(const SPresetSet& set, CAttackPreset_Default& preset) {
 // The arena's two marks, left first; false when memory ran out.
 bool AddLimits(CAttackPreset_Default& preset) {
     for (const char* pMark : {CEnemyDef_Reaver::kLimitLeft, CEnemyDef_Reaver::kLimitRight}) {
-        if (preset.m_AnyMarkers.PushBack(CRntString(pMark)) == nullptr) return false;
+        if (preset.m_AnyMarkers.PushBack(CRntString(pMark)) == nullptr) return false;  // allocation refused
     }
     return true;
 }
@@ -180,7 +180,7 @@ void CEnemyDef_Reaver::BuildAttackTable() {
             const SCell& cell = row.m_aCells[i];
             CAttackPreset_Default* pPreset =
                 zombie_tables::AddPreset(*pAttack, PresetClass(row.m_aeClass[i]), cell.m_pSet != nullptr);
-            if (pPreset == nullptr) return;
+            if (pPreset == nullptr) return;  // the data may name none
             if (cell.m_pSet == nullptr) continue;
             Apply(*cell.m_pSet, *pPreset);
             if (cell.m_bRun) pPreset->m_bRun = true;
@@ -205,7 +205,7 @@ bool CEnemyDef_Reaver::CollectAttacks(SAttackQuery& query, int32_t iPresetIndex)
 
 void CEnemyDef_Reaver::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
     CEnemyDefinition::GetEntityBounds(pEntity, box);
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given: an empty box
     const CCameraComponent* pCamera = CCameraComponent::Of(CGameManager::Get().GetCamera());
     if (pCamera == nullptr || !(pCamera->GetLastLogicCameraName() == kWallJumpCamera)) return;
     const CVector3D& vAt = pEntity->GetPosition();

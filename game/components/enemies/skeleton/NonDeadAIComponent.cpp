@@ -194,7 +194,7 @@ void CNonDeadAIComponent::PrepareRemains(CProps& params) {
         if (pLife == nullptr || !pLife->IsDead()) return;
     }
     CEntity* pRemains = AcquireDeadEntity();
-    if (pRemains == nullptr) return;
+    if (pRemains == nullptr) return;  // its class may be missing from the data
     pRemains->SetComponentsEnabled(true);
     pRemains->SetComponentsVisible(false);
     CAnimationComponent* pAnimation = CAnimationComponent::Of(pRemains);
@@ -292,7 +292,7 @@ bool CNonDeadAIComponent::IsRiseBlocked(const CEntity* pRemains) const {
     const CEntity& owner = *m_pOwner;
     const CScenario* pScenario =
         owner.GetScenario() != nullptr ? owner.GetScenario() : CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D& vOwn = owner.GetPosition();
     for (const CEntity* pOther : pScenario->GetEntities()) {
         if (pOther == nullptr || pOther == &owner || pOther == pRemains) continue;
@@ -326,7 +326,7 @@ void CNonDeadAIComponent::CompleteRebirth() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     m_iRebornPhase = E_PHASE_NONE;
     CEntity* pRemains = GetDeadEntity();
-    if (pRemains == nullptr) return;
+    if (pRemains == nullptr) return;  // no remains made, or they died
     ++m_iNumReborns;
     pRemains->SetComponentsVisible(false);
     m_pOwner->SetComponentsEnabled(true);
@@ -338,7 +338,7 @@ void CNonDeadAIComponent::CompleteRebirth() {
 void CNonDeadAIComponent::StartSpawnedDead() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pRemains = AcquireDeadEntity();
-    if (pRemains == nullptr) return;
+    if (pRemains == nullptr) return;  // its class may be missing from the data
     if (CAnimationComponent* pAnimation = GetAnimation()) PlayFromStart(*pAnimation, "reborn", false, true);
     // No revive point: the owner rises where it lies.
     if (CCharacterLifeComponent* pLife = GetLife()) pLife->KillAndReviveAt(nullptr, false);
@@ -365,7 +365,8 @@ bool CNonDeadAIComponent::DestroyRemains() {
     ReportDeath();
     CEnemyLifeComponent* pEnemyLife = GetEnemyLife();
     const CEnemyDefinition* pDefinition = GetEnemyDefinition();
-    if (pEnemyLife == nullptr || pDefinition == nullptr) return true;
+    if (pEnemyLife == nullptr || pDefinition == nullptr)
+        return true;  // a component the class does not give, or none in the data
     const CEntity* pPlayer = CGameManager::Get().GetPlayer();
     const bool bPlayerAttacks = pPlayer != nullptr && pPlayer->GetCachedComponent(E_CACHED_ATTACK) != nullptr;
     if (bPlayerAttacks && pDefinition->m_fPX > 0.0f && pDefinition->m_bGivePXOnDead) {

@@ -25,7 +25,7 @@ void AddAttacks(CEnemyDefinition& definition, const SAttackRow* pRows, size_t uC
         pAttack->m_bRequireOnScreen = row.m_bRequireOnScreen;
         auto* pPreset = static_cast<CAttackPreset_Default*>(
             CEnemyDefinition::CreateAttackPreset(CAttackPreset_Default::GetStaticType()));
-        if (pPreset == nullptr) return;
+        if (pPreset == nullptr) return;  // the data may name none
         pPreset->m_fMinDistance = row.m_fMinDistance;
         pPreset->m_fMaxDistance = row.m_fMaxDistance;
         pPreset->m_iMaxPosition = row.m_iMaxPosition;

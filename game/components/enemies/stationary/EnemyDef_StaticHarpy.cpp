@@ -28,7 +28,7 @@ void CEnemyDef_StaticHarpy::BuildAttackTable() {
     if (pAttack == nullptr) return;  // no memory
     pAttack->m_bAboveNavPoint = false;
     auto* pPreset = static_cast<CAttackPreset_Default*>(CreateAttackPreset(CAttackPreset_Default::GetStaticType()));
-    if (pPreset == nullptr) return;
+    if (pPreset == nullptr) return;  // the data may name none
     pPreset->m_fMinDistance = -1.0f;
     pPreset->m_fMaxDistance = -1.0f;
     pPreset->m_iMaxPosition = 1;

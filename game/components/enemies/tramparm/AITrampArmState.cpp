@@ -35,7 +35,7 @@ void CAITrampArmState::SetDefaultName() { m_sName = "TRAMP_ARM"; }
 
 void CAITrampArmState::BindComponents() {
     CAIState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_FX, "FX", CFXComponent::GetStaticType());
     Rebind(m_EntityScript, "SCRIPT", CScriptComponent::GetStaticType());
 }
@@ -100,10 +100,10 @@ void CAITrampArmState::Update(float fElapsed) {
         return;
     }
     CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     UpdatePlayerNear(fElapsed);
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     pAnimation->m_fFreezeTime = pAnimation->IsCurrentActionName("relax") ? kRelaxPause : 0.0f;
     if (pAnimation->IsCurrentActionName("grabtry")) return;
     if (pAnimation->IsCurrentActionName("grabtramparmdorwin")) {

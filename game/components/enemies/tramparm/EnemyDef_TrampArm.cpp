@@ -26,7 +26,7 @@ void CEnemyDef_TrampArm::BuildAttackTable() {
 }
 
 bool CEnemyDef_TrampArm::CreateStates(CStateMachine* pMachine, CEntity* pOwner) {
-    if (pMachine == nullptr) return false;
+    if (pMachine == nullptr) return false;  // no machine, no states
     CAIState* pArm = MakeState<CAITrampArmState>(*pMachine, pOwner);
     CAIState* pIgnored = MakeState<CAIIgnoredState>(*pMachine, pOwner);
     if (pArm != nullptr) {

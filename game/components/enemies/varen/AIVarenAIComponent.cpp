@@ -78,7 +78,7 @@ void CAIVarenAIComponent::StartCombo() {
 
 void CAIVarenAIComponent::TryToAttack() {
     const CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     const CMovementComponent* pMovement = GetMovement();
     const bool bAirborne = pMovement != nullptr && pMovement->IsAirborne();
     const char* pAction = pAnimation->GetCurrentActionName().CStr();
@@ -93,7 +93,7 @@ void CAIVarenAIComponent::TryToAttack() {
     const char* pNext = nullptr;
     if (IsTargetAbove()) pNext = pLink->m_pAbove;
     else if (!pLink->m_bAir || base::math::RandomRange(0.0f, 1.0f) < kGroundStrikeShare) pNext = pLink->m_pLevel;
-    if (pNext == nullptr) return;
+    if (pNext == nullptr) return;  // no next attack
     if (CAttackComponent* pAttack = CAttackComponent::From(GetAttack()))
         pAttack->PlayAttackAnimation(CRntString(pNext), false, false);
 }

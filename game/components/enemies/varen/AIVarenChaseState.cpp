@@ -25,7 +25,7 @@ CAIVarenChaseState::~CAIVarenChaseState() = default;
 
 void CAIVarenChaseState::BindComponents() {
     CAIChaseState::BindComponents();
-    if (m_pOwner == nullptr) return;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     Rebind(m_VarenAI, "AI", CAIVarenAIComponent::GetStaticType());
     Rebind(m_TargetComponent, "TARGETCOMP", CTargetComponent::GetStaticType());
 }

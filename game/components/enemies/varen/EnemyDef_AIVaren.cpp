@@ -47,7 +47,7 @@ void CEnemyDef_AIVaren::BuildAttackTable() {
         pAttack->m_sName = row.m_pName;
         pAttack->m_sAnimation = row.m_pAnimation;
         CAttackPreset* pPreset = CreateAttackPreset(CAttackPreset_Default::GetStaticType());
-        if (pPreset == nullptr) return;
+        if (pPreset == nullptr) return;  // the data may name none
         // The clone launches them by animation; the team's choice never does.
         pPreset->m_bEnabled = false;
         if (!pAttack->AddPreset(pPreset)) {

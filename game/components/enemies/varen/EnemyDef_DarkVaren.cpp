@@ -65,7 +65,7 @@ float CEnemyDef_DarkVaren::GetAttackDistance(int32_t iRank, int32_t iSide, int32
 
 bool CEnemyDef_DarkVaren::Force(SAttackQuery& query, const char* pName) const {
     CAttackDefinition* pAttack = FindAttack(CRntString(pName));
-    if (pAttack == nullptr) return false;
+    if (pAttack == nullptr) return false;  // the class may not give the entity this component
     query.m_Candidates.Clear();
     return query.m_Candidates.PushBack(pAttack) != nullptr;
 }
@@ -128,7 +128,7 @@ void CEnemyDef_DarkVaren::BuildAttackTable() {
         for (const float fProbability : row.m_afProbability) {
             auto* pPreset =
                 static_cast<CAttackPreset_Default*>(CreateAttackPreset(CAttackPreset_Default::GetStaticType()));
-            if (pPreset == nullptr) return;
+            if (pPreset == nullptr) return;  // the data may name none
             if (fProbability == kOff) {
                 pPreset->m_bEnabled = false;
             } else {

@@ -40,7 +40,7 @@ void CWagonHunchbackComponent::BeginPlay() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // The level may have no wagon: the hunchback then stays where he is.
     CEntity* pWagon = wagon_rider::FindWagon();
-    if (pWagon == nullptr) return;
+    if (pWagon == nullptr) return;  // the data may name no wagon
     m_Wagon.Assign(pWagon->GetWeakRefTarget());
     wagon_rider::BoardWagon(*m_pOwner, *pWagon, m_uAttachTransformId, base::math::CVector3D(kSeatX, kSeatY, kSeatZ), 0);
 }
@@ -48,7 +48,7 @@ void CWagonHunchbackComponent::BeginPlay() {
 void CWagonHunchbackComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     m_fAttackTimer += fElapsed;
     const CEntity* pWagon = m_Wagon.Get();
     if (pWagon == nullptr || !wagon_rider::IsHalted(pWagon)) {

@@ -40,7 +40,7 @@ void CWagonHunchbackDriverComponent::BeginPlay() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // The level may have no wagon: the driver then stays where he is.
     CEntity* pWagon = wagon_rider::FindWagon();
-    if (pWagon == nullptr) return;
+    if (pWagon == nullptr) return;  // the data may name no wagon
     m_Wagon.Assign(pWagon->GetWeakRefTarget());
     wagon_rider::BoardWagon(*m_pOwner, *pWagon, m_uAttachTransformId, base::math::CVector3D(kSeatX, kSeatY, kSeatZ), 1);
 }
@@ -49,7 +49,7 @@ void CWagonHunchbackDriverComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
     CAnimationComponent* pAnimation = GetAnimation();
     const CEntity* pWagon = m_Wagon.Get();
-    if (pAnimation == nullptr || pWagon == nullptr) return;
+    if (pAnimation == nullptr || pWagon == nullptr) return;  // no animation, or no wagon
     if (wagon_rider::IsHalted(pWagon)) {
         pAnimation->SetAction(CRntString("brake"), false, false, true);
     } else {

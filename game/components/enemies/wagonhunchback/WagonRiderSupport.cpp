@@ -21,7 +21,7 @@ namespace {
 // The registered attach transform of the id, or null.
 CAttachTransform* FindAttachTransform(uint32_t uId) {
     const CEngine* pEngine = CEngine::GetInstancePtr();
-    if (uId == kNoAttachTransform || pEngine == nullptr) return nullptr;
+    if (uId == kNoAttachTransform || pEngine == nullptr) return nullptr;  // no transform, or no engine (tools, tests)
     engine::items::IItem* pItem = pEngine->FindItem(uId);
     if (pItem == nullptr || pItem->GetKind() != CAttachTransform::kKind) return nullptr;
     return static_cast<CAttachTransform*>(pItem);

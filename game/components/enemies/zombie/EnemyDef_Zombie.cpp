@@ -55,7 +55,7 @@ void CEnemyDef_Zombie::BuildAttackTable() {
         const CType* pClass =
             row.m_bThrowHead ? CAttackPreset_ZombieThrowHead::GetStaticType() : CAttackPreset_Default::GetStaticType();
         CAttackPreset_Default* pPreset = zombie_tables::AddPreset(*pAttack, pClass);
-        if (pPreset == nullptr) return;
+        if (pPreset == nullptr) return;  // the data may name none
         pPreset->m_fMinDistance = row.m_fMinDistance;
         pPreset->m_fMaxDistance = row.m_fMaxDistance;
         pPreset->m_iMinPosition = row.m_iMinPosition;

@@ -39,7 +39,7 @@ bool CEnemyDef_ZombieCrawler::CreateStates(CStateMachine* pMachine, CEntity* pOw
 void CEnemyDef_ZombieCrawler::BuildPresets() {
     if (skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f) == nullptr) return;  // no memory
     CEnemyPreset* pCrawling = skeleton_tables::AddPlainPreset(*this, 0.0f, 0.0f, 0.0f);
-    if (pCrawling == nullptr) return;
+    if (pCrawling == nullptr) return;  // allocation refused
     pCrawling->m_sIdleAction = "";
     pCrawling->m_fLifeRatio = -1.0f;
 }
@@ -51,7 +51,7 @@ void CEnemyDef_ZombieCrawler::BuildAttackTable() {
         CAttackDefinition* pAttack = zombie_tables::AddAttack(*this, row.m_pName, row.m_pAnimation, false);
         if (pAttack == nullptr) return;  // no memory: the attacks made so far
         CAttackPreset_Default* pWalking = zombie_tables::AddPreset(*pAttack, CAttackPreset_Default::GetStaticType());
-        if (pWalking == nullptr) return;
+        if (pWalking == nullptr) return;  // allocation refused
         pWalking->m_fMinDistance = kMinDistance;
         pWalking->m_fMaxDistance = kMaxDistance;
         pWalking->m_iMaxPosition = 1;

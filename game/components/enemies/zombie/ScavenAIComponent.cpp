@@ -18,7 +18,7 @@ DEFINE_TYPE(CScavenAIComponent) {}
 namespace {
 
 bool IsGrabRunningReaver(const CEntity* pEntity) {
-    if (pEntity == nullptr) return false;
+    if (pEntity == nullptr) return false;  // no entity given
     const CRntString* pClass = pEntity->GetCharClassName();
     if (pClass == nullptr || strcasecmp(pClass->CStr(), CScavenAIComponent::kReaverClass) != 0) return false;
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(pEntity);

@@ -95,7 +95,8 @@ bool ComputeAttackDistances(CAIComponent& ai, int32_t iRank) {
 bool ComputeDistanceBand(const CAIState& state, CAttackDefinition* pOrder, int32_t iRank, int32_t iBehaviourPreset,
                          float& fNear, float& fFar) {
     const CAIComponent* pAI = state.GetAI();
-    if (iRank < 1 || pAI == nullptr || pAI->GetEnemyDefinition() == nullptr) return false;
+    if (iRank < 1 || pAI == nullptr || pAI->GetEnemyDefinition() == nullptr)
+        return false;  // a component the class does not give, or none in the data
     const CEntity* pOwner = state.GetOwner();
     PROJECT_ASSERT(pOwner != nullptr);
     const CEntity* pTarget = state.GetTarget();
@@ -117,7 +118,7 @@ bool ComputeDistanceBand(const CAIState& state, CAttackDefinition* pOrder, int32
 }
 
 bool CreateStates(CStateMachine* pMachine, CEntity* pOwner, const CType* pChaseClass) {
-    if (pMachine == nullptr) return false;
+    if (pMachine == nullptr) return false;  // no machine, no states
     CBaseState* apStates[E_COUNT] = {};
     for (int32_t i = 0; i < E_COUNT; ++i) {
         const CType* pRequired = i == E_CHASE ? CAIChaseState::GetStaticType() : CBaseState::GetStaticType();

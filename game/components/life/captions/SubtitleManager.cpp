@@ -82,7 +82,7 @@ void CSubtitleManager::Shutdown() {
 }
 
 void CSubtitleManager::InterruptVoice(bool bInterrupt, bool bStreamed) {
-    if (bStreamed || !bInterrupt || m_voice.Get() == nullptr) return;
+    if (bStreamed || !bInterrupt || m_voice.Get() == nullptr) return;  // nothing to interrupt
     if (sound::ISoundSystem* pSystem = SoundSystem()) pSystem->StopActor(m_voice.Get());
     m_voice.Reset();
 }
@@ -120,10 +120,10 @@ bool CSubtitleManager::PlayCaptionPositional(const CRntString& sNode, const CRnt
         if (pAnimation->QueryCurrentNode(base::global::CStrId(sNode.CStr()), vNode)) vPosition = vNode;
     }
     sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
-    if (pSound == nullptr) return false;
+    if (pSound == nullptr) return false;  // no sound system
     pSound->PlayPositionalSound(BuildVoicePath(sCaption, sSound, false).CStr(), m_voice, sound::E_SOUND_CATEGORY_VOICE,
                                 vPosition, fVolume, fMinDistance, fMaxDistance, kVoicePitch, kNoFade);
-    if (m_voice.Get() == nullptr) return false;
+    if (m_voice.Get() == nullptr) return false;  // no voice playing
     OnVoiceStarted(sCaption, pSpeaker, bDuck);
     return true;
 }
@@ -150,7 +150,7 @@ void CSubtitleManager::ShowText(const CRntString& sCaption) {
     CBlackboard::CSection* pSettings = CGameManager::Get().GetProfileBlackboard().GetSection(CRntString("SETTINGS"));
     if (pSettings != nullptr) pSettings->GetInt(CRntString("Subtitles"), iSubtitles);
     GUI::CDisplayObject* pMessage = m_message.Get();
-    if (pMessage == nullptr) return;
+    if (pMessage == nullptr) return;  // no message made (no GUI)
     if (iSubtitles != kSubtitlesShown) {
         SetEnabled(pMessage, false);
         return;

@@ -24,7 +24,7 @@ namespace {
 // "AddTaunt" ("ssbb": name, sound, once, wait for permission): a taunt for the entity's taunt component.
 int AddTaunt(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults& results) {
     CTauntComponent* pTaunts = CTauntComponent::Of(script.GetOwner());
-    if (pTaunts == nullptr) return results.GetCount();
+    if (pTaunts == nullptr) return results.GetCount();  // allocation refused
     char acName[CRntFile::kTextFieldSize] = {};
     char acSound[CRntFile::kTextFieldSize] = {};
     uint8_t uOnce = 0;

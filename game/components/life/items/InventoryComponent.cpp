@@ -86,7 +86,7 @@ float CInventoryComponent::GetItemAmount(const CRntString& sName) const {
 
 bool CInventoryComponent::FindItemAmount(const CRntString& sName, float& fOut) const {
     const SItem* pItem = FindItem(sName);
-    if (pItem == nullptr) return false;
+    if (pItem == nullptr) return false;  // no item of that name
     fOut = pItem->m_fAmount;
     return true;
 }
@@ -107,7 +107,7 @@ float CInventoryComponent::GetItemAmountOrAdd(const CRntString& sName, float fDe
 
 void CInventoryComponent::SetItemAmount(const CRntString& sName, float fValue, bool bNotify) {
     SItem* pItem = FindOrAddItem(sName);
-    if (pItem == nullptr) return;
+    if (pItem == nullptr) return;  // no item of that name
     pItem->m_fAmount = fValue;
     CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(m_pOwner);
     if (bNotify && pAttack != nullptr) pAttack->OnInventoryItemChanged(sName);

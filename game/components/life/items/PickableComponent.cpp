@@ -143,7 +143,7 @@ bool CPickableComponent::CanBePickedBy(const CEntity& picker) const {
     if (&picker != IEntityRegistry::Get().GetPlayer()) return false;
     if (m_bGiveAlways) return true;
     const CInventoryComponent* pInventory = CInventoryComponent::Of(&picker);
-    if (pInventory == nullptr) return true;
+    if (pInventory == nullptr) return true;  // the class may not give the entity this component
     float fAmount = 0.0f;
     return pInventory->FindItemAmount(m_sItemId, fAmount) && fAmount >= 0.0f;
 }
@@ -153,7 +153,7 @@ void CPickableComponent::Update(float fElapsed) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Between levels there is no player.
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     const CInputComponent* pInput = CInputComponent::Of(pPlayer);
     if (pInput != nullptr && pInput->GetSuspendTime() > 0.0f) return;
     if (CanBePickedBy(*pPlayer) && BoxesOverlap(*m_pOwner, *pPlayer)) {

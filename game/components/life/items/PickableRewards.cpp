@@ -76,7 +76,7 @@ bool DropClassReward(const CRntString& sClass, CEntity& dropper, const CEntity& 
     const CRntString sName = CRntString(dropper.GetName().CStr()) + "_Reward";
     // In the loose list: the game manager files it and updates it, so it can be picked up.
     CEntity* pReward = CCharClassManager::GetInstance()->CreateEntity(sClass, sName, true, true, false, false);
-    if (pReward == nullptr) return false;
+    if (pReward == nullptr) return false;  // its class may be missing from the data
     scenario.AddEntity(pReward);
     CVector3D vAt = DropPoint(dropper, player);
     CVector3D vHit;

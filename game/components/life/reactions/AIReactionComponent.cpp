@@ -126,7 +126,7 @@ void CAIReactionComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 bool CAIReactionComponent::GetPreset(SAIReactionPreset& preset) const {
     const CAIComponent* pAI = CAIComponent::From(GetAI());
     const CEnemyPreset* pPreset = pAI != nullptr ? pAI->GetCurrentPreset() : nullptr;
-    if (pPreset == nullptr) return false;
+    if (pPreset == nullptr) return false;  // the data may name none
     preset.m_fReactProbability = pPreset->m_fReactProbability;
     preset.m_fDodgeProbability = pPreset->m_fDodgeProbability;
     preset.m_bDodgePathCheck = pPreset->m_bAuxFlag;
@@ -213,7 +213,7 @@ void CAIReactionComponent::Update(float fElapsed) {
         return;
     }
     const CMovementComponent* pMovement = GetMovement();
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     const float fNow = pMovement->GetFacingDirection().x;
     const float fThen = m_vFacingAtBlockStart.x;
     if ((fNow > 0.0f && fThen < 0.0f) || (fNow < 0.0f && fThen > 0.0f)) EndBlock();
@@ -249,7 +249,7 @@ void CAIReactionComponent::React(CEntity* pAttacker, int32_t /*iStrength*/, bool
     if (pCutscenes != nullptr && pCutscenes->IsPlaying()) return;
     if (pLife != nullptr && (pLife->GetLifeState() == CLifeComponent::E_LIFE_CRAZY || pLife->IsDead())) return;
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr || pAttacker == nullptr) return;
+    if (pAnimation == nullptr || pAttacker == nullptr) return;  // a component the class does not give, or no attacker
     const CTeamManager* pTeams = CTeamManager::GetInstance();
     if (!bWideAttack) {
         CTypedObject* pFound = pAttacker->GetComponentByName("MOVEMENT");
@@ -351,13 +351,14 @@ bool CAIReactionComponent::CanBlock() {
 
 bool CAIReactionComponent::StartBlock() {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (m_sBlockAnimation.IsEmpty() || pAnimation == nullptr) return false;
+    if (m_sBlockAnimation.IsEmpty() || pAnimation == nullptr) return false;  // a component the class does not give
     const bool bForce = AllowsBlockOrDodge();
     CComponent* pAttack = GetAttack();
     if (!bForce && pAttack != nullptr && CAttackComponent::From(pAttack) != nullptr &&
         CAttackComponent::From(pAttack)->IsAttackRunning())
         return false;
-    if (pAnimation->SetAction(m_sBlockAnimation, bForce, false, true) == nullptr) return false;
+    if (pAnimation->SetAction(m_sBlockAnimation, bForce, false, true) == nullptr)
+        return false;  // the class may lack the action
     if (const CMovementComponent* pMovement = GetMovement()) m_vFacingAtBlockStart = pMovement->GetFacingDirection();
     m_sDebugText = "";
     return true;
@@ -392,7 +393,8 @@ bool CAIReactionComponent::EndBlock() {
 bool CAIReactionComponent::PassesDodgePathTest() {
     CAnimationComponent* pAnimation = GetAnimation();
     const CMovementComponent* pMovement = GetMovement();
-    if (m_sDodgeAnimation.IsEmpty() || pAnimation == nullptr || pMovement == nullptr) return false;
+    if (m_sDodgeAnimation.IsEmpty() || pAnimation == nullptr || pMovement == nullptr)
+        return false;  // a component the class does not give
     float fDistance = m_fSpecificDodgeDistance;
     if (!(fDistance > 0.0f)) {
         CVector3D vRoot = m_pOwner->GetPosition();
@@ -412,12 +414,12 @@ bool CAIReactionComponent::PassesDodgePathTest() {
     pTeams->FindMember(m_pOwner, iSide, iLevel, fOwnValue);
     float fNeighbourValue = 0.0f;
     const CEntity* pNeighbour = pTeams->FindTargetFor(m_pOwner, fNeighbourValue);
-    if (pNeighbour == nullptr) return true;
+    if (pNeighbour == nullptr) return true;  // nobody beside
     return fNeighbourValue - fOwnValue > pNeighbour->GetRadius() + fDistance;
 }
 
 bool CAIReactionComponent::CanDodge(bool /*bForward*/) {
-    if (GetMovement() == nullptr) return false;
+    if (GetMovement() == nullptr) return false;  // the class may not give the entity this component
     SAIReactionPreset preset;
     if (GetPreset(preset) && preset.m_fDodgeInterval > 0.0f && preset.m_fDodgeInterval > m_fTimeSinceDodge)
         return false;
@@ -433,9 +435,11 @@ bool CAIReactionComponent::CanDodge(bool /*bForward*/) {
 
 bool CAIReactionComponent::Dodge(bool /*bForward*/, bool bForce) {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (GetAI() == nullptr || m_sDodgeAnimation.IsEmpty() || pAnimation == nullptr) return false;
+    if (GetAI() == nullptr || m_sDodgeAnimation.IsEmpty() || pAnimation == nullptr)
+        return false;  // a component the class does not give
     const bool bForced = bForce || AllowsBlockOrDodge();
-    if (pAnimation->SetAction(m_sDodgeAnimation, bForced, false, true) == nullptr) return false;
+    if (pAnimation->SetAction(m_sDodgeAnimation, bForced, false, true) == nullptr)
+        return false;  // the class may lack the action
     m_fTimeSinceDodge = 0.0f;
     return true;
 }
@@ -469,7 +473,7 @@ void CAIReactionComponent::RunCounterAttackEvent(CProps& params) {
     params.GetFloat(CRntString("Probability"), fProbability, false);
     if (!(fProbability > Roll()) || !IsFirstInLine()) return;
     CComponent* pAI = GetAI();
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     if (CAIComponent::From(pAI) != nullptr && CAIComponent::From(pAI)->IsOrderRunning()) return;
     base::global::CRntVector<CAttackDefinition*> candidates;
     for (int32_t i = 1; i <= kCounterActions; ++i) {
@@ -499,7 +503,7 @@ void CAIReactionComponent::LaunchBlockCounterAttack() {
     m_bCounterPending = false;
     const CAIComponent* pOrders = CAIComponent::From(pAI);
     const CEnemyPreset* pPreset = pOrders != nullptr ? pOrders->GetCurrentPreset() : nullptr;
-    if (pPreset == nullptr) return;
+    if (pPreset == nullptr) return;  // the data may name none
     float fSum = 0.0f;
     for (const SBlockCounterAttack& entry : pPreset->m_BlockCounterAttacks) fSum += entry.m_fWeight;
     const float fDraw = Roll() * fSum;

@@ -27,7 +27,7 @@ bool CAISuccubusReaction::IsDodging() {
 bool CAISuccubusReaction::Dodge(bool /*bForward*/, bool bForce) {
     CAnimationComponent* pAnimation = GetAnimation();
     const CEntity* pTarget = GetReactionTarget();
-    if (pAnimation == nullptr || pTarget == nullptr) return false;
+    if (pAnimation == nullptr || pTarget == nullptr) return false;  // a component the class does not give, or no target
     const bool bForced = bForce || AllowsBlockOrDodge();
     const CVector3D vOwn = m_pOwner->GetPosition();
     const bool bTargetRight = pTarget->GetPosition().x > vOwn.x;

@@ -11,7 +11,7 @@ DEFINE_TYPE(CAurecReactionComponent) {}
 bool CAurecReactionComponent::IsTutorialDone(const char* pKey) {
     // Without the game's "current" blackboard (no game loaded) no tutorial is done.
     CBlackboard* pBlackboard = IEntityRegistry::Get().GetCurrentGameBlackboard();
-    if (pBlackboard == nullptr) return false;
+    if (pBlackboard == nullptr) return false;  // no game blackboard (tools, tests)
     CBlackboard::CSection* pSection = pBlackboard->GetSection(base::global::CRntString("INTROTUTORIAL"));
     bool bDone = false;
     return pSection != nullptr && pSection->GetBool(base::global::CRntString(pKey), bDone) && bDone;

@@ -50,7 +50,7 @@ bool CHighVampireReaction::FindDestination(bool bForward, CVector3D& vOut) {
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
     const CMovementComponent* pMovement = GetMovement();
     const CAnimationComponent* pAnimation = GetAnimation();
-    if (pPlayer == nullptr || pMovement == nullptr) return false;
+    if (pPlayer == nullptr || pMovement == nullptr) return false;  // no player, or a component the class does not give
     const bool bInAir = pMovement->IsAirborne();
     float fDistance = bInAir ? (bForward ? kAirForward : kAirBackward) : (bForward ? kGroundForward : kGroundBackward);
     const float fDirection = bForward ? 1.0f : -1.0f;

@@ -202,7 +202,7 @@ bool CIlvaroReactionComponent::FindDestination(bool bForward, CVector3D& vOut) {
 void CIlvaroReactionComponent::CounterByStopper() {
     CEntity* pStopper = m_StoppingEnemy.Get();
     CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(m_pOwner);
-    if (pStopper == nullptr || pLife == nullptr) return;
+    if (pStopper == nullptr || pLife == nullptr) return;  // no stopper near, or no life
     CLifeComponent::SDamageInfo info;
     info.m_fDamage = kCounterDamage;
     info.m_iStrength = kCounterStrength;
@@ -214,7 +214,7 @@ void CIlvaroReactionComponent::CounterByStopper() {
     if (CMagicComponent* pMagic = GetMagic()) pMagic->DeactivatePower();
     // The hit may have ended the stopper; it is looked up again.
     pStopper = m_StoppingEnemy.Get();
-    if (pStopper == nullptr) return;
+    if (pStopper == nullptr) return;  // no stopper near
     CComponent* pScript = pStopper->GetCachedComponent(E_CACHED_SCRIPT);
     if (CTypedObject::IsA(pScript, CScriptComponent::GetStaticType()))
         static_cast<CScriptComponent*>(pScript)->CallNamespaceFunction(
@@ -223,7 +223,7 @@ void CIlvaroReactionComponent::CounterByStopper() {
 
 void CIlvaroReactionComponent::BlendTeleport() {
     CInterpolationComponent* pInterpolation = GetInterpolation();
-    if (pInterpolation == nullptr) return;
+    if (pInterpolation == nullptr) return;  // the class may not give the entity this component
     const CAnimationComponent* pAnimation = GetAnimation();
     const CAction* pAction = pAnimation != nullptr ? pAnimation->GetCurrentAction() : nullptr;
     const float fLength = pAction != nullptr ? GetActionDuration(pAction) : 0.0f;
@@ -428,7 +428,7 @@ void CIlvaroReactionComponent::ApplyPassEffects(const CVector3D& vDestination, c
         pAnimation->SetAction(pAnimation->GetDefaultLoop(), true, false, true);
         pAnimation->SetAction(CRntString(bFlying ? "airwtf" : "wtf"), true, false, true);
     }
-    if (pNearest == nullptr) return;
+    if (pNearest == nullptr) return;  // nobody near
     CLifeComponent* pPlayerLife = CLifeComponent::Of(m_pOwner);
     if (pPlayerLife == nullptr) return;  // a player without life gains none
     const CAIComponent* pAI = AIOf(pNearest);

@@ -133,7 +133,7 @@ float CPlayerReactionComponent::Facing() const {
 bool CPlayerReactionComponent::IsBlocking() {
     // Without an animation there is no block.
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return false;
+    if (pAnimation == nullptr) return false;  // the class may not give the entity this component
     return pAnimation->CurrentActionNameContains("block") && !pAnimation->IsCurrentAction(kBlockEnd);
 }
 
@@ -253,7 +253,7 @@ bool CPlayerReactionComponent::CanDodge(bool bForward) {
 bool CPlayerReactionComponent::Dodge(bool bForward, bool bForce) {
     // Without an animation there is no dodge to play.
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return false;
+    if (pAnimation == nullptr) return false;  // the class may not give the entity this component
     const bool bInAir = IsInAir();
     const CRntString& sAction = bInAir ? (bForward ? m_sAirFrontDodgeAnimation : m_sAirBackDodgeAnimation)
                                        : (bForward ? m_sFrontDodgeAnimation : m_sBackDodgeAnimation);

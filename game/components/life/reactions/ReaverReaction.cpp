@@ -10,7 +10,7 @@ DEFINE_TYPE(CReaverReaction) {}
 
 void CReaverReaction::OnBatsHit(CEntity* pBats) {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr || pBats == nullptr) return;
+    if (pAnimation == nullptr || pBats == nullptr) return;  // no animation, or no bats
     if (pAnimation->FindEventAt(-1, CRntString("Hard To Blend")) != nullptr) return;
     pAnimation->SetAction(CRntString("eatbats"), true, false, true);
     pBats->Destroy();

@@ -167,7 +167,7 @@ void CAnimationComponent::PopulateActions(const char* pPattern) {
     // An entity without a class has no animations to take.
     CCharClass* pClass = GetCharClass();
     PROJECT_ASSERT(pPattern != nullptr);
-    if (pClass == nullptr) return;
+    if (pClass == nullptr) return;  // an entity may have no class
     CRntList<CRntString> patternTokens;
     SplitTokens(pPattern, patternTokens);
     const auto& animations = pClass->GetAnimations();
@@ -223,7 +223,7 @@ CAction* CAnimationComponent::SetAction(const CRntString& sName, bool bForce, bo
     CAction* pCandidate = nullptr;
     if (!m_sPrefix.IsEmpty()) pCandidate = GetAction(m_sPrefix + sName);
     if (pCandidate == nullptr) pCandidate = GetAction(sName);
-    if (pCandidate == nullptr) return nullptr;
+    if (pCandidate == nullptr) return nullptr;  // the class may lack the action
     if (m_pCurrentAction == nullptr) {
         StartAction(pCandidate, bSkipRest, bBlend);
         return m_pCurrentAction;

@@ -213,18 +213,18 @@ bool CAnimationComponent::TestActionCondition(CProps& block, int32_t iId) {
         }
         case 211: {
             const auto* pUser = CSmartObjectUserComponent::From(GetSibling(E_SIBLING_SMART_OBJECT_USER));
-            if (pUser == nullptr) return true;
+            if (pUser == nullptr) return true;  // the class may not give the entity this component
             return pUser->IsUsingSmartObject() &&
                    pUser->GetSmartObject()->GetProgress() < ReadFloat(block, "ProgressValue", 0.0f);
         }
         case 212: {
             const CPushComponent* pPush = CPushComponent::From(GetSibling(E_SIBLING_PUSH));
-            if (pPush == nullptr) return true;
+            if (pPush == nullptr) return true;  // the class may not give the entity this component
             return pPush->IsBlocked() && ReadBool(block, "Is Colliding", true);
         }
         case 213: {
             const CInputComponent* pInput = CInputComponent::Of(m_pOwner);
-            if (pInput == nullptr) return true;
+            if (pInput == nullptr) return true;  // the class may not give the entity this component
             const int32_t iButton = ReadInt(block, "Button", 0);
             if (iButton != 0 && iButton != 1) return true;
             const bool bHeld = (pInput->GetHeldActions() & (1u << iButton)) != 0;
@@ -275,7 +275,7 @@ void CAnimationComponent::TurnTowardPlayer(CProps& block, bool bStoredPosition) 
     PROJECT_ASSERT(m_pOwner != nullptr);
     CVector3D vAngles = m_pOwner->GetDirection();
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     const CVector3D vTarget = bStoredPosition ? m_vPlayerPosition : pPlayer->GetPosition();
     const CVector3D& vPosition = m_pOwner->GetPosition();
     CVector3D vToward = vTarget - vPosition;

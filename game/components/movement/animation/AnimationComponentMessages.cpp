@@ -44,7 +44,7 @@ int32_t CAnimationComponent::HandleCreateActionMessage(CRntFile& params) {
     // A stream cut short leaves the defaults; an action needs a name.
     if (acName[0] == '\0') return E_MESSAGE_FAILED;
     CAction* pAction = CreateAction(CRntString(acName), acPath, uLoop != 0, iPriority);
-    if (pAction == nullptr) return E_MESSAGE_FAILED;
+    if (pAction == nullptr) return E_MESSAGE_FAILED;  // the message names no known action
     if (acNext[0] != '\0') pAction->m_sNextAction = CRntString(acNext);
     pAction->m_sGroups = CRntString(acGroups[0] != '\0' ? acGroups : kDefaultGroup);
     pAction->m_bRootControlled = uRoot != 0;
@@ -58,7 +58,7 @@ int32_t CAnimationComponent::HandleCreateActionMessage(CRntFile& params) {
 
 int32_t CAnimationComponent::OnMessage(SComponentMessage& message) {
     const char* pName = message.m_sName.CStr();
-    if (pName == nullptr) return CComponent::OnMessage(message);
+    if (pName == nullptr) return CComponent::OnMessage(message);  // an unnamed message
     CRntFile& params = message.m_Parameters;
     const auto is = [pName](const char* szName) { return strcasecmp(pName, szName) == 0; };
     const bool bSet = message.m_uDirection == E_MESSAGE_SET;

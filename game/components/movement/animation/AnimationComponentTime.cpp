@@ -114,7 +114,7 @@ void CAnimationComponent::FireFrameEvents(int32_t iFrame) { SendFrameEvents(iFra
 void CAnimationComponent::FireEndEvents(CAction* pAction) {
     // Code-made actions have no definition, and events need a callbacks component.
     if (pAction == nullptr || pAction->m_pDefinition == nullptr || GetCharClass() == nullptr) return;
-    if (GetSibling(E_SIBLING_CALLBACKS) == nullptr) return;
+    if (GetSibling(E_SIBLING_CALLBACKS) == nullptr) return;  // the class may give no callbacks component
     CCharClassAnim::TEventList* pEvents = pAction->m_pDefinition->GetFrameEvents(GetActionLastFrame(pAction));
     // Most last frames carry no events.
     if (pEvents == nullptr) return;

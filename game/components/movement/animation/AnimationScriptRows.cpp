@@ -96,7 +96,7 @@ int FreezeAnimation(CScriptComponent& script, SScriptCallArgs& args, CScriptMeth
 
 int CurrentAnimIsLike(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults& results) {
     CAnimationComponent* p = OwnAnimation(script);
-    if (p == nullptr) return 0;
+    if (p == nullptr) return 0;  // the entity has no animation component
     SValues v;
     args.m_values.ReadFormatFromStart("s", v.acText);
     results.PushBool(p->CurrentActionNameContains(v.acText));
@@ -114,7 +114,7 @@ int SetCustomAnimSpeedFactor(CScriptComponent& script, SScriptCallArgs& args, CS
 // "RotateTo" "fffbbb" (vector, through the entity, in animation, on animation end) with an animation.
 int RotateTo(CScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CAnimationComponent* p = OwnAnimation(script);
-    if (p == nullptr) return kScriptMethodDeclined;
+    if (p == nullptr) return kScriptMethodDeclined;  // the entity has no animation component
     float af[3] = {};
     uint8_t au[3] = {};
     args.m_values.ReadFormatFromStart("fffbbb", &af[0], &af[1], &af[2], &au[0], &au[1], &au[2]);
@@ -141,7 +141,7 @@ const SScriptMethodRow kMethodRows[] = {
 
 int GetPrefix(CWalking& script, SScriptCallArgs&, CScriptMethodResults& results) {
     CAnimationComponent* p = AnimationOf(script);
-    if (p == nullptr) return 0;
+    if (p == nullptr) return 0;  // the entity has no animation component
     results.PushString(p->m_sPrefix.CStr() != nullptr ? p->m_sPrefix.CStr() : "");
     return results.GetCount();
 }

@@ -74,7 +74,7 @@ void CallEntityScript(CEntity* pEntity, const char* szFunction) {
 // falls); null when the HUD has no such bar.
 GUI::CProgressBar* BeginHUDBarChange(const char* szPath) {
     GUI::CProgressBar* pBar = FindProgressBar(szPath);
-    if (pBar == nullptr) return nullptr;
+    if (pBar == nullptr) return nullptr;  // no HUD bar (no GUI)
     pBar->SetEnabled(true);
     pBar->SetBlinkWhenDecreases(true);
     return pBar;
@@ -95,7 +95,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         case 73: {
             if (!PlayerValuesAllowed(pPlayer, params)) return true;
             CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
-            if (pLife == nullptr) return true;
+            if (pLife == nullptr) return true;  // the class may not give the entity this component
             float fAmount = ReadFloat(params, "Ammount", 0.0f);
             const bool bDeathAnimation = ReadBool(params, "Death animation if dies", true);
             GUI::CProgressBar* pBar = BeginHUDBarChange("HUD.Character.LifeBar");
@@ -112,7 +112,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         }
         case 156: {
             CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
-            if (pLife == nullptr) return true;
+            if (pLife == nullptr) return true;  // the class may not give the entity this component
             const float fMax = pLife->GetMaxLife() + ReadFloat(params, "Ammount", 0.0f);
             pLife->SetMaxLife(fMax);
             pLife->SetLife(fMax, true);
@@ -124,7 +124,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         case 146: {
             if (!PlayerValuesAllowed(pPlayer, params)) return true;
             CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
-            if (pMagic == nullptr) return true;
+            if (pMagic == nullptr) return true;  // the class may not give the entity this component
             const float fAmount = ReadFloat(params, "Ammount", 0.0f);
             GUI::CProgressBar* pBar = BeginHUDBarChange("HUD.PlayerHUD.MagicBar");
             if (fAmount > 0.0f) {
@@ -137,7 +137,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         }
         case 157: {
             CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
-            if (pMagic == nullptr) return true;
+            if (pMagic == nullptr) return true;  // the class may not give the entity this component
             const float fMax = pMagic->GetMaxEnergy() + ReadFloat(params, "Ammount", 0.0f);
             pMagic->SetMaxEnergy(fMax);
             pMagic->SetEnergy(fMax, true);
@@ -148,7 +148,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         }
         case 158: {
             CPlayerAttackComponent* pAttack = CPlayerAttackComponent::Of(pPlayer);
-            if (pAttack == nullptr) return true;
+            if (pAttack == nullptr) return true;  // the class may not give the entity this component
             const int32_t iMax = static_cast<int32_t>(
                 std::lround(static_cast<float>(pAttack->GetMaxAmmo()) + ReadFloat(params, "Ammount", 0.0f)));
             pAttack->SetSecondaryMaxAmmo(iMax);
@@ -159,7 +159,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
         case 189:
         case 190: {
             CMagicComponent* pMagic = CMagicComponent::Of(m_pOwner);
-            if (pMagic == nullptr) return true;
+            if (pMagic == nullptr) return true;  // the class may not give the entity this component
             if (iId == 190) {
                 pMagic->ApplyPendingToggle();
                 return true;
@@ -204,7 +204,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             return true;
         case 153: {
             const CRntString sPreset = ReadString(params, "Preset");
-            if (sPreset.IsEmpty() || pManager == nullptr) return true;
+            if (sPreset.IsEmpty() || pManager == nullptr) return true;  // no preset, or no game manager (tools, tests)
             pManager->PlayLogicFXPreset(sPreset,
                                         CVector3D(ReadFloat(params, "DirX", 0.0f), ReadFloat(params, "DirY", 0.0f),
                                                   ReadFloat(params, "DirZ", 0.0f)));
@@ -236,7 +236,7 @@ bool CCallbacksComponent::RunGameBehaviour(int32_t iId, CProps& params) {
             return true;
         }
         case 191: {
-            if (pManager == nullptr) return true;
+            if (pManager == nullptr) return true;  // no game manager (tools, tests)
             const CRntString sDescription = ReadString(params, "Description");
             const CRntString sStartPoint(ReadInt(params, "Start Point Mode", 0) == 0 ? "[MANTAIN]" : "");
             const bool bHard = ReadBool(params, "Hard Save", true);
@@ -337,7 +337,7 @@ void CCallbacksComponent::ThrowBone(CProps& params) {
         pTarget = pPlayer;
     }
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_REF_MODEL_UPDATER));
-    if (pTarget == nullptr || pModel == nullptr) return;
+    if (pTarget == nullptr || pModel == nullptr) return;  // no target, or no model
 
     CRntString sBone = ReadString(params, "Bone");
     if (sBone.IsEmpty()) sBone = CRntString("DC_Root");
@@ -364,7 +364,7 @@ void CCallbacksComponent::ThrowBone(CProps& params) {
             pBoneModel->SetMeshVisible(base::global::CStrId(sMesh.CStr()), true);
     }
     auto* pFlight = pBone->GetComponent<CThrowingWeaponMovement>(CRntString("MOVEMENT"));
-    if (pFlight == nullptr) return;
+    if (pFlight == nullptr) return;  // creation refused
     float fSide = m_pOwner->GetDirection().y > 0.0f ? 1.0f : -1.0f;
     if (bInverted) fSide = -fSide;
     pFlight->m_vVelocity = CVector3D(base::math::RandomRange(vMin.x, vMax.x) * fSide,
@@ -387,7 +387,7 @@ void CCallbacksComponent::SetModelViewerRotation(CProps& params) {
     auto* pIngame =
         pManager != nullptr ? dynamic_cast<CIngameMode*>(pManager->GetGameMode(CRntString("INGAME"))) : nullptr;
     GUI::CModel3D* pViewer = pIngame != nullptr ? pIngame->GetTravelBookModelViewer() : nullptr;
-    if (pViewer == nullptr) return;
+    if (pViewer == nullptr) return;  // no model viewer shown
     // The viewer turns its model about the vertical axis only; it keeps no tilt and no raw mark.
     pViewer->SetAngle(ReadFloat(params, "Y", 0.0f));
     pViewer->Redraw();

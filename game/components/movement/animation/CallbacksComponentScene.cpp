@@ -109,7 +109,7 @@ bool CCallbacksComponent::RunSceneBehaviour(int32_t iId, CProps& params) {
         case 56:
         case 57: {
             CScreenFader* pFader = pManager != nullptr ? pManager->GetScreenFader() : nullptr;
-            if (pFader == nullptr) return true;
+            if (pFader == nullptr) return true;  // no fader (tools, tests)
             const float fTime = ReadFloat(params, "Time", 0.0f);
             const CVector3D vColour(ReadFloat(params, "R", 0.0f), ReadFloat(params, "G", 0.0f),
                                     ReadFloat(params, "B", 0.0f));
@@ -123,7 +123,7 @@ bool CCallbacksComponent::RunSceneBehaviour(int32_t iId, CProps& params) {
         case 71:
         case 72: {
             CScenario* pScenario = pManager != nullptr ? pManager->GetScenario() : nullptr;
-            if (pScenario == nullptr) return true;
+            if (pScenario == nullptr) return true;  // outside a scenario
             if (iId == 71) {
                 pScenario->HideScenarioScene();
             } else {
@@ -165,7 +165,7 @@ bool CCallbacksComponent::RunSceneBehaviour(int32_t iId, CProps& params) {
             const engine::spatial::CColor colour(1.0f, 1.0f, 1.0f, ReadInt(params, "Type", 0) == 1 ? 0.0f : 1.0f);
             auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_REF_MODEL_UPDATER));
             engine::items::model::CSkeletalModel* pItem = pModel != nullptr ? pModel->GetModel() : nullptr;
-            if (pItem == nullptr) return true;
+            if (pItem == nullptr) return true;  // no such item
             if (fTime > 0.0f) {
                 pItem->SetColorOverrideTransitionFromCurrent(ModelMaterialNames.color, colour, fTime);
             } else {

@@ -63,7 +63,7 @@ SSoundParams ReadSoundParams(CProps& params) {
 }  // namespace
 
 bool CCallbacksComponent::PlayerValuesAllowed(CEntity* pPlayer, CProps& params) {
-    if (pPlayer == nullptr) return false;
+    if (pPlayer == nullptr) return false;  // no player (between levels, or not made yet)
     if (ReadBool(params, "Also In Grab", true)) return true;
     CComponent* pGrab = pPlayer->GetComponentByName("GRAB");
     return pGrab == nullptr || !pGrab->IsEnabled();

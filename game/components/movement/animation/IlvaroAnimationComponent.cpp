@@ -72,11 +72,11 @@ CAction* CIlvaroAnimationComponent::CreateAction(const CRntString& sName, const 
     const bool bNew = GetAction(sName) == nullptr;
     // The base attaches a new action to the current form (the model the base updater holds).
     CAction* pAction = CAnimationComponent::CreateAction(sName, pAnimationPath, bLoop, iPriority);
-    if (!bNew || pAction == nullptr) return pAction;
+    if (!bNew || pAction == nullptr) return pAction;  // not a new action, or none
     // Actions are made while the class loads, before the references are bound.
     CIlvaroModelUpdater* pUpdater = GetIlvaroModelUpdater();
     if (pUpdater == nullptr) pUpdater = FindIlvaroModelUpdater();
-    if (pUpdater == nullptr) return pAction;
+    if (pUpdater == nullptr) return pAction;  // the class may not give the entity this component
     for (engine::items::model::CSkeletalModel* pModel : pUpdater->GetModels()) {
         if (pModel != pUpdater->GetModel()) pAction->AttachToModel(pModel);
     }
@@ -132,7 +132,7 @@ int32_t CIlvaroAnimationComponent::OnMessage(SComponentMessage& message) {
 void CIlvaroAnimationComponent::Update(float fElapsed) {
     CAnimationComponent::Update(fElapsed);
     CIlvaroModelUpdater* pUpdater = GetIlvaroModelUpdater();
-    if (pUpdater == nullptr) return;
+    if (pUpdater == nullptr) return;  // the class may not give the entity this component
 
     CRntString sName = m_sDefaultSecondaryName;
     PROJECT_ASSERT(m_pOwner != nullptr);
@@ -157,7 +157,7 @@ void CIlvaroAnimationComponent::Update(float fElapsed) {
         }
     }
 
-    if (m_pCurrentSecondaryItem == nullptr) return;
+    if (m_pCurrentSecondaryItem == nullptr) return;  // no secondary item
     const float fLength = DurationOf(m_pCurrentSecondaryItem);
     m_fSecondaryTime += m_fSpeed * fElapsed * m_fSpeedFactor;
     if (bLooping) {

@@ -164,7 +164,7 @@ int32_t CEntityCollisionComponent::OnMessage(SComponentMessage& message) {
 
 bool CEntityCollisionComponent::IsOverlappingAnyEntity(CEntityCollisionComponent& component) {
     CEntity* pOwner = component.GetOwner();
-    if (pOwner == nullptr || pOwner->GetScenario() == nullptr) return false;
+    if (pOwner == nullptr || pOwner->GetScenario() == nullptr) return false;  // no owner, or outside a scenario
     const SCapsule own = EntityCapsuleAt(*pOwner, pOwner->GetPosition());
     for (CEntity* pOther : pOwner->GetScenario()->GetEntities()) {
         if (pOther == pOwner || pOther == nullptr || EnabledOf(*pOther) == nullptr) continue;
@@ -230,11 +230,11 @@ bool CEntityCollisionComponent::ResolveMovement(CEntityCollisionComponent& compo
 
 bool CEntityCollisionComponent::ResolveEntityCollisions(CEntityCollisionComponent& component, CEntity* pPusher,
                                                         float fDistance, const CVector3D& vDirection, bool bForced) {
-    if (pPusher == nullptr) return true;
+    if (pPusher == nullptr) return true;  // nobody pushes
     CEntity* pPushed = component.GetOwner();
     PROJECT_ASSERT(pPushed != nullptr);
     CMovementComponent* pMovement = MovementOf(*pPushed);
-    if (pMovement == nullptr) return false;
+    if (pMovement == nullptr) return false;  // the class may not give the entity this component
     if (const CAnimationComponent* pAnim = pMovement->GetAnimation()) {
         if (pAnim->CurrentActionNameContains("electrify")) return false;
         if (pAnim->HasEventAt(CRntString("Pushability"), pAnim->GetCurrentFrame())) return false;

@@ -26,9 +26,9 @@ constexpr float kSeparationMinX = 0.1f;
 
 // Whether the entity takes part in the queries (bLiveOnly: not a ghost, not frozen).
 bool IsQueried(const CEntity& entity, bool bLiveOnly) {
-    if (CEntityCollisionComponent::EnabledOf(entity) == nullptr) return false;
+    if (CEntityCollisionComponent::EnabledOf(entity) == nullptr) return false;  // no enabled collision component
     const CMovementComponent* pMovement = CMovementComponent::From(entity.GetCachedComponent(E_CACHED_MOVEMENT));
-    if (pMovement == nullptr) return false;
+    if (pMovement == nullptr) return false;  // the class may not give the entity this component
     return !bLiveOnly || !pMovement->IsHalted();
 }
 

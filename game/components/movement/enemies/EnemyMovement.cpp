@@ -101,7 +101,7 @@ void CEnemyMovement::UpdateFloating(float fStep) {
     // Without a model there is nothing seen or hidden.
     auto* pUpdater = static_cast<CModelUpdaterComponent*>(GetModelUpdater());
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     if (!pModel->IsHidden()) {
         m_bSeenVisible = true;
         return;
@@ -125,7 +125,7 @@ void CEnemyMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom
 }
 
 void CEnemyMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pSpeed) {
-    if (!m_bEnabled || !m_bLocomotionGate || GetAnimation() == nullptr) return;
+    if (!m_bEnabled || !m_bLocomotionGate || GetAnimation() == nullptr) return;  // a component the class does not give
     const bool bStart = PlaysStartActions();
     const bool bStop = PlaysStopActions();
     if (!bStart && !bStop) {
@@ -188,7 +188,7 @@ void CEnemyMovement::SetUsingSmartObject(bool bUsing) {
 
 void CEnemyMovement::FaceTarget() {
     CEntity* pTarget = FaceTargetCandidate();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const CVector3D& vOwn = m_pOwner->GetPosition();
     const CVector3D& vTarget = pTarget->GetPosition();
     if (!m_bAlwaysOrientOnExtraDepth && !(std::fabs(vTarget.x - vOwn.x) < 2.0f * m_pOwner->GetRadius())) return;

@@ -9,7 +9,7 @@ DEFINE_TYPE(CFriendlyKnightMovement) {}
 
 void CFriendlyKnightMovement::FaceTarget() {
     CEntity* pTarget = FaceTargetCandidate();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     const base::math::CVector3D& vOwn = m_pOwner->GetPosition();
     const base::math::CVector3D& vTarget = pTarget->GetPosition();
     if (!(std::fabs(vTarget.x - vOwn.x) < 2.0f * m_pOwner->GetRadius())) {

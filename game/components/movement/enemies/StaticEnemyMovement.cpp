@@ -25,7 +25,7 @@ void CStaticEnemyMovement::Update(float fStep) {
     // Nobody to stand against: the enemy waits.
     if (IEntityRegistry::Get().GetPlayer() == &entity) return;
     CEntity* pTarget = entity.GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
 
     m_vPreviousPosition = entity.GetPosition();
     m_vPreviousDirection = base::math::WrapAngles(entity.GetDirection());

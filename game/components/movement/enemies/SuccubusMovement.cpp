@@ -72,7 +72,7 @@ void CSuccubusMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVe
     CAnimationComponent* pAnim = GetAnimation();
     if (!m_bEnabled || pAnim == nullptr || pAnim->CurrentActionNameContains("grab")) return;
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     m_bTurnToFace = true;
     if (pAnim->IsCurrentActionName("appear")) {
         const float fSide = pTarget->GetPosition().x < m_pOwner->GetPosition().x ? -1.0f : 1.0f;
@@ -84,7 +84,7 @@ void CSuccubusMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVe
         m_vMoveDirection = CVector3D(m_vMoveDirection.x, 0.0f, 0.0f).GetNormalized();
         m_vFacingDirection = CVector3D(0.0f, 0.0f, 1.0f);
     }
-    if (pSpeed == nullptr) return;
+    if (pSpeed == nullptr) return;  // no speed for this action
     m_fSpeed = *pSpeed;
     const bool bMoving = m_fSpeed != 0.0f;
     const float fMoveX = m_vMoveDirection.x;

@@ -26,7 +26,7 @@ bool IsPlayerGrabbing() {
 void CZombieCrawlerMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing,
                                            const float* pSpeed) {
     CAnimationComponent* pAnim = GetAnimation();
-    if (!m_bEnabled || pAnim == nullptr) return;
+    if (!m_bEnabled || pAnim == nullptr) return;  // a component the class does not give
     if (pMoveDirection != nullptr) m_vMoveDirection = *pMoveDirection;
     if (pFacing != nullptr) m_vFacingDirection = *pFacing;
     if (pSpeed != nullptr && (!m_bAirborne || IsAnimFlying())) {

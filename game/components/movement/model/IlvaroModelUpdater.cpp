@@ -151,7 +151,7 @@ bool CIlvaroModelUpdater::LoadAlternativeModel(const CRntString& sPath) {
     if (pModel != nullptr) pEngine->AddItemToSceneSlot(pModel, GetSceneSlotIndex() > 0 ? GetSceneSlotIndex() : 0);
     PopFolders(iPushed);
 
-    if (pModel == nullptr) return false;
+    if (pModel == nullptr) return false;  // the class may name no model
     pModel->SetUniformScale(m_pOwner != nullptr ? m_pOwner->GetScale() : 1.0f);
     if (pModel->GetSceneItem() != nullptr) pModel->GetSceneItem()->SetUpdatable(m_bEnabled);
     pModel->SetVisible(false);
@@ -189,13 +189,13 @@ void CIlvaroModelUpdater::ShowAlternativeModel(int32_t iIndex, bool bShow) {
 
 void CIlvaroModelUpdater::SetWolfAnimation(engine::items::animation::CSkeletalModelSecondaryAnimation* pAnimation) {
     CSkeletalModel* pWolf = GetModelAt(kWolfForm);
-    if (pWolf == nullptr) return;
+    if (pWolf == nullptr) return;  // the model may lack the wolf
     if (pAnimation != nullptr) pWolf->BindAnimation(pAnimation);
     m_pWolfAnimation = pAnimation;
 }
 
 void CIlvaroModelUpdater::RefreshHandMeshes() {
-    if (GetModel() == nullptr) return;
+    if (GetModel() == nullptr) return;  // the class may name no model
     CIlvaroMovement* pMovement = GetMovement();
     const bool bClaws = pMovement != nullptr && pMovement->HasSlowFallItem();
     SetMeshVisible(kClaws, bClaws);
@@ -264,7 +264,7 @@ void CIlvaroModelUpdater::ShowWings() {
         // Without its class the character goes without wings.
         if (pClass == nullptr) return;
         pWings = pClasses->CreateEntityFromClass(true, CRntString(kWingsEntity), pClass, true, false, false);
-        if (pWings == nullptr) return;
+        if (pWings == nullptr) return;  // the model may lack the wings
         m_Wings.Assign(pWings->GetWeakRefTarget());
         m_bWingsShown = false;
         pWings->SetComponentsVisible(false);
@@ -286,7 +286,7 @@ void CIlvaroModelUpdater::ShowWings() {
     }
 
     CModelUpdaterComponent* pWingsModel = CModelUpdaterComponent::Of(pWings);
-    if (pWingsModel == nullptr) return;
+    if (pWingsModel == nullptr) return;  // the model may lack the wings
     ShowWingGroup(*pWingsModel, m_iCurrentModel);
 }
 
@@ -301,7 +301,7 @@ void CIlvaroModelUpdater::ShowWingGroup(CModelUpdaterComponent& wings, int32_t i
 
 void CIlvaroModelUpdater::HideWings() {
     CEntity* pWings = m_Wings.Get();
-    if (pWings == nullptr) return;
+    if (pWings == nullptr) return;  // the model may lack the wings
     m_bWingsShown = false;
     pWings->SetComponentsVisible(false);
 }

@@ -337,7 +337,7 @@ int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
     if (sName == pKeys->m_sSetMeshVisible) {
         const CRntString sGroup = ReadText(params);
         const bool bVisible = ReadBoolOr(params, false);
-        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;  // the class may name no model
         SetMeshVisible(CStrId(sGroup.CStr()), bVisible);
         return E_MESSAGE_HANDLED;
     }
@@ -347,7 +347,7 @@ int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
     }
     if (sName == pKeys->m_sSetLodFactor) {
         const float fFactor = ReadFloatOr(params, 1.0f);
-        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;  // the class may name no model
         m_pModel->SetLODFactor(fFactor);
         return E_MESSAGE_HANDLED;
     }
@@ -355,7 +355,7 @@ int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
         const bool bCasts = ReadBoolOr(params, false);
         const bool bReceives = ReadBoolOr(params, false);
         engine::render::IRenderModel* pRender = RenderModelOf(m_pModel);
-        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;  // the class may name no model
         if (pRender != nullptr) {
             pRender->SetCastsShadows(bCasts);
             pRender->SetReceivesShadows(bReceives);
@@ -364,7 +364,7 @@ int32_t CModelUpdaterComponent::OnMessage(SComponentMessage& message) {
     }
     if (sName == pKeys->m_sSetShadowFitter) {
         const bool bFitter = ReadBoolOr(params, false);
-        if (m_pModel == nullptr) return E_MESSAGE_FAILED;
+        if (m_pModel == nullptr) return E_MESSAGE_FAILED;  // the class may name no model
         m_pModel->SetShadowFitter(bFitter);
         return E_MESSAGE_HANDLED;
     }
@@ -422,7 +422,8 @@ bool CModelUpdaterComponent::IsModelRotationInverted() const {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // The track needs an animation and a class to define it; not every model has both.
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr || m_pOwner->GetCharClass() == nullptr) return false;
+    if (pAnimation == nullptr || m_pOwner->GetCharClass() == nullptr)
+        return false;  // a component the class does not give, or no class
     static const CRntString s_sTrack("Invert Model Rotation");
     return pAnimation->HasEventAt(s_sTrack, pAnimation->GetCurrentFrame());
 }

@@ -93,7 +93,7 @@ int GetNodePos(CScriptComponent& component, SScriptCallArgs& args, CScriptMethod
     args.m_values.Seek(0, 0);
     const CRntString sNode = ReadText(args.m_values);
     CModelUpdaterComponent* p = UpdaterOf(component.GetOwner());
-    if (p == nullptr) return 0;
+    if (p == nullptr) return 0;  // the entity has no model updater
     CVector3D v(0.0f, 0.0f, 0.0f);
     if (!p->GetNodePosition(v, CStrId(sNode.CStr()))) v = CVector3D(0.0f, 0.0f, 0.0f);
     results.PushVector(v);
@@ -140,7 +140,7 @@ int SetLightGroup(CScriptComponent& component, SScriptCallArgs& args, CScriptMet
 
 int GetLightGroup(CScriptComponent& component, SScriptCallArgs&, CScriptMethodResults& results) {
     CModelUpdaterComponent* p = OwnUpdater(component);
-    if (p == nullptr) return 0;
+    if (p == nullptr) return 0;  // the entity has no model updater
     results.PushFloat(static_cast<float>(p->GetLightGroup()));
     return results.GetCount();
 }

@@ -26,7 +26,7 @@ CInputComponent* AsInput(CComponent* p) {
 bool CGameEntityMotion::FindFloorBelow(CComponent* pMovement, const CVector3D& vPoint, float fDistance,
                                        CVector3D& vOut) {
     CMovementComponent* p = CMovementComponent::From(pMovement);
-    if (p == nullptr) return false;
+    if (p == nullptr) return false;  // not an input component
     bool bFound = false;
     CVector3D vFloor;
     p->ProjectToFloor(vFloor, vPoint, fDistance, bFound);
@@ -75,7 +75,7 @@ bool CGameEntityMotion::IsInterpolationEnabled(CComponent* pInterpolation) {
 
 bool CGameEntityMotion::GetInterpolatedPosition(CComponent* pInterpolation, CVector3D& vOut) {
     const CInterpolationComponent* p = CInterpolationComponent::From(pInterpolation);
-    if (p == nullptr) return false;
+    if (p == nullptr) return false;  // no movement component
     vOut = p->GetVisualPosition();
     return true;
 }

@@ -130,7 +130,7 @@ int32_t CInterpolationComponent::TypeFromName(const char* szName) {
 float CInterpolationComponent::GetBlendFactor() {
     // Without a movement component to follow, the target is taken whole.
     CMovementComponent* pMovement = AsMovement(GetSibling(E_SIBLING_MOVEMENT));
-    if (pMovement == nullptr) return 1.0f;
+    if (pMovement == nullptr) return 1.0f;  // the class may not give the entity this component
     const float fLast = pMovement->GetLastUpdateTime();
     const float r = std::min(1.0f, fLast * 30.0f);
     float fPeriod = pMovement->GetUpdatePeriod();

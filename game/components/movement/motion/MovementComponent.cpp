@@ -133,8 +133,9 @@ bool CMovementComponent::ReadAnimFlag(const CRntString& sTrack, const CRntString
                                       bool bNeedsClass) const {
     // Without an animation, or a character class where the flag needs one, the default holds.
     const CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr) return bDefault;
-    if (bNeedsClass && m_pOwner->GetCharClass<CTypedObject>() == nullptr) return bDefault;
+    if (pAnim == nullptr) return bDefault;  // the class may not give the entity this component
+    if (bNeedsClass && m_pOwner->GetCharClass<CTypedObject>() == nullptr)
+        return bDefault;  // an entity may have no class
     bool bValue = bDefault;
     if (!pAnim->GetEventBool(sTrack, sFlag, pAnim->GetCurrentFrame(), bValue)) return bDefault;
     return bValue;
@@ -219,7 +220,8 @@ bool CMovementComponent::IsGrabActive() const {
 float CMovementComponent::GetFloorDistanceBelow(const CVector3D& vPoint, float fLength) const {
     // Outside a scenario, or without a model updater, no floor is measured.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr || GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr) return kNoFloorDistance;
+    if (pScenario == nullptr || GetSibling(E_SIBLING_MODEL_UPDATER) == nullptr)
+        return kNoFloorDistance;  // outside a scenario, or no model updater
     CVector3D vHit;
     const CVector3D vEnd(vPoint.x, vPoint.y - fLength, vPoint.z);
     if (pScenario->SegmentTestFloor(vPoint, vEnd, m_pOwner->GetScenarioMask(), kFloorNormalThreshold, &vHit, nullptr) ==
@@ -232,7 +234,7 @@ float CMovementComponent::GetFloorDistanceBelow(const CVector3D& vPoint, float f
 bool CMovementComponent::IsSpaceFree(const CVector3D& vOffset) const {
     // Outside a scenario nothing blocks.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return true;
+    if (pScenario == nullptr) return true;  // outside a scenario
     return pScenario->SphereTest(m_pOwner->GetPosition() + vOffset, m_pOwner->GetRadius(), m_pOwner->GetScenarioMask(),
                                  nullptr, nullptr) == nullptr;
 }

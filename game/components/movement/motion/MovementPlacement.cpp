@@ -169,7 +169,7 @@ void CMovementComponent::PlaceAt(const CVector3D& vPosition, const char* pAction
 void CMovementComponent::SetLocomotion(const CVector3D* pMoveDirection, const CVector3D* pFacing, const float* pSpeed) {
     // Locomotion is played through the animation, which not every moving entity has.
     CAnimationComponent* pAnim = GetAnimation();
-    if (!m_bEnabled || pAnim == nullptr) return;
+    if (!m_bEnabled || pAnim == nullptr) return;  // a component the class does not give
     if (pMoveDirection != nullptr) m_vMoveDirection = *pMoveDirection;
     if (pFacing != nullptr) m_vFacingDirection = *pFacing;
     if (pSpeed != nullptr && (!m_bAirborne || IsAnimFlying())) {
@@ -248,7 +248,7 @@ CComponent* CMovementComponent::FindWaterTriggerAtPoint(const CVector3D& vPoint)
     // Outside any scenario there is no water.
     CScenario* pScenario = m_pOwner->GetScenario();
     if (pScenario == nullptr) pScenario = IEntityRegistry::Get().GetScenario();
-    if (pScenario == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;  // outside a scenario
     for (CEntity* pEntity : pScenario->GetWaterTriggers()) {
         CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pEntity);
         if (pTrigger != nullptr && pTrigger->IsTriggerEnabled() && pTrigger->ContainsPoint(vPoint, kWaterTolerance)) {

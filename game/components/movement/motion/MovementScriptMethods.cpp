@@ -135,7 +135,7 @@ int CheckIfUnderWater(CScriptComponent& component, SScriptCallArgs&, CScriptMeth
 // "b": the movement's under-water mark on or off.
 int SetUnderwaterMode(CScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
     CMovementComponent* p = AsMovement(component.GetMovement());
-    if (p == nullptr) return 0;
+    if (p == nullptr) return 0;  // the entity has no movement component
     args.m_values.Seek(0, 0);
     p->SetUnderwater(ReadBool(args.m_values));
     return 0;

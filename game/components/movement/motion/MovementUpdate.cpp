@@ -36,7 +36,7 @@ namespace {
 void NotifyAI(CEntity& entity, CScenarioPoly* pPolygon) {
     // Only AI-driven entities carry an AI component.
     CAIComponent* pAI = CAIComponent::From(entity.GetCachedComponent(E_CACHED_AI));
-    if (pAI == nullptr) return;
+    if (pAI == nullptr) return;  // the class may not give the entity this component
     pAI->OnContact();
     if (pPolygon != nullptr && std::fabs(pPolygon->GetPlane().m_vNormal.y) < CMovementComponent::kWallSweepThreshold)
         pAI->OnWallBumped(pPolygon);
@@ -165,7 +165,7 @@ void CMovementComponent::SweepWalls(CVector3D& vCandidate) {
     CEntity& entity = *m_pOwner;
     // Outside a scenario there are no walls.
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const float fRadius = entity.GetRadius() + entity.GetHeight();
     const CVector3D vRaise(0.0f, entity.GetVerticalOffset(), 0.0f);
     const bool bFlying = IsAnimFlying();
@@ -340,7 +340,7 @@ void CMovementComponent::Land(CVector3D& vPosition, const CVector3D* pProbedFloo
 
     // The landing actions need an animation, which not every falling entity has.
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr) return;
+    if (pAnim == nullptr) return;  // the class may not give the entity this component
     const auto recover = [&]() {
         CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
         if (pLifeComponent != nullptr && iLifeState == kLifeStateFinishing) pLifeComponent->EndCrazy(false, true);
@@ -371,7 +371,7 @@ bool CMovementComponent::ProbeFloor(CVector3D& vOut, const CVector3D& vFrom, flo
     if (IgnoresFloorCollision()) return false;
     // Outside a scenario there is no floor.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const int32_t iMask = m_pOwner->GetScenarioMask();
     const auto test = [&](const CVector3D& p, CVector3D& vHit) {
         return pScenario->SegmentTestFloor(CVector3D(p.x, p.y + 40.0f, p.z),
@@ -413,7 +413,7 @@ void CMovementComponent::ConstrainToRail(CVector3D& vPosition) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Outside a scenario there are no rails.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const bool bIgnored = HasEventNow(kIgnoreRail);
     if (!bIgnored) {
         CScenarioPoly* pFloor =

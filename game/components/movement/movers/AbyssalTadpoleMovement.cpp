@@ -54,7 +54,7 @@ void CAbyssalTadpoleMovement::Update(float fStep) {
         m_bHomePending = false;
     }
     const CEntity* pTarget = entity.GetCurrentTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
 
     CVector3D vCandidate = m_vPreviousPosition;
     CVector3D vAngles = m_vPreviousDirection;

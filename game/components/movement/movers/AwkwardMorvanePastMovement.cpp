@@ -109,7 +109,7 @@ void CAwkwardMorvanePastMovement::Update(float fStep) {
 
 void CAwkwardMorvanePastMovement::LaunchStep(float fStep) {
     const CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     const bool bNear = (m_pOwner->GetPosition() - pPlayer->GetPosition()).Length() < kNearDistance;
     // Near the player the last shot must be gone first.
     if (bNear && m_LastShot.Get() != nullptr) return;

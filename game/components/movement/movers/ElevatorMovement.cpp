@@ -163,7 +163,7 @@ void CElevatorMovement::EnterState(int32_t iState, float fAccel, float fMaxSpeed
 // ---- Rail and orders
 
 int32_t CElevatorMovement::PositionFromName(const char* szName) {
-    if (szName == nullptr) return E_POSITION_NONE;
+    if (szName == nullptr) return E_POSITION_NONE;  // no name, no position
     if (strcasecmp(szName, "Init") == 0) return E_POSITION_INIT;
     if (strcasecmp(szName, "End") == 0) return E_POSITION_END;
     return E_POSITION_NONE;
@@ -323,7 +323,7 @@ bool CElevatorMovement::IsMoveFree(const CVector3D& vDisplacement) const {
     const CVector3D vFrom = m_pOwner->GetPosition() + CVector3D(0.0f, m_pOwner->GetVerticalOffset(), 0.0f);
     const CScenarioPoly* pHit =
         pScenario->SegmentTest(vFrom, vFrom + vDisplacement, m_pOwner->GetScenarioMask(), true, nullptr, nullptr);
-    if (pHit == nullptr) return true;
+    if (pHit == nullptr) return true;  // nothing in the way
     const CScenarioCollisionComponent* pOwn = CScenarioCollisionComponent::GetOf(m_pOwner);
     const auto* pWeight =
         static_cast<const CScenarioCollisionComponent*>(static_cast<CComponent*>(m_CounterweightCollision.Get()));

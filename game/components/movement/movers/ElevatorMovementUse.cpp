@@ -108,7 +108,7 @@ const char* CElevatorMovement::GetUseModeName() const {
 }
 
 void CElevatorMovement::SetUseModeByName(const char* szName) {
-    if (szName == nullptr) return;
+    if (szName == nullptr) return;  // no name, no mode
     if (strcasecmp(szName, "TurningStick") == 0) m_iUseMode = E_USE_TURNING_STICK;
     if (strcasecmp(szName, "Automatic") == 0) m_iUseMode = E_USE_AUTOMATIC;
 }

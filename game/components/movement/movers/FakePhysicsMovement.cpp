@@ -175,7 +175,7 @@ bool CFakePhysicsMovement::StepCollision(float fStep, CVector3D& vHit, CVector3D
     if (!m_bCollide) return false;
     // Outside a scenario there is nothing to hit.
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const float fRadius = entity.GetRadius();
     const int32_t iMask = entity.GetScenarioMask();
     CVector3D vPoint, vPolyNormal;
@@ -197,7 +197,7 @@ void CFakePhysicsMovement::OnCollision(const CVector3D& vPoint, const CVector3D&
     if (!bCallScript) return;
     // Not every loose object has a script.
     auto* pScript = static_cast<CScriptComponent*>(GetScript());
-    if (pScript == nullptr) return;
+    if (pScript == nullptr) return;  // the class may not give the entity this component
     PROJECT_ASSERT(m_pOwner != nullptr);
     pScript->CallNamespaceFunction("OnCollision", "svv", m_pOwner->GetName().CStr(), &vPoint, &vNormal);
 }

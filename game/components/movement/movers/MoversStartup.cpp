@@ -35,7 +35,7 @@ CEntity* NamedEntity(CRntFile& values) {
 // "LinkMoveTo": a dummy movement follows the named entity; an unknown name changes nothing.
 int LinkMoveTo(CScriptComponent& component, SScriptCallArgs& args, CScriptMethodResults&) {
     CDummyMovement* pDummy = CDummyMovement::From(component.GetMovement());
-    if (pDummy == nullptr) return 0;
+    if (pDummy == nullptr) return 0;  // the script may name an unknown dummy
     if (CEntity* pEntity = NamedEntity(args.m_values)) pDummy->LinkMoveTo(pEntity);
     return 0;
 }

@@ -111,7 +111,7 @@ bool CPushableMovement::ProbePushableFloor(CVector3D& vOut, const CVector3D& vFr
     if (IgnoresFloorCollision()) return false;
     // Outside a scenario there is no floor.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const float fDrop = m_pOwner->GetPosition().y - vFrom.y;
     const float fDepth = (fDrop > kMinProbeDepth ? fDrop : kMinProbeDepth) + fLength;
     const int32_t iMask = m_pOwner->GetScenarioMask();

@@ -57,7 +57,7 @@ void CSpiritMovement::Update(float fStep) {
     entity.StoreTransform(vPosition, CVector3D(0.0f, kYaw, 0.0f));
 
     CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr) return;
+    if (pAnim == nullptr) return;  // the class may not give the entity this component
     bool bTestAction = true;
     if (const char* pLoop = ChooseLoop(pFollowed, m_vPreviousPosition.x - fTargetX, bTestAction)) {
         const CRntString sLoop(pLoop);
@@ -80,7 +80,7 @@ const char* CSpiritMovement::ChooseLoop(const CEntity* pFollowed, float fGap, bo
         if (pMovement != nullptr && pMovement->IsAirborne()) return fGap >= 0.0f ? "fallright" : "fallleft";
         return fGap >= 0.0f ? "walkright" : "walkleft";
     }
-    if (pMovement == nullptr) return nullptr;
+    if (pMovement == nullptr) return nullptr;  // the class may not give the entity this component
     const bool bFacingLeft = pMovement->GetFacingDirection().x < 0.0f;
     if (pMovement->IsAirborne()) return bFacingLeft ? "fallright" : "fallleft";
     bTestAction = false;

@@ -60,7 +60,7 @@ void CWagonMinesMovement::ComputeDisplacement(CVector3D& vOut, const CVector3D& 
 
 bool CWagonMinesMovement::ShouldHalt() const {
     const CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer == nullptr) return false;
+    if (pPlayer == nullptr) return false;  // no player (between levels, or not made yet)
     const float fX = m_pOwner->GetPosition().x;
     const float fPlayerX = pPlayer->GetPosition().x;
     if (const CEntity* pFriend = m_Friend.Get()) {

@@ -145,7 +145,7 @@ void CIlvaroMovement::OnHeadBump(CVector3D& vPosition) {
     // Outside a scenario there is no ceiling.
     if (pScenario == nullptr) return;
     CScenarioPoly* pCeiling = pScenario->BoxTestBelow(vPosition, m_vBoxDimensions, entity.GetScenarioMask(), -0.3f);
-    if (pCeiling == nullptr) return;
+    if (pCeiling == nullptr) return;  // no ceiling hit
     const bool bEntityPolygon =
         !pCeiling->GetName().IsEmpty() && IEntityRegistry::Get().FindEntity(pCeiling->GetName()) != nullptr;
     const float fPush = bEntityPolygon ? kEntityCeilingPush : kCeilingPush;

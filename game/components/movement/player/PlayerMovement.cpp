@@ -115,7 +115,7 @@ void CPlayerMovement::PreBeginPlay() {
     // The effects component and its "magnetic" model effect are the character's own choice.
     if (pEffects == nullptr) return;
     engine::items::effect::IEffect* pEffect = pEffects->FindEffect("magnetic");
-    if (dynamic_cast<engine::items::effect::CModelEffect*>(pEffect) == nullptr) return;
+    if (dynamic_cast<engine::items::effect::CModelEffect*>(pEffect) == nullptr) return;  // not a model effect
     m_pCustomMagneticEffect = pEffect;
     pEffect->SetEmitting(true);
     m_bCustomMagneticEffectActive = true;
@@ -320,7 +320,7 @@ void CPlayerMovement::SetWhipOverride(bool bOn, bool bForce) {
     if (!bChanged && !bForce) return;
     // No model updater: no whip nodes to switch.
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     for (int32_t i = 1; i < SNodeNames::kWhipNodeCount; ++i) pModel->SetNodeAnimated(NodeNames.whip[i], !bOn);
 }
 
@@ -329,7 +329,7 @@ void CPlayerMovement::SetWhipOverride(bool bOn, bool bForce) {
 bool CPlayerMovement::ReadAnimControl(const char* pFlag) const {
     // The animation's keys drive these queries; without an animation none holds.
     const CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr) return false;
+    if (pAnim == nullptr) return false;  // the class may not give the entity this component
     bool bValue = false;
     return pAnim->GetEventBool(CRntString("Anim Control"), CRntString(pFlag), pAnim->GetCurrentFrame(), bValue) &&
            bValue;
@@ -343,7 +343,7 @@ bool CPlayerMovement::HasKeyNow(const char* pTrack) const {
 bool CPlayerMovement::IsAnimDucking() const {
     // Without an animation there is no ducking key.
     const CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr) return false;
+    if (pAnim == nullptr) return false;  // the class may not give the entity this component
     bool bValue = false;
     if (pAnim->GetEventBool(CRntString("Anim Control"), CRntString("Is Ducking"), pAnim->GetCurrentFrame(), bValue)) {
         return bValue;

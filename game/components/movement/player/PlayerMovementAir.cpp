@@ -133,7 +133,7 @@ bool CPlayerMovement::RestOnFloorWhenDead(CVector3D& vPosition) {
         !pAnim->IsCurrentActionName("deathairend"))
         return false;
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     CVector3D vHit;
     if (pScenario->SegmentTestFloor(entity.GetPosition(), vPosition - CVector3D(0.0f, 500.0f, 0.0f),
                                     entity.GetScenarioMask(), kFloorNormalThreshold, &vHit, nullptr) == nullptr)
@@ -145,7 +145,7 @@ bool CPlayerMovement::RestOnFloorWhenDead(CVector3D& vPosition) {
 void CPlayerMovement::ApplyThrowFriction(CComponent* pAttack) {
     // No attack component, or a game without attacks yet: no throws.
     const CPlayerAttackComponent* pPlayerAttack = CPlayerAttackComponent::From(pAttack);
-    if (pPlayerAttack == nullptr) return;
+    if (pPlayerAttack == nullptr) return;  // the class may not give the entity this component
     const int32_t iThrows = pPlayerAttack->GetSecondaryThrowCount();
     if (iThrows > 0) m_vImpulseVelocity.x *= 1.0f - std::fmin(m_fFrictionInJumpAfterSecWeap * float(iThrows), 1.0f);
 }
@@ -447,7 +447,7 @@ CComponent* CPlayerMovement::FindWaterSurfaceBelow(const CVector3D& vPoint, CVec
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Outside a scenario there is no water.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;  // outside a scenario
     CComponent* pNearest = nullptr;
     float fNearest = 0.0f;
     for (CEntity* pWater : pScenario->GetWaterTriggers()) {
@@ -469,7 +469,7 @@ void CPlayerMovement::SweepTriggersAlong(const CVector3D& vTarget, CEntity* pOwn
     PROJECT_ASSERT(m_pOwner != nullptr && pOwner != nullptr);
     // Outside a scenario there is nothing to sweep.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vStart = m_pOwner->GetPosition();
     const CVector3D vSegment = vTarget - vStart;
     const float fLength = vSegment.Length();
@@ -493,7 +493,7 @@ bool CPlayerMovement::SweepEntityWidth(const CVector3D& vFrom, const CVector3D& 
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Outside a scenario nothing is met.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D vSegment = vTo - vFrom;
     const float fLength = vSegment.Length();
     if (!(fLength > 0.0f)) return false;
@@ -528,7 +528,7 @@ bool CPlayerMovement::HasWallsOnBothSides(const CVector3D& vPoint, float fReach)
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Outside a scenario there are no walls.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const int32_t iMask = m_pOwner->GetScenarioMask();
     const CVector3D vReach(fReach, 0.0f, 0.0f);
     return pScenario->SegmentTestWall(vPoint, vPoint + vReach, iMask, kWallNormal, nullptr, nullptr) != nullptr &&

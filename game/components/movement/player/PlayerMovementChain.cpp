@@ -63,7 +63,7 @@ void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // No smart-object user, or nothing held: no chain.
     const CSmartObjectComponent* pSmart = pUser != nullptr ? pUser->GetSmartObject() : nullptr;
-    if (pObject == nullptr || pSmart == nullptr) return;
+    if (pObject == nullptr || pSmart == nullptr) return;  // no object in use, or not a smart object
     CVector3D vGrab = pObject->GetPosition();
     if (const auto* pObjectModel = pObject->GetComponent<CModelUpdaterComponent>(CRntString("MODELUPDATER"))) {
         pObjectModel->GetNodePosition(vGrab, NodeNames.grabbed);
@@ -78,11 +78,11 @@ void CPlayerMovement::UpdateSmartObjectChain(float fStep) {
         HandOf(static_cast<const CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER)), *m_pOwner);
     // Without an animation there is no chain track.
     const CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr) return;
+    if (pAnim == nullptr) return;  // the class may not give the entity this component
     const int32_t iFrame = pAnim->GetCurrentFrame();
     // No chain drawn at this frame.
     const CTrackRange* pRange = pAnim->FindEventAt(iFrame, CRntString("Draw Chain"));
-    if (pRange == nullptr) return;
+    if (pRange == nullptr) return;  // the action may carry no such key
     const float fStart = static_cast<float>(pRange->m_iStart), fEnd = static_cast<float>(pRange->m_iEnd);
     // A window of one frame (E = S) reaches the grab node at once.
     float t = 1.0f;

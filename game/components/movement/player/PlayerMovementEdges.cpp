@@ -100,7 +100,7 @@ bool CPlayerMovement::IsClearBelowEdge(const CVector3D& vEdgeTop) const {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Outside a scenario there is nothing to meet.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return true;
+    if (pScenario == nullptr) return true;  // outside a scenario
     const CVector3D vEnd = vEdgeTop - CVector3D(0.0f, m_fHangProbeLength, 0.0f);
     return pScenario->SegmentTest(vEdgeTop, vEnd, m_pOwner->GetScenarioMask(), false, nullptr, nullptr) == nullptr;
 }
@@ -109,7 +109,7 @@ bool CPlayerMovement::FindEdgeBelow(const CVector3D& vPoint, CVector3D& vEdgeTop
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Outside a scenario there is nothing to meet.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const float fRadius = m_pOwner->GetRadius();
     const int32_t iMask = m_pOwner->GetScenarioMask();
     const CVector3D vDown(0.0f, kFloorBelowProbe, 0.0f);
@@ -137,7 +137,7 @@ bool CPlayerMovement::IsWallAlong(const CVector3D& vFrom, const CVector3D& vDire
     PROJECT_ASSERT(m_pOwner != nullptr);
     // Outside a scenario there is nothing to meet.
     CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D vEnd = vFrom + vDirection * (fRadii * m_pOwner->GetRadius());
     return pScenario->SegmentTestWall(vFrom, vEnd, m_pOwner->GetScenarioMask(), kWallTestNormal, nullptr, nullptr) !=
            nullptr;

@@ -91,7 +91,7 @@ bool CPlayerMovement::FindWallJumpLedge(const CVector3D& vDirection, float fDist
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D vPosition = entity.GetPosition();
     CVector3D vContact;
     // Without a wall contact there is nothing to search around.

@@ -195,7 +195,7 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
     PROJECT_ASSERT(pPolygon != nullptr && m_pOwner != nullptr);
     // A character without a life component takes no damage.
     CComponent* pLife = GetSibling(E_SIBLING_LIFE);
-    if (pLife == nullptr) return;
+    if (pLife == nullptr) return;  // the class may not give the entity this component
 
     // The damage text: "<unused>#<amount>#<reaction kind>", exactly three fields.
     const char* pText = pPolygon->GetName().CStr();
@@ -223,7 +223,7 @@ void CPlayerMovement::ApplyPolygonDamage(CScenarioPoly* pPolygon) {
 CRntString CPlayerMovement::GetFallEndAction() const {
     // Without an animation there is no tweak to read.
     const CAnimationComponent* pAnim = GetAnimation();
-    if (pAnim == nullptr) return CRntString("fallend");
+    if (pAnim == nullptr) return CRntString("fallend");  // the class may not give the entity this component
     if (CProps* pTweak = pAnim->GetEventParams(kTweakFallEndAction, pAnim->GetCurrentFrame())) {
         CRntString sAction;
         if (pTweak->GetString(kActionParam, sAction, false) && !sAction.IsEmpty() &&
@@ -248,7 +248,7 @@ void CPlayerMovement::CheckCrushed(CVector3D& vPosition) {
     CEntity& entity = *m_pOwner;
     // Outside a scenario nothing crushes.
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vCentre = m_vPreviousPosition + CVector3D(0.0f, kCrushProbeRaise, 0.0f);
     CScenarioPoly* pCeiling =
         pScenario->BoxTestBelow(vCentre, CVector3D(kCrushProbeSize, kCrushProbeSize, kCrushProbeSize),

@@ -61,7 +61,7 @@ CGripPointComponent* CPlayerMovement::GetGrip() const { return CGripPointCompone
 
 bool CPlayerMovement::GetGripData(SGripPointData& out) const {
     const CGripPointComponent* pGrip = GetGrip();
-    if (pGrip == nullptr) return false;
+    if (pGrip == nullptr) return false;  // no grip held
     out = SGripPointData();
     out.m_bRappel = pGrip->IsRappel();
     out.m_fMinRopeLength = pGrip->GetMinDistance();
@@ -136,7 +136,7 @@ CEntity* CPlayerMovement::FindGripPoint() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;  // outside a scenario
     const CVector3D vPlayer = entity.GetPosition();
     CRntList<CEntity*> grips;
     pScenario->CollectGripEntitiesByDistance(vPlayer, grips);
@@ -179,7 +179,7 @@ bool CPlayerMovement::StartGrip(CEntity* pExclude) {
     CEntity* pEntity = FindGripPoint();
     if (pEntity == nullptr || pEntity == pExclude) return false;
     CGripPointComponent* pGrip = CGripPointComponent::Of(pEntity);
-    if (pGrip == nullptr) return false;
+    if (pGrip == nullptr) return false;  // no grip point given
     m_bSwingDownMark = false;
     m_bSwingImpulseMark = false;
     const CVector3D vPlayer = entity.GetPosition();
@@ -251,7 +251,7 @@ float CPlayerMovement::FindSwingAttachPoint(CComponent* pGrip, CVector3D& vOut, 
             pBest = &vPoint;
         }
     }
-    if (pBest == nullptr) return -1.0f;
+    if (pBest == nullptr) return -1.0f;  // no attach point in reach
     vOut = *pBest;
     if (bSetFacing) {
         m_vMoveDirection = CVector3D(fSide, 0.0f, 0.0f);
@@ -281,7 +281,7 @@ float CPlayerMovement::FindRappelAttachPoint(CComponent* pGrip, CVector3D& vOut,
             pBest = &vPoint;
         }
     }
-    if (pBest == nullptr) return -1.0f;
+    if (pBest == nullptr) return -1.0f;  // no attach point in reach
     vOut = *pBest;
     if (CScenario* pScenario = entity.GetScenario()) {
         CVector3D vContact, vNormal;
@@ -300,7 +300,7 @@ float CPlayerMovement::FindRappelAttachPoint(CComponent* pGrip, CVector3D& vOut,
 void CPlayerMovement::Ungrip(bool bJumpOff) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CGripPointComponent* pGrip = GetGrip();
-    if (!CanJump() || pGrip == nullptr) return;
+    if (!CanJump() || pGrip == nullptr) return;  // cannot jump, or no grip held
     CEntity& entity = *m_pOwner;
     CEntity* pGripEntity = pGrip->GetOwner();
 
@@ -473,7 +473,7 @@ void CPlayerMovement::CheckWallSlowFall(const CVector3D& vPosition, CVector3D& v
         return;
     }
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const int32_t iMask = entity.GetScenarioMask();
     const CVector3D vAhead = m_vFacingDirection * (2.0f * entity.GetRadius());
     CVector3D vContact, vNormal;
@@ -509,7 +509,7 @@ void CPlayerMovement::PushOutOfScenario() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const float fRadius = entity.GetRadius();
     CVector3D vContact, vNormal;
     if (pScenario->SphereTest(entity.GetPosition(), fRadius, entity.GetScenarioMask(), &vContact, &vNormal) ==

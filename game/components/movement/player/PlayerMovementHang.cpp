@@ -288,7 +288,7 @@ void CPlayerMovement::UpdateQuickHang(CVector3D& vPosition) {
 void CPlayerMovement::MoveOnQuickHang() {
     // Not on a quick-hang point.
     CComponent* pPoint = GetQuickHangPoint();
-    if (pPoint == nullptr) return;
+    if (pPoint == nullptr) return;  // no hang point
     if (m_fAnalogInputValueY > kStickUp) {
         CComponent* pAbove = QuickHangNeighbour(pPoint, true);
         if (pAbove != nullptr) {

@@ -83,7 +83,7 @@ bool CPlayerMovement::TryMagneticGrab() {
     } else {
         pSurface = FindMagneticTargetAhead(vTarget);
     }
-    if (pSurface == nullptr) return false;
+    if (pSurface == nullptr) return false;  // no magnetic surface
 
     m_iMagneticState = 0;
     m_bMagneticHopTarget = false;
@@ -114,7 +114,7 @@ CScenarioPoly* CPlayerMovement::FindMagneticTargetAhead(CVector3D& vTarget) cons
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;  // outside a scenario
     const CVector3D vPosition = entity.GetPosition();
     const CVector3D vRaise(0.0f, m_afMagneticDistances[kProbeHeight], 0.0f);
     const float fReach = std::min(m_fFrameSpeed, m_afMagneticDistances[kReach]);
@@ -128,7 +128,7 @@ CScenarioPoly* CPlayerMovement::FindMagneticTargetAhead(CVector3D& vTarget) cons
         vTarget.x += Centre(*pSurface).x > vHit.x ? kTargetInset : -kTargetInset;
     } else {
         pSurface = pScenario->SegmentTestMagnetic(vPosition, vPosition + vRaise, &vHit);
-        if (pSurface == nullptr) return nullptr;
+        if (pSurface == nullptr) return nullptr;  // no magnetic surface
         vTarget = vHit;
     }
     vTarget.y += 2.0f * fRadius * pSurface->GetPlane().m_vNormal.y;
@@ -141,10 +141,10 @@ CScenarioPoly* CPlayerMovement::FindMagneticHopTarget(CVector3D& vTarget) const 
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity& entity = *m_pOwner;
     CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return nullptr;
+    if (pScenario == nullptr) return nullptr;  // outside a scenario
     const CVector3D vPosition = entity.GetPosition();
     CScenarioPoly* pFound = pScenario->FindNearestMagneticPolygon(vPosition, m_pMagneticSurface);
-    if (pFound == nullptr || m_pMagneticSurface == nullptr) return nullptr;
+    if (pFound == nullptr || m_pMagneticSurface == nullptr) return nullptr;  // nothing found, or no surface held
     const CVector3D vCentre = Centre(*pFound);
     if (DistanceXY(vCentre, vPosition) >= kHopReach) return nullptr;
     if (pFound->IsLinkedTo(m_pMagneticSurface, nullptr)) return nullptr;
@@ -205,7 +205,7 @@ CVector3D CPlayerMovement::UpdateMagneticWalk(const CVector3D& vPosition, float 
 
     // The surface straight above the point: a vertical segment from 2 radii below to 8 above.
     auto probe = [&](const CVector3D& vAt, CVector3D& vHit) -> CScenarioPoly* {
-        if (pScenario == nullptr) return nullptr;
+        if (pScenario == nullptr) return nullptr;  // outside a scenario
         return pScenario->SegmentTestMagnetic(vAt - CVector3D(0.0f, 2.0f * fRadius, 0.0f),
                                               vAt + CVector3D(0.0f, 8.0f * fRadius, 0.0f), &vHit);
     };
@@ -297,7 +297,7 @@ void CPlayerMovement::ReleaseMagneticField() {
 void CPlayerMovement::UpdateMagneticEffect() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     engine::items::effect::IEffect* pEffect = m_pCustomMagneticEffect;
-    if (pEffect == nullptr) return;
+    if (pEffect == nullptr) return;  // the model may lack the effect
     CScenario* pScenario = m_pOwner->GetScenario();
     if (!HasMagneticRailsItem() || pScenario == nullptr || pScenario->GetMagneticFields().GetCount() == 0) {
         pEffect->SetVisible(false);

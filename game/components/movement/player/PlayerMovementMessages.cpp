@@ -135,7 +135,7 @@ bool CPlayerMovement::CanDespOnAirCombo() const {
     }
     if (bSuccubusMap) {
         const CEntity* pOdrina = registry.FindEntity(CRntString("odrina"));
-        if (pOdrina == nullptr) return true;
+        if (pOdrina == nullptr) return true;  // no such entity out
         return std::fabs(pOdrina->GetPosition().x - m_pOwner->GetPosition().x) >= kOdrinaReach;
     }
     const CAttackComponent* pAttack = CAttackComponent::From(GetSibling(E_SIBLING_ATTACK));

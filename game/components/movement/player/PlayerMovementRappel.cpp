@@ -64,7 +64,8 @@ CEntity* CPlayerMovement::FindBreakableWall() const {
     const CEntity& entity = *m_pOwner;
     SGripPointData data;
     CScenario* pScenario = entity.GetScenario();
-    if (!GetGripData(data) || !(m_fRopeLength > data.m_fMinRopeLength) || pScenario == nullptr) return nullptr;
+    if (!GetGripData(data) || !(m_fRopeLength > data.m_fMinRopeLength) || pScenario == nullptr)
+        return nullptr;  // no scenario
     const float fRadius = entity.GetRadius();
     const CVector3D vPosition = entity.GetPosition();
     const CVector3D vAhead(kWallProbeLength * m_vFacingDirection.x, 0.0f, 0.0f);
@@ -100,7 +101,7 @@ bool CPlayerMovement::TryBreakWall() {
     CEntity* pWall = GetBreakableWall();
     if (pWall == nullptr || !(std::fabs(m_vSwingVelocity.x) > kBreakSpeed) || !CanBreakWall(pWall)) return false;
     CAnimationComponent* pWallAnimation = AnimationOf(pWall);
-    if (pWallAnimation == nullptr) return false;
+    if (pWallAnimation == nullptr) return false;  // no breakable wall
     // A wall may break without collision of its own.
     if (auto* pCollision = CScenarioCollisionComponent::From(pWall->GetComponentByName("SCENARIOCOLLISION")))
         pCollision->SetActive(false);

@@ -35,7 +35,7 @@ constexpr float kClimbOutAhead = 1.5f;
 // Life above 0; a game without life components counts everyone alive.
 bool HasLifeLeft(CComponent* pLife) {
     const CLifeComponent* pLifeComponent = CLifeComponent::From(pLife);
-    if (pLifeComponent == nullptr) return true;
+    if (pLifeComponent == nullptr) return true;  // the class may not give the entity this component
     return pLifeComponent->GetCurrentLife() > 0.0f;
 }
 
@@ -64,7 +64,7 @@ bool CPlayerMovement::TryGrabRope(CVector3D& vPosition) {
     }
     CVector3D vHit;
     CScenarioPoly* pRope = pScenario->SegmentTestHangOff(vPosition, vPosition + vHangOffset * 2.0f, &vHit);
-    if (pRope == nullptr) return false;
+    if (pRope == nullptr) return false;  // no rope in reach
     vPosition.y = vHit.y + pRope->GetPlane().m_vNormal.y * m_fEdgeHangOffset;
     GrabRope();
     return true;

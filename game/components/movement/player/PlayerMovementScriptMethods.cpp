@@ -105,7 +105,7 @@ const SWalkingEntityScriptMethodRow kRows[] = {
 
 bool AllowStartSwimAnimation(CWalkingEntityScriptComponent& component, bool& bValue, bool bSet) {
     CPlayerMovement* p = PlayerMovementOf(component);
-    if (p == nullptr) return false;
+    if (p == nullptr) return false;  // the entity has no player movement
     if (bSet) {
         p->m_bAllowStartSwimAnimation = bValue;
     } else {

@@ -122,7 +122,7 @@ void CPlayerMovement::DrawWhip(const CVector3D& vHand, const CVector3D& vAnchor,
 CVector3D CPlayerMovement::UpdateSwing(const CVector3D& vPosition, float fStep) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CComponent* pGrip = GetGripComponent();
-    if (pGrip == nullptr) return vPosition;
+    if (pGrip == nullptr) return vPosition;  // no grip held
     CEntity& entity = *m_pOwner;
     m_fSwingSettleTime = std::max(0.0f, m_fSwingSettleTime - fStep);
 
@@ -138,7 +138,7 @@ CVector3D CPlayerMovement::UpdateSwing(const CVector3D& vPosition, float fStep) 
     }
 
     pGrip = GetGripComponent();
-    if (pGrip == nullptr) return vNew;
+    if (pGrip == nullptr) return vNew;  // no grip held
     const CVector3D vGrip = pGrip->GetOwner()->GetPosition();
     CAnimationComponent* pAnimation = GetAnimation();
     if (pAnimation == nullptr ||
@@ -475,7 +475,7 @@ void CPlayerMovement::UpdateWhipAfterSwing(float fStep) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pLast = GetLastGripEntity();
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pLast == nullptr || pAnimation == nullptr) return;
+    if (pLast == nullptr || pAnimation == nullptr) return;  // no last grip, or no animation
     SetWhipOverride(true, false);
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     CVector3D vHand = m_pOwner->GetPosition();

@@ -87,7 +87,7 @@ CComponent* FindWater(const CEntity& entity, const CVector3D& vPoint, TWaterFlag
 // Stops a playing sound and drops the handle.
 void StopAndRelease(base::global::CWeakPtr<sound::ISoundActor>& handle) {
     sound::ISoundActor* pActor = handle.Get();
-    if (pActor == nullptr) return;
+    if (pActor == nullptr) return;  // no actor given
     // Without a sound manager the game runs silent.
     const sound::CSoundManager* pManager = sound::CSoundManager::GetInstancePtr();
     sound::ISoundSystem* pSystem = pManager != nullptr ? pManager->GetSoundSystem() : nullptr;
@@ -108,7 +108,7 @@ CComponent* CPlayerMovement::GetCurrentWater() const { return static_cast<CCompo
 bool CPlayerMovement::CheckSwimWater(const CVector3D& vPoint) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CComponent* pWater = FindWater(*m_pOwner, vPoint, &CTriggerComponent::IsSwimTrigger);
-    if (pWater == nullptr) return false;
+    if (pWater == nullptr) return false;  // no water here
     EnterSwimWater(pWater);
     return true;
 }
@@ -116,7 +116,7 @@ bool CPlayerMovement::CheckSwimWater(const CVector3D& vPoint) {
 bool CPlayerMovement::CheckDiveWater(const CVector3D& vPoint) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CComponent* pWater = FindWater(*m_pOwner, vPoint, &CTriggerComponent::IsDiveTrigger);
-    if (pWater == nullptr) return false;
+    if (pWater == nullptr) return false;  // no water here
     EnterDiveWater(pWater);
     return true;
 }

@@ -29,7 +29,7 @@ void CVarenMovement::SetLocomotion(const CVector3D* pMoveDirection, const CVecto
         CPlayerMovement::SetLocomotion(pMoveDirection, pFacing, pSpeed);
         return;
     }
-    if (pSpeed == nullptr) return;
+    if (pSpeed == nullptr) return;  // no speed for this locomotion
     const float fX = m_fAnalogInputValueX;
     const float fY = m_fAnalogInputValueY;
     float fSpeed = *pSpeed;

@@ -78,7 +78,7 @@ CScenarioCollisionComponent::~CScenarioCollisionComponent() {
 }
 
 CScenarioCollisionComponent* CScenarioCollisionComponent::GetOf(const CEntity* pEntity) {
-    if (pEntity == nullptr) return nullptr;
+    if (pEntity == nullptr) return nullptr;  // no entity given
     return From(pEntity->GetCachedComponent(E_CACHED_SCENARIO_COLLISION));
 }
 
@@ -225,7 +225,7 @@ void CScenarioCollisionComponent::RegisterInQuads() {
     // Only the leaves of the scenario it joined: a leaf never keeps a polygon of a component
     // that is not in its scenario. Outside one, the next transform retries (the list stays empty).
     CScenario* pScenario = m_bInScenario || m_bEntering ? m_pScenario : nullptr;
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vSize = m_vBoundsMax - m_vBoundsMin;
     const CVector3D& vEntity = m_pOwner->GetPosition();
     float fBestX = kSlackUnknown;
@@ -254,7 +254,7 @@ void CScenarioCollisionComponent::UnregisterFromQuads() {
 
 void CScenarioCollisionComponent::AddToAllQuads() {
     CScenario* pScenario = m_bInScenario ? m_pScenario : nullptr;
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     for (CScenarioPoly* pPolygon : m_Polygons) {
         for (CQuad* pQuad : pScenario->GetLeaves()) {
             pQuad->GetPolygons().PushBack(pPolygon);
@@ -355,7 +355,7 @@ void CScenarioCollisionComponent::SetCollisionMask(int32_t iMask) {
 }
 
 int32_t CScenarioCollisionComponent::ParseCollisionMask(const char* szText) {
-    if (szText == nullptr) return 0;
+    if (szText == nullptr) return 0;  // no text, no mask
     base::global::CRntList<CRntString> names;
     CRntString::Split(szText, "|", names);
     int32_t iMask = 0;

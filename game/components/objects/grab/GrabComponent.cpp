@@ -54,7 +54,7 @@ CFXComponent* EffectsOf(const CEntity& entity) {
 
 void StopCrazyEffect(const CEntity& entity) {
     CFXComponent* pEffects = EffectsOf(entity);
-    if (pEffects == nullptr) return;
+    if (pEffects == nullptr) return;  // the class may not give the entity this component
     if (engine::items::effect::IEffect* pCrazy = pEffects->FindEffect("crazy")) pEffects->StopEffect(pCrazy);
 }
 
@@ -77,7 +77,7 @@ void PlayAction(const CEntity& entity, const CRntString& sAction) {
 
 bool IsSmallClass(const CEntity& entity) {
     const CRntString* pClass = entity.GetCharClassName();
-    if (pClass == nullptr) return false;
+    if (pClass == nullptr) return false;  // an entity may have no class
     for (const char* pName : kSmallClasses)
         if (*pClass == pName) return true;
     return false;
@@ -181,7 +181,7 @@ bool CGrabComponent::CanGrabFar() const {
 
 void CGrabComponent::RaiseEvent(CEntity* pEntity, const char* pEvent, const CRntString& sFirst,
                                 const CRntString& sSecond) {
-    if (pEntity == nullptr) return;
+    if (pEntity == nullptr) return;  // no entity given
     if (auto* pScript = pEntity->GetCachedComponentAs<CScriptComponent>(E_CACHED_SCRIPT))
         pScript->CallNamespaceFunction(pEvent, "ss", sFirst.CStr(), sSecond.CStr());
 }
@@ -206,10 +206,10 @@ void CGrabComponent::SuspendPlayer(CEntity& player) {
 
 void CGrabComponent::Grab(CEntity* pTarget, const CRntString& sAction) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     // A target that cannot be grabbed stops nothing of the player's.
     CGrabComponent* pTargetGrab = Of(pTarget);
-    if (pTargetGrab == nullptr) return;
+    if (pTargetGrab == nullptr) return;  // the target cannot be grabbed
 
     if (IsSmallClass(*pTarget)) {
         m_fGrabDistance = kSmallClassGrabDistance;

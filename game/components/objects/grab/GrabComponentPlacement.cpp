@@ -67,7 +67,8 @@ CProps* TrackRange(const CEntity& entity, const CRntString& sAction, const char*
 // The range of the entity's class track for its own current action at its current frame, or null.
 CProps* CurrentTrackRange(const CEntity& entity, const char* pTrack) {
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(&entity);
-    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return nullptr;
+    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr)
+        return nullptr;  // a component the class does not give, or no action playing
     return TrackRange(entity, pAnimation->GetCurrentActionName(), pTrack, pAnimation->GetCurrentFrame());
 }
 
@@ -85,7 +86,7 @@ bool NodePosition(const CEntity& entity, const CRntString& sNode, CVector3D& vOu
 void FollowViewInversion(const CEntity& owner, const CEntity& partner) {
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(&partner);
     CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(&owner);
-    if (pAnimation == nullptr || pModel == nullptr) return;
+    if (pAnimation == nullptr || pModel == nullptr) return;  // a component the class does not give, or no model
     pModel->SetForcedRotationInversion(
         pAnimation->HasEventAt(CRntString(kInvertViewDir), pAnimation->GetCurrentFrame()));
 }
@@ -257,7 +258,8 @@ void CGrabComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom
 
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CAnimationComponent* pAnimation = GetAnimation();
-    if (m_pOwner->GetCharClass() == nullptr || pAnimation == nullptr) return;
+    if (m_pOwner->GetCharClass() == nullptr || pAnimation == nullptr)
+        return;  // no class, or a component the class does not give
     const int32_t iFrame = pAnimation->GetCurrentFrame();
     if (!pAnimation->HasEventAt(CRntString(kGrabCollision), iFrame)) return;
     const CProps* pRange = pAnimation->GetEventParams(CRntString(kGrabCollision), iFrame);
@@ -287,7 +289,7 @@ void CGrabComponent::PushOthersOut(const CVector3D& vCentre, float fRadius) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CGameManager& manager = CGameManager::Get();
     const CScenario* pScenario = manager.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const CEntity* pPlayer = manager.GetPlayer();
     const CEntity* pGrabber = FindGrabPartner();
     const CEntity* pGrabbed = FindGrabbedEntity();
@@ -319,7 +321,7 @@ void CGrabComponent::SetChainDrawn(bool bDrawn, bool bForce) {
         m_fChainTime = 0.0f;
     }
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     for (const CStrId* pNode : kWhipNodes) pModel->SetNodeAnimated(*pNode, !bDrawn);
 }
 

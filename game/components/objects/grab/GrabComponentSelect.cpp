@@ -83,7 +83,7 @@ SGrabCandidate CGrabComponent::SelectOdrinaGrab() {
     SGrabCandidate candidate;
     CEntity* pOdrina = CGameManager::Get().FindEntity(CRntString("odrina"));
     CGrabComponent* pGrab = Of(pOdrina);
-    if (pGrab == nullptr) return candidate;
+    if (pGrab == nullptr) return candidate;  // the class may not give the entity this component
     CRntString sAction = GetGrabAction(*pGrab, *m_pOwner);
     if (sAction.IsEmpty()) return candidate;
     candidate.m_pEntity = pOdrina;
@@ -104,7 +104,7 @@ SGrabCandidate CGrabComponent::SelectGrabCandidate() {
     if (pEnemy == nullptr || pEnemy->IsFrozen() || IsScheduledForDestruction(*pEnemy) || pEnemy == m_pOwner)
         return candidate;
     CGrabComponent* pGrab = Of(pEnemy);
-    if (pGrab == nullptr) return candidate;
+    if (pGrab == nullptr) return candidate;  // the class may not give the entity this component
     CRntString sAction = GetGrabAction(*pGrab, *m_pOwner);
     if (sAction.IsEmpty() || (NeedsFarGrab(sAction) && !CanGrabFar())) return candidate;
     candidate.m_pEntity = pEnemy;
@@ -129,7 +129,7 @@ CRntString CGrabComponent::GetGrabAction(CGrabComponent& target, CEntity& grabbe
             return CRntString("");
         const CLifeComponent* pLife = CLifeComponent::Of(pTarget);
         if (pLife != nullptr && pLife->GetCurrentLife() <= 0.0f) return CRntString("");
-        if (pGrabberClass == nullptr) return CRntString("");
+        if (pGrabberClass == nullptr) return CRntString("");  // the grabber has no class
         const CVector3D& vFrom = grabber.GetPosition();
         const CVector3D& vTo = pTarget->GetPosition();
         if (!IsPathClearOfTeamEntities(grabber, vFrom, pTarget, vTo)) return CRntString("");
@@ -155,12 +155,13 @@ CRntString CGrabComponent::GetGrabAction(CGrabComponent& target, CEntity& grabbe
 CEntity* CGrabComponent::FindTargetForEvent(const CRntString& sClass, const CRntString& sCondition) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    if (pTarget == nullptr) return nullptr;
+    if (pTarget == nullptr) return nullptr;  // no target at the moment
     const CLifeComponent* pLife = CLifeComponent::Of(pTarget);
     if (pLife != nullptr && pLife->GetLifeState() == CLifeComponent::E_LIFE_DEAD) return nullptr;
     if (pTarget->IsFrozen() || IsScheduledForDestruction(*pTarget)) return nullptr;
     const CRntString* pClass = pTarget->GetCharClassName();
-    if (pClass == nullptr || !(*pClass == sClass) || Of(pTarget) == nullptr) return nullptr;
+    if (pClass == nullptr || !(*pClass == sClass) || Of(pTarget) == nullptr)
+        return nullptr;  // no class, another class, or it cannot be grabbed
     return EvaluateCondition(sCondition.CStr(), m_pOwner) ? pTarget : nullptr;
 }
 
@@ -195,7 +196,7 @@ void CGrabComponent::StartReposition(CProps& params) {
     const float fPushOut = ReadFloat(params, "Push Out Distance");
     // Between levels there are no walls.
     const CScenario* pScenario = CGameManager::Get().GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vAt = m_pOwner->GetPosition();
     const CVector3D vReach(fRadius, 0.0f, 0.0f);
     CVector3D vHitA, vNormalA, vHitB, vNormalB;

@@ -132,7 +132,8 @@ CVector3D CHarpyArrowMovement::StuckPosition() const {
     CEntity* pStuck = m_StuckEntity.Get();
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(pStuck);
     CVector3D vAt = m_pOwner->GetPosition();
-    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) return vAt;
+    if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr)
+        return vAt;  // a component the class does not give, or no action playing
     pAnimation->QueryActionNode(pAnimation->GetCurrentActionName(), base::global::CStrId(m_sStuckNode.CStr()),
                                 pAnimation->GetTime(), vAt, false, true);
     return vAt;
@@ -168,7 +169,8 @@ void CHarpyArrowMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOutP
         }
     }
     const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pTarget);
-    if (pModel == nullptr || pModel->GetModel() == nullptr || CAnimationComponent::Of(pTarget) == nullptr) return;
+    if (pModel == nullptr || pModel->GetModel() == nullptr || CAnimationComponent::Of(pTarget) == nullptr)
+        return;  // no model, or the target has no animation
     if (!Stick(*pTarget)) m_pOwner->Destroy();
 }
 
@@ -209,7 +211,7 @@ bool CHarpyArrowMovement::Stick(CEntity& target) {
             pBest = pName;
         }
     }
-    if (pBest == nullptr) return false;
+    if (pBest == nullptr) return false;  // nothing to stick to
     m_iMode = E_MODE_STUCK;
     HideEffects();
     m_StuckEntity.Assign(target.GetWeakRefTarget());

@@ -77,7 +77,7 @@ void CMorvanePastEarthquake::TryToDamage() {
     if (m_iHit != 0) return;
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
     CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
-    if (pLife == nullptr) return;
+    if (pLife == nullptr) return;  // the class may not give the entity this component
     const float x = pPlayer->GetPosition().x;
     const float fCentre = m_pOwner->GetPosition().x;
     const float fReach = m_fRadius + pPlayer->GetRadius();

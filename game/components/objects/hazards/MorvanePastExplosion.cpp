@@ -65,14 +65,14 @@ void CMorvanePastExplosion::Update(float fStep) {
     }
     if (m_bHit) return;
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     const float d = (pPlayer->GetPosition() - m_pOwner->GetPosition()).Length();
     if (m_fCurrentRadius < d - pPlayer->GetRadius()) return;
     m_bHit = true;
     const CMagicComponent* pMagic = CMagicComponent::Of(pPlayer);
     if (pMagic != nullptr && pMagic->GetActivePower() == m_iMagicMode) return;
     CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
-    if (pLife == nullptr) return;
+    if (pLife == nullptr) return;  // the class may not give the entity this component
     CLifeComponent::SDamageInfo info;
     info.Assign(m_DamageInfo);
     info.m_pAttacker = m_pOwner;

@@ -54,7 +54,7 @@ void CMorvaneTurdMovement::Reset() {
     CDummyMovement::Reset();
     SetOwnDefaults();
     CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(m_pOwner);
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     pModel->SetNodeAnimated(CStrId("Dummy_Padre"), true);
     if (engine::items::model::CSkeletalModel* pItem = pModel->GetModel()) pItem->SetUniformScale(1.0f);
 }
@@ -97,7 +97,7 @@ void CMorvaneTurdMovement::Update(float fStep) {
         if (pModel->GetNodePosition(vNode, NodeNames.bone10)) m_vNodePosition = vNode;
     }
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
-    if (pPlayer == nullptr) return;
+    if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     m_vStart = entity.GetPosition();
     CVector3D vMove;
     pAnimation->GetRootDisplacement(vMove, fStep);

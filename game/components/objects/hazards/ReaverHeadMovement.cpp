@@ -33,7 +33,7 @@ void CReaverHeadMovement::Update(float fStep) {
     if (m_fAttackTimer <= kAttackPeriod) return;
     m_fAttackTimer = 0.0f;
     CEntity* pPlayer = manager.GetPlayer();
-    if (pPlayer == nullptr || pHost == nullptr) return;
+    if (pPlayer == nullptr || pHost == nullptr) return;  // no player, or the host is gone
     const CAnimationComponent* pHostAnimation = CAnimationComponent::Of(pHost);
     if (pHostAnimation != nullptr && pHostAnimation->CurrentActionNameContains("grabreaver")) return;
     const CModelUpdaterComponent* pPlayerModel = CModelUpdaterComponent::Of(pPlayer);

@@ -92,7 +92,7 @@ void CSuccubusBigSnakeMovement::Ride(CEntity& host, CEntity& player) {
     m_vFlightAngles = CVector3D();
     if (m_iState != E_STATE_ARMED) return;
     CAnimationComponent* pAnimation = CAnimationComponent::Of(&entity);
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     const int32_t iFrame = pAnimation->GetCurrentFrame();
     if (!pAnimation->HasEventAt(kLaunchTrack, iFrame)) return;
     bool bLeft = false, bRight = false;

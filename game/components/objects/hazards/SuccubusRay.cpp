@@ -88,7 +88,7 @@ void CSuccubusRay::Update(float fStep) {
     CComponent::Update(fStep);
     CEntity* pSuccubus = m_Succubus.Get();
     CEntity* pPlayer = CGameManager::Get().GetPlayer();
-    if (pSuccubus == nullptr || pPlayer == nullptr) return;
+    if (pSuccubus == nullptr || pPlayer == nullptr) return;  // the succubus is gone, or no player
     if (m_fElapsed == 0.0f) {
         m_vRayA = HandOnFloor(*pSuccubus, NodeNames.succubusRightHand) + CVector3D(kHandOffset, 0.0f, 0.0f);
         m_vRayB = HandOnFloor(*pSuccubus, NodeNames.succubusLeftHand) - CVector3D(kHandOffset, 0.0f, 0.0f);
@@ -123,7 +123,7 @@ void CSuccubusRay::Hurt(CEntity& player) {
     if (fNow - m_fLastDamageTime < kDamagePeriod) return;
     m_fLastDamageTime = fNow;
     CLifeComponent* pLife = CLifeComponent::Of(&player);
-    if (pLife == nullptr) return;
+    if (pLife == nullptr) return;  // the class may not give the entity this component
     CLifeComponent::SDamageInfo info;
     info.Assign(m_DamageInfo);
     info.m_pAttacker = m_Succubus.Get();

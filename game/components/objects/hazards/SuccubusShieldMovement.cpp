@@ -33,7 +33,7 @@ void CSuccubusShieldMovement::Update(float fStep) {
     CEntity* pHost = FindHost(m_sHostName, "succubus");
     const CMovementComponent* pHostMovement =
         pHost != nullptr ? CMovementComponent::From(pHost->GetCachedComponent(E_CACHED_MOVEMENT)) : nullptr;
-    if (pHostMovement == nullptr) return;
+    if (pHostMovement == nullptr) return;  // the host is gone, or has no movement
     bool bMultiply = false;
     if (CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString("SUCCUBUS")))
         pSection->GetBool(CRntString("InMultiply"), bMultiply);

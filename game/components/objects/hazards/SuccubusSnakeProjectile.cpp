@@ -66,7 +66,7 @@ void CSuccubusSnakeProjectile::Update(float fStep) {
 
 void CSuccubusSnakeProjectile::FollowDepth(CVector3D& vPosition, float fStep) {
     CEntity* pTarget = GetTarget();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     if (m_bApproach) {
         const float fSpanX = std::fabs(m_vApproachEnd.x - m_vApproachStart.x);
         if (fSpanX > 0.0f) {

@@ -225,10 +225,10 @@ void CPushComponent::ComputePushDisplacement(CVector3D& vTarget, const CVector3D
     }
     if (IgnoresWallCollision()) return;
     CScenario* pScenario = player.GetScenario();
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     CVector3D vContact;
     const CScenarioPoly* pWall = pScenario->SweepSphereWallAny(vPosition, vTarget, fRadius, kWallTolerance, &vContact);
-    if (pWall == nullptr) return;
+    if (pWall == nullptr) return;  // no wall to push
     const CEntity* pObject = m_wpObject.Get();
     if (pObject != nullptr && IsOwnPolygon(*pObject, pWall)) return;
     const float fNormalX = pWall->GetPlane().m_vNormal.x;
@@ -241,7 +241,7 @@ void CPushComponent::ComputePushDisplacement(CVector3D& vTarget, const CVector3D
 
 void CPushComponent::ChoosePushAnimation() {
     CAnimationComponent* pAnimation = GetAnimation();
-    if (pAnimation == nullptr) return;
+    if (pAnimation == nullptr) return;  // the class may not give the entity this component
     const float fProduct = m_vMoveDirection.x * m_vFacingDirection.x;
     const char* szRequest = nullptr;
     if (fProduct > 0.0f) {
@@ -253,7 +253,7 @@ void CPushComponent::ChoosePushAnimation() {
     } else if (m_vMoveDirection.x == 0.0f && !pAnimation->IsCurrentActionName("pushrelax")) {
         szRequest = "pushrelax";
     }
-    if (szRequest == nullptr) return;
+    if (szRequest == nullptr) return;  // no animation wanted
     m_bBlocked = false;
     const CRntString sBefore = pAnimation->GetCurrentActionName();
     RequestAction(szRequest, false);

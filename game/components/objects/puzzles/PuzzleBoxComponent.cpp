@@ -83,7 +83,7 @@ CScenarioPoly* ForeignWallOverlapping(const CEntity& entity, const base::math::C
     if (pScenario == nullptr) return nullptr;
     CScenarioPoly* pWall = pScenario->BoxTestWallExcluding((box.m_vMin + box.m_vMax) * 0.5f, box.m_vMax - box.m_vMin,
                                                            CPuzzleBoxComponent::kWallTolerance, entity.GetName());
-    if (pWall == nullptr) return nullptr;
+    if (pWall == nullptr) return nullptr;  // no wall given
     const CScenarioCollisionComponent* pOwn = CScenarioCollisionComponent::GetOf(&entity);
     return pOwn != nullptr && pOwn->OwnsPolygon(pWall) ? nullptr : pWall;
 }
@@ -168,7 +168,7 @@ void CPuzzleBoxComponent::PreBeginPlay() {
     // A box without a model updater or model stays untinted.
     CModelUpdaterComponent* pUpdater = GetModelUpdater();
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
-    if (pModel == nullptr) return;
+    if (pModel == nullptr) return;  // the class may name no model
     const engine::spatial::CColor colour = TintOf(m_iKind);
     pModel->SetMaterialProperty(ModelMaterialNames.wood, ModelMaterialNames.color, colour);
     pModel->SetMaterialProperty(ModelMaterialNames.metal, ModelMaterialNames.color, colour);
@@ -253,7 +253,7 @@ void CPuzzleBoxComponent::FireStep(float fElapsed) {
 
 void CPuzzleBoxComponent::MagneticStep(float fElapsed) {
     const CTriggerComponent* pTrigger = GetTrigger();
-    if (pTrigger == nullptr) return;
+    if (pTrigger == nullptr) return;  // the class may not give the entity this component
     for (auto* pInside = pTrigger->GetInside().GetHead(); pInside != nullptr; pInside = pInside->m_pNext) {
         CEntity* pEntity = FindOther(pInside->m_sKey);
         if (pEntity != nullptr) Pull(*pEntity, fElapsed);
@@ -273,7 +273,7 @@ void CPuzzleBoxComponent::Pull(CEntity& entity, float fElapsed) {
     const float fDistance = std::fabs(fDx);
     const float fFalloff = 1.0f - fDistance / fWidth;
     auto* pMovement = entity.GetCachedComponentAs<CMovementComponent>(E_CACHED_MOVEMENT);
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     CVector3D v = pMovement->GetImpulseVelocity();
     const float fLimit = fDistance / fElapsed;
     const float fDamping = std::min(fElapsed * m_fMagneticFriction, 1.0f);
@@ -295,7 +295,7 @@ void CPuzzleBoxComponent::Pull(CEntity& entity, float fElapsed) {
 
 void CPuzzleBoxComponent::AirStep(float fElapsed) {
     const CTriggerComponent* pTrigger = GetTrigger();
-    if (pTrigger == nullptr) return;
+    if (pTrigger == nullptr) return;  // the class may not give the entity this component
     for (auto* pInside = pTrigger->GetInside().GetHead(); pInside != nullptr; pInside = pInside->m_pNext) {
         CEntity* pEntity = FindOther(pInside->m_sKey);
         if (pEntity != nullptr && !IsThereCollisionToEntity(*pEntity)) Lift(*pEntity, fElapsed);
@@ -309,7 +309,7 @@ void CPuzzleBoxComponent::Lift(CEntity& entity, float fElapsed) {
     const float fReach = pTrigger->GetDimensions().x * 0.95f - entity.GetRadius();
     if (!(fReach > std::fabs(entity.GetPosition().x - m_pOwner->GetPosition().x))) return;
     CPlayerMovement* pMovement = entity.GetPlayerMovement();
-    if (pMovement == nullptr) return;
+    if (pMovement == nullptr) return;  // the class may not give the entity this component
     const bool bHanging = pMovement->IsAnimHanging();
     if (!bHanging) {
         if (auto* pInput = entity.GetCachedComponentAs<CInputComponent>(E_CACHED_INPUT)) {

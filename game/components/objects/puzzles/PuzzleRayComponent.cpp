@@ -173,7 +173,7 @@ int32_t CPuzzleRayComponent::RayStep(CVector3D& d, CVector3D& a, CVector3D& b, b
     PROJECT_ASSERT(m_pOwner != nullptr);
     IEntityRegistry& registry = IEntityRegistry::Get();
     CScenario* pScenario = registry.GetScenario();
-    if (pScenario == nullptr) return E_RAY_NO_SCENARIO;
+    if (pScenario == nullptr) return E_RAY_NO_SCENARIO;  // outside a scenario
     CVector3D vHit;
     CVector3D vNormal;
     CScenarioPoly* pPolygon = pScenario->SegmentTestPolyList(&pScenario->GetPolygons(), kRayMask, b + d,

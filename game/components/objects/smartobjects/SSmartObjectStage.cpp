@@ -15,7 +15,7 @@ const char* const kStageEvents[E_USE_STAGE_COUNT] = {"OnSmartObjectIdle", "OnSma
 }  // namespace
 
 int32_t ParseUseStage(const char* szName) {
-    if (szName == nullptr) return -1;
+    if (szName == nullptr) return -1;  // no name, no stage
     for (int32_t i = 0; i < E_USE_STAGE_COUNT; ++i) {
         if (strcasecmp(szName, kStageNames[i]) == 0) return i;
     }

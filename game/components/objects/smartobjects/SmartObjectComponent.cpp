@@ -107,7 +107,7 @@ bool CSmartObjectComponent::BindSiblings() {
 }
 
 CScriptComponent* CSmartObjectComponent::GetScript() const {
-    if (m_pOwner == nullptr) return nullptr;
+    PROJECT_ASSERT(m_pOwner != nullptr);
     auto* pScript = m_pOwner->GetCachedComponentAs<CScriptComponent>(E_CACHED_SCRIPT);
     return pScript != nullptr && !pScript->GetLuaNamespace().IsEmpty() ? pScript : nullptr;
 }
@@ -194,7 +194,7 @@ void CSmartObjectComponent::WritePersistentState(bool bEnabled) const {
     CGameManager* pGame = CGameManager::GetInstancePtr();
     // Between levels there is no scenario section.
     CScenario* pScenario = pGame != nullptr ? pGame->GetScenario() : nullptr;
-    if (pScenario == nullptr) return;
+    if (pScenario == nullptr) return;  // outside a scenario
     pGame->GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetPersistenceKey(), bEnabled);
 }
 
@@ -361,7 +361,7 @@ int32_t CSmartObjectComponent::OnMessage(SComponentMessage& message) {
 
 bool CSmartObjectComponent::IsClassAllowed(CEntity* pUser) const {
     const CRntString* pClass = pUser != nullptr ? pUser->GetCharClassName() : nullptr;
-    if (pClass == nullptr) return false;
+    if (pClass == nullptr) return false;  // an entity may have no class
     if (m_UserClasses.GetCount() == 0) return true;
     for (const CRntString& sClass : m_UserClasses) {
         if (sClass.GetLength() == pClass->GetLength() && strcasecmp(sClass.CStr(), pClass->CStr()) == 0) return true;
@@ -380,7 +380,7 @@ bool CSmartObjectComponent::LineOfSight(CEntity* pUser) const {
     if (pScenario == nullptr) return true;  // outside a scenario nothing stands between them
     CScenarioPoly* pHit =
         pScenario->SegmentTest(MidHeight(*pUser), MidHeight(*m_pOwner), kLineOfSightMask, true, nullptr, nullptr);
-    if (pHit == nullptr) return true;
+    if (pHit == nullptr) return true;  // nothing in the way
     const CScenarioCollisionComponent* pOwn = CScenarioCollisionComponent::GetOf(m_pOwner);
     return pOwn != nullptr && pOwn->OwnsPolygon(pHit);
 }
@@ -489,8 +489,9 @@ bool CSmartObjectComponent::SearchDummies(const CVector3D& vPoint, bool bFromAni
                                           CRntString& sName) const {
     const auto* pModel = m_pOwner->GetCachedComponentAs<CModelUpdaterComponent>(E_CACHED_MODEL_UPDATER);
     const CAnimationComponent* pAnimation = CAnimationComponent::Of(m_pOwner);
-    if (bFromAnimation && (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr)) return false;
-    if (!bFromAnimation && pModel == nullptr) return false;
+    if (bFromAnimation && (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr))
+        return false;                                        // no action playing
+    if (!bFromAnimation && pModel == nullptr) return false;  // the class may name no model
     CMatrix4x4 mTurn;
     const bool bInverted = pModel != nullptr && pModel->IsModelRotationInverted();
     if (bInverted) mTurn.MakeRotation(CVector3D(0.0f, kPi, 0.0f));
@@ -547,7 +548,7 @@ void CSmartObjectComponent::SnapDummyToFloor() {
     CVector3D vHit;
     const CScenarioPoly* pFloor =
         pScenario->SegmentTestFloorAny(vDummy, vDummy - CVector3D(0.0f, 1000.0f, 0.0f), 0.5f, &vHit, nullptr);
-    if (pFloor == nullptr || pFloor->GetSegment() == nullptr) return;
+    if (pFloor == nullptr || pFloor->GetSegment() == nullptr) return;  // no floor below
     const SPolySegment& edge = *pFloor->GetSegment();
     // The nearest point of the edge to the dummy (its start for an edge of no length).
     float t = (vDummy - edge.m_vStart).Dot(edge.m_vDirection);

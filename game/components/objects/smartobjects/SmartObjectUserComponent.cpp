@@ -61,7 +61,7 @@ CRntString NamedMessage(const char* szPrefix, const CEntity& entity) {
 // The classes whose use turns the user's magic power off for its length.
 bool SuspendsMagic(const CEntity& object) {
     const CRntString* pClass = object.GetCharClassName();
-    if (pClass == nullptr) return false;
+    if (pClass == nullptr) return false;  // an entity may have no class
     const char* szClass = pClass->CStr();
     if (strcasecmp(szClass, "life_source") == 0 || strcasecmp(szClass, "light_magic_source") == 0) return true;
     return std::strstr(szClass, "knight0") != nullptr || std::strcmp(szClass, "message_bearer") == 0 ||
@@ -152,7 +152,7 @@ void CSmartObjectUserComponent::ShowHelpMessage(const CRntString& sText, float f
     m_fMessageTime = fTime;
     m_iMessageId = -1;
     GUI::CMessageManager* pMessages = GUI::CGUIManager::FindMessageManager();
-    if (pMessages == nullptr) return;
+    if (pMessages == nullptr) return;  // no message manager (no GUI)
     // The user counts the message's time itself: the message stays until hidden. The message
     // owns its properties.
     CProps* pProps = base::mem::New<CProps>(base::mem::E_ALLOC_GUI);
@@ -269,7 +269,7 @@ void CSmartObjectUserComponent::Detect() {
         Hold(pBest);
     }
     CSmartObjectComponent* pSmart = GetSmartObject();
-    if (pSmart == nullptr) return;
+    if (pSmart == nullptr) return;  // the class may not give the entity this component
     CMatrix4x4 mDummy;
     CRntString sDummy;
     if (pSmart->FindNearestDummy(owner.GetPosition(), mDummy, sDummy) && !(sDummy == m_sDummyName)) {
@@ -281,7 +281,7 @@ void CSmartObjectUserComponent::Detect() {
 
 void CSmartObjectUserComponent::UpdateFeedback() {
     CSmartObjectComponent* pSmart = GetSmartObject();
-    if (pSmart == nullptr) return;
+    if (pSmart == nullptr) return;  // the class may not give the entity this component
     const bool bUsable = pSmart->CanUse(m_pOwner);
     const bool bUsing = IsUsingSmartObject();
     CFXComponent* pFX = EffectsOf(GetHeldObject());
@@ -300,7 +300,7 @@ void CSmartObjectUserComponent::UpdateFeedback() {
 void CSmartObjectUserComponent::ClearFeedback() {
     const CSmartObjectComponent* pSmart = GetSmartObject();
     CFXComponent* pFX = EffectsOf(GetHeldObject());
-    if (pSmart == nullptr || pFX == nullptr) return;
+    if (pSmart == nullptr || pFX == nullptr) return;  // the class may not give the entity this component
     if (pSmart->TogglesSelectedEffect()) pFX->SetSelectedFXEnabled(false);
     if (!m_sDummyName.IsEmpty()) pFX->SetEmittingByName(m_sDummyName.CStr(), false);
 }
@@ -400,12 +400,12 @@ bool CSmartObjectUserComponent::UseSmartObject(bool bForce, bool bSkipStart) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CEntity* pObject = GetHeldObject();
     CSmartObjectComponent* pSmart = GetSmartObject();
-    if (pObject == nullptr || pSmart == nullptr) return false;
+    if (pObject == nullptr || pSmart == nullptr) return false;  // no object, or not a smart object
     if (!bForce && !(pSmart->CanUse(m_pOwner) && CheckRequirements(*pSmart))) return false;
     if (RunBeforeUse(*pObject)) return true;
     // The script may have dropped the object.
     pSmart = GetSmartObject();
-    if (pSmart == nullptr) return false;
+    if (pSmart == nullptr) return false;  // the class may not give the entity this component
     if (pSmart->GetUserName().IsEmpty()) pSmart->SetUserName(m_pOwner->GetName());
     if (CMagicComponent* pMagic = CMagicComponent::Of(m_pOwner)) {
         m_bMagicSuspended = false;
@@ -441,7 +441,7 @@ void CSmartObjectUserComponent::ChangeStage(int32_t iStage) {
 
 void CSmartObjectUserComponent::SetUseStage(int32_t iStage) {
     CSmartObjectComponent* pSmart = GetSmartObject();
-    if (pSmart == nullptr) return;
+    if (pSmart == nullptr) return;  // the class may not give the entity this component
     const int32_t iPrevious = pSmart->GetUseStage();
     if (iStage == iPrevious) return;
     pSmart->SetUseStageValue(iStage);
@@ -488,7 +488,7 @@ void CSmartObjectUserComponent::SetUseStage(int32_t iStage) {
 void CSmartObjectUserComponent::PlaceAtObject() {
     CEntity* pObject = GetHeldObject();
     CSmartObjectComponent* pSmart = GetSmartObject();
-    if (pObject == nullptr || pSmart == nullptr) return;
+    if (pObject == nullptr || pSmart == nullptr) return;  // no object, or not a smart object
     CEntity& owner = *m_pOwner;
     CMatrix4x4 mDummy;
     CRntString sDummy;
@@ -504,7 +504,7 @@ void CSmartObjectUserComponent::PlaceAtObject() {
 
 bool CSmartObjectUserComponent::CompleteUse(bool bSuccess, bool bForce) {
     if (!bForce && !IsWaitOver()) return false;
-    if (GetSmartObject() == nullptr) return false;
+    if (GetSmartObject() == nullptr) return false;  // no object in use
     ChangeStage(bSuccess ? E_USE_STAGE_SUCCESS : E_USE_STAGE_IDLE);
     return true;
 }
@@ -518,7 +518,7 @@ void CSmartObjectUserComponent::CompleteOnInput() {
 
 void CSmartObjectUserComponent::ForwardElevatorInput(float fX, float fY, float fElapsed) {
     CEntity* pObject = GetUsedObject();
-    if (pObject == nullptr) return;
+    if (pObject == nullptr) return;  // no object in use
     if (CElevatorMovement* pLift = CElevatorMovement::From(pObject->GetCachedComponent(E_CACHED_MOVEMENT)))
         pLift->ProcessStickInput(base::math::CVector2D(fX, fY), fElapsed);
 }
@@ -561,7 +561,7 @@ bool CSmartObjectUserComponent::StageEffects(int32_t iStage) {
                                        pObject != nullptr ? pObject->GetName().CStr() : "",
                                        pClass != nullptr ? pClass->CStr() : "");
     }
-    if (CAnimationComponent::Of(&owner) == nullptr) return true;
+    if (CAnimationComponent::Of(&owner) == nullptr) return true;  // the class may give no animation component
     // The script may have ended the use.
     if (const CSmartObjectComponent* pNow = GetSmartObject()) {
         const CRntString sAction = pNow->GetStage(iStage).m_sUserAction;

@@ -124,7 +124,7 @@ int32_t CPositionalSoundComponent::OnMessage(SComponentMessage& message) {
 
 void CPositionalSoundComponent::Stop(float fFade) {
     ISoundActor* pLoop = m_wpLoop.Get();
-    if (pLoop == nullptr) return;
+    if (pLoop == nullptr) return;  // no loop playing
     sound::ISoundSystem* pSystem = SoundSystem();
     if (pSystem != nullptr && pSystem->IsActorPlaying(pLoop)) {
         pLoop->FadeOut(fFade);

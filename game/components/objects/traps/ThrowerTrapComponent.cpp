@@ -400,7 +400,7 @@ int32_t CThrowerTrapComponent::OnMessage(SComponentMessage& message) {
         return E_MESSAGE_HANDLED;
     }
     if (sName == "SetHackedParams") {
-        if (m_pWeapon == nullptr) return E_MESSAGE_FAILED;
+        if (m_pWeapon == nullptr) return E_MESSAGE_FAILED;  // no weapon made
         m_pWeapon->SetHackedParams(params);
         return E_MESSAGE_HANDLED;
     }

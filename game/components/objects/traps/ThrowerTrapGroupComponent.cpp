@@ -43,7 +43,7 @@ void CThrowerTrapGroupComponent::PlaceBox(const CVector3D& vOffset, const CVecto
 }
 
 bool CThrowerTrapGroupComponent::AddTrap(CEntity* pTrap) {
-    if (pTrap == nullptr) return false;
+    if (pTrap == nullptr) return false;  // no trap given
     for (const SThrowerTrapInfo* pInfo : m_Traps) {
         if (pInfo->m_Entity.Get() == pTrap) return false;
     }

@@ -236,7 +236,7 @@ bool CThrowerTrapStream::FindBlockedEnd(CVector3D& vHit) const {
 void CThrowerTrapStream::CollisionNodeStep() {
     if (m_idCollisionNode.IsEmpty()) return;
     CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(&TrapEntity());
-    if (pModel == nullptr || pModel->GetModel() == nullptr) return;
+    if (pModel == nullptr || pModel->GetModel() == nullptr) return;  // the class may name no model
     CMatrix4x4 node = MovedAlongZ(m_mWorld, GetLength());
     CVector3D vHit;
     if (FindBlockedEnd(vHit)) node.SetTranslationPart(vHit);
@@ -279,7 +279,7 @@ void CThrowerTrapStream::SoundVolumeStep() {
     CThrowerTrapComponent& trap = GetTrap();
     if (!m_bDistanceVolume || !trap.IsActivationSoundLooping()) return;
     sound::ISoundActor* pSound = trap.GetActivationSound();
-    if (pSound == nullptr || CGameManager::Get().GetPlayer() == nullptr) return;
+    if (pSound == nullptr || CGameManager::Get().GetPlayer() == nullptr) return;  // no sound, or no player
     const sound::CSoundManager* pManager = sound::CSoundManager::GetInstancePtr();
     const sound::ISoundSystem* pSystem = pManager != nullptr ? pManager->GetSoundSystem() : nullptr;
     // A live sound implies a sound system; without one there is no listener.

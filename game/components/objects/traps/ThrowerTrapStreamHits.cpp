@@ -115,7 +115,7 @@ void CThrowerTrapStream::HitStep(CEntity& player, float fStep) {
 void CThrowerTrapStream::BreathStep(CEntity& player, float fStep) {
     if (m_fOxygenRate == 0.0f) return;
     CBreathComponent* pBreath = CBreathComponent::Of(&player);
-    if (pBreath == nullptr) return;
+    if (pBreath == nullptr) return;  // the class may not give the entity this component
     const float fNow = base::global::GetGameTime();
     if (fNow - m_fLastOxygenSoundTime > kOxygenSoundInterval) {
         m_fLastOxygenSoundTime = fNow;

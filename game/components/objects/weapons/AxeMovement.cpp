@@ -54,9 +54,9 @@ bool EntityHasEventNow(CEntity& entity, const CRntString& sTrack) {
 // The impulse of the grabber's current "Varen Axe Attached" event; false without it.
 bool ReadImpulse(CEntity& entity, CVector3D& vOut) {
     const CAnimationComponent* pAnim = CAnimationComponent::Of(&entity);
-    if (pAnim == nullptr) return false;
+    if (pAnim == nullptr) return false;  // the class may not give the entity this component
     CProps* pProps = pAnim->GetEventParams(kAttachedTrack, pAnim->GetCurrentFrame());
-    if (pProps == nullptr) return false;
+    if (pProps == nullptr) return false;  // no properties, no impulse
     pProps->GetFloat(CRntString("ImpulseX"), vOut.x, false);
     pProps->GetFloat(CRntString("ImpulseY"), vOut.y, false);
     pProps->GetFloat(CRntString("ImpulseZ"), vOut.z, false);
@@ -191,7 +191,7 @@ CEntity* CAxeMovement::ChooseArcTarget() {
     m_iAxeState = E_AXE_THROWN;
     m_pArcTarget.Reset();
     CEntity* pPlayer = IEntityRegistry::Get().GetPlayer();
-    if (pPlayer == nullptr) return nullptr;
+    if (pPlayer == nullptr) return nullptr;  // no player (between levels, or not made yet)
     if (CGameManager* pManager = CGameManager::GetInstancePtr()) {
         bool bNoRotation = false;
         CBlackboard::CSection* pSection = pManager->GetGameBlackboard().GetSection(CRntString("GAME"));
@@ -226,7 +226,7 @@ CEntity* CAxeMovement::ChooseArcTarget() {
             iBest = iValue;
         }
     }
-    if (pBest == nullptr) return nullptr;
+    if (pBest == nullptr) return nullptr;  // no target in the arc
     m_pArcTarget.Assign(pBest->GetWeakRefTarget());
     m_vArcEnd = pBest->GetPosition();
     const float fDistance = (pBest->GetPosition() - pPlayer->GetPosition()).Length();
@@ -280,7 +280,7 @@ bool CAxeMovement::ReadReaction(CEntity& entity, int32_t& iFeedback, int32_t& iR
     iReaction = 1;
     const CAnimationComponent* pAnim = CAnimationComponent::Of(&entity);
     CProps* pProps = pAnim != nullptr ? pAnim->GetEventParams(kReactionTrack, pAnim->GetCurrentFrame()) : nullptr;
-    if (pProps == nullptr) return false;
+    if (pProps == nullptr) return false;  // no properties, no reaction
     bool bHold = false;
     if (m_bCharged) pProps->GetBool(CRntString("[HOLD] Override Hold Parameters"), bHold, false);
     pProps->GetInt(CRntString(bHold ? "[HOLD] Axe Feedback" : "Axe Feedback"), iFeedback, false);
@@ -387,7 +387,7 @@ void CAxeMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOutPoint, C
 
     const CAnimationComponent* pAnim = CAnimationComponent::Of(pTarget);
     CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pTarget);
-    if (pAnim == nullptr || pModel == nullptr) return;
+    if (pAnim == nullptr || pModel == nullptr) return;  // a component the class does not give, or no model
     CVector3D vImpulse;
     if (ReadImpulse(*pTarget, vImpulse)) {
         m_vReleaseImpulse = vImpulse;

@@ -188,7 +188,7 @@ void CBatsMovement::FollowAfterHit(CEntity& target) {
 
 void CBatsMovement::DefaultHit(CEntity& target) {
     const CAnimationComponent* pAnim = CAnimationComponent::Of(&target);
-    if (pAnim == nullptr) return;
+    if (pAnim == nullptr) return;  // the class may not give the entity this component
     const CCharClass* pClass = target.GetCharClass();
     if ((pClass != nullptr && pClass->GetBoolProperty(kInvulnerable.CStr(), false)) ||
         pAnim->HasEventAt(kInvulnerable, pAnim->GetCurrentFrame())) {
@@ -199,7 +199,7 @@ void CBatsMovement::DefaultHit(CEntity& target) {
 }
 
 void CBatsMovement::FeedbackHit(CEntity& target, int32_t iReaction) {
-    if (CAnimationComponent::Of(&target) == nullptr) return;
+    if (CAnimationComponent::Of(&target) == nullptr) return;  // the target has no animation
     ChargedOrPlainHit(target, true, iReaction);
 }
 
@@ -238,7 +238,7 @@ void CBatsMovement::ChargedOrPlainHit(CEntity& target, bool bFeedback, int32_t i
 }
 
 void CBatsMovement::StandardHit(CEntity& target, int32_t iReaction) {
-    if (CAnimationComponent::Of(&target) == nullptr) return;
+    if (CAnimationComponent::Of(&target) == nullptr) return;  // the target has no animation
     if (CAIReactionComponent* pReaction = AIReactionOf(target)) pReaction->OnBatsHit(m_pOwner);
     CEnemyLifeComponent* pLife = CEnemyLifeComponent::Of(&target);
     if (pLife == nullptr) return;  // only enemies take the bats

@@ -46,7 +46,7 @@ void Vibrate(float fTime, float fLeft, float fRight) {
 int32_t FeedbackOf(CEntity& entity) {
     const CAnimationComponent* pAnim = CAnimationComponent::Of(&entity);
     CProps* pProps = pAnim != nullptr ? pAnim->GetEventParams(kFeedbackTrack, pAnim->GetCurrentFrame()) : nullptr;
-    if (pProps == nullptr) return 2;
+    if (pProps == nullptr) return 2;  // no properties: the default
     int32_t iFeedback = 0;
     pProps->GetInt(CRntString("Glaive Feedback"), iFeedback, false);
     return iFeedback;

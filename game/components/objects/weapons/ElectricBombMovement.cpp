@@ -182,12 +182,12 @@ bool CElectricBombMovement::ProbeFloor(const CVector3D& vPoint, float fLength, C
                                        CScenarioPoly** ppPolygon) const {
     CScenario* pScenario = m_pOwner->GetScenario();
     if (ppPolygon != nullptr) *ppPolygon = nullptr;
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     CVector3D vHit;
     CScenarioPoly* pFloor = pScenario->SegmentTestFloor(CVector3D(vPoint.x, vPoint.y + 1.0f, vPoint.z),
                                                         CVector3D(vPoint.x, vPoint.y - fLength, vPoint.z),
                                                         m_pOwner->GetScenarioMask(), kProbeThreshold, &vHit, nullptr);
-    if (pFloor == nullptr) return false;
+    if (pFloor == nullptr) return false;  // no floor below
     vOut = CVector3D(vPoint.x, vHit.y, vPoint.z);
     if (ppPolygon != nullptr) *ppPolygon = pFloor;
     return true;
@@ -390,7 +390,7 @@ void CElectricBombMovement::Release(const CRntString& sName) {
     int32_t iReaction = 3;
     if (pModel == nullptr || !pModel->IsVisible() || ReadReaction(*pEntity, iReaction) != E_FEEDBACK_LIFT) return;
     CAnimationComponent* pAnim = CAnimationComponent::Of(pEntity);
-    if (pAnim == nullptr) return;
+    if (pAnim == nullptr) return;  // the class may not give the entity this component
     const CRntString sFall("hitupfall");
     if (pAnim->HasAction(sFall)) pAnim->SetAction(sFall, true, false, true);
     else pAnim->SetAction(pAnim->GetDefaultLoop(), true, false, true);

@@ -136,7 +136,7 @@ void CThrowingWeaponMovement::SetTargetWithApproach(CEntity* pTarget, const CVec
 
 void CThrowingWeaponMovement::Launch(const char* szScriptTable) {
     PROJECT_ASSERT(m_pOwner != nullptr && szScriptTable != nullptr);
-    if (GetOwnScript() == nullptr) return;
+    if (GetOwnScript() == nullptr) return;  // the class may give no script component
     const CRntString sName = CRntString(szScriptTable) + ".OnLaunched";
     CallLuaFunction(sName.CStr(), "s", m_pOwner->GetName().CStr());
 }
@@ -145,7 +145,7 @@ void CThrowingWeaponMovement::Launch(const char* szScriptTable) {
 
 int32_t CThrowingWeaponMovement::OnMessage(SComponentMessage& message) {
     const char* pName = message.m_sName.CStr();
-    if (pName == nullptr) return CMovementComponent::OnMessage(message);
+    if (pName == nullptr) return CMovementComponent::OnMessage(message);  // an unnamed message
     CRntFile& params = message.m_Parameters;
     CLifeComponent::SDamageInfo& info = m_DamageInfo;
     if (strcmp(pName, "SetDamageParams") == 0) {
@@ -280,7 +280,7 @@ void CThrowingWeaponMovement::FlightStep(float fScaled) {
 
 void CThrowingWeaponMovement::CorrectDepth(CVector3D& vPosition) {
     CEntity* pTarget = m_pTarget.Get();
-    if (pTarget == nullptr) return;
+    if (pTarget == nullptr) return;  // no target at the moment
     CEntity& entity = *m_pOwner;
     if (m_bApproach) {
         const float fSpanX = std::fabs(m_vApproachEnd.x - m_vApproachStart.x);
@@ -410,7 +410,7 @@ bool CThrowingWeaponMovement::SweepScenario(const CVector3D& vStart, const CVect
     CEntity& entity = *m_pOwner;
     // Outside a scenario there is nothing to hit.
     const CScenario* pScenario = entity.GetScenario();
-    if (pScenario == nullptr) return false;
+    if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D d = m_vVelocity.GetNormalized();
     const float r = entity.GetRadius();
     const CVector3D vFrom = vStart - d * r;
@@ -453,7 +453,7 @@ bool CThrowingWeaponMovement::MarkHit(CEntity* pEntity) {
 bool CThrowingWeaponMovement::IsDamageAllowed(CEntity& target) const {
     const CFactionComponent* pOwn = CFactionComponent::From(GetOwnFaction());
     const CFactionComponent* pTheirs = CFactionComponent::Of(&target);
-    if (pOwn == nullptr || pTheirs == nullptr) return true;
+    if (pOwn == nullptr || pTheirs == nullptr) return true;  // either side has no faction
     return pTheirs->GetFactionValue() == CFactionComponent::GetHostileFactionMask(pOwn);
 }
 

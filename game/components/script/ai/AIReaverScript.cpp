@@ -30,7 +30,7 @@ bool ClassIs(const CEntity& entity, const char* pName) {
 
 int OnWaterBarrelSuccess(CAIReaverScript& script, SScriptCallArgs&, CScriptMethodResults&) {
     CAIComponent* pAI = script.GetAI();
-    if (pAI == nullptr) return 0;
+    if (pAI == nullptr) return 0;  // the class may not give the entity this component
     CEntity* pOwner = script.GetOwner();
     const int32_t iNext = pAI->GetBehaviorPresetIndex() + 1;
     if (CAnimationComponent::Of(pOwner) != nullptr) {
@@ -41,7 +41,7 @@ int OnWaterBarrelSuccess(CAIReaverScript& script, SScriptCallArgs&, CScriptMetho
         }
     }
     CEnemyLifeComponent* pLife = CEnemyLifeComponent::Of(pOwner);
-    if (pLife == nullptr) return 0;
+    if (pLife == nullptr) return 0;  // the class may not give the entity this component
     const float fLife = iNext >= kDeathScenePreset ? CAIReaverScript::kLastPhaseLife
                                                    : CAIReaverScript::LifeForPreset(iNext, pLife->GetMaxLife());
     pLife->SetLife(fLife, true);
@@ -51,7 +51,7 @@ int OnWaterBarrelSuccess(CAIReaverScript& script, SScriptCallArgs&, CScriptMetho
 int SetLifeOnBehaviorPreset(CAIReaverScript& script, SScriptCallArgs&, CScriptMethodResults&) {
     const CAIComponent* pAI = script.GetAI();
     CEnemyLifeComponent* pLife = CEnemyLifeComponent::Of(script.GetOwner());
-    if (pAI == nullptr || pLife == nullptr) return 0;
+    if (pAI == nullptr || pLife == nullptr) return 0;  // the class may not give the entity this component
     const int32_t iPreset = pAI->GetBehaviorPresetIndex();
     if (iPreset >= kDeathScenePreset) return 0;
     pLife->SetLife(CAIReaverScript::LifeForPreset(iPreset, pLife->GetMaxLife()), true);

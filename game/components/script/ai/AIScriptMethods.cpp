@@ -38,7 +38,7 @@ constexpr const char* kDropNode = "DC_Root";
 
 int SwitchAI(CAIScriptComponent& script, bool bEnabled) {
     CAIComponent* pAI = script.GetAI();
-    if (pAI == nullptr) return 0;
+    if (pAI == nullptr) return 0;  // the class may not give the entity this component
     pAI->SetEnabled(bEnabled);
     // Redistributed even when the flag did not change.
     CTeamManager::GetInstance()->DistributeAttackers();

@@ -20,7 +20,7 @@ CAwkwardMorvanePastMovement* MovementOf(CAwkwardMorvanePastScript& script) {
 
 int ThrowTurd(CAwkwardMorvanePastScript& script, SScriptCallArgs&, CScriptMethodResults&) {
     CAwkwardMorvanePastMovement* pMovement = MovementOf(script);
-    if (pMovement == nullptr) return 0;
+    if (pMovement == nullptr) return 0;  // the class may not give the entity this component
     CEntity* pShot =
         pMovement->LaunchShot(CAwkwardMorvanePastScript::kThrowAction, CAwkwardMorvanePastScript::kThrowSpeed, 0.0f, 0);
     // The shot flies during the sequence's cutscene too.

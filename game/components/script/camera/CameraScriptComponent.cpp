@@ -80,7 +80,7 @@ bool CCameraScriptComponent::AccessFloatProperty(const char* pName, float& fValu
         return true;
     }
     if (!IsOneOf(pName, kMessageFloats)) return false;
-    if (pCamera == nullptr) return true;
+    if (pCamera == nullptr) return true;  // no camera bound
     SComponentMessage message(kCameraKey, CRntString(pName), bSet ? E_MESSAGE_SET : E_MESSAGE_QUERY);
     if (bSet) message.m_Parameters.WriteFormat("f", fValue);
     SendToCamera(message);
@@ -96,7 +96,7 @@ bool CCameraScriptComponent::AccessBoolProperty(const char* pName, bool& bValue,
     if (pName == nullptr) return false;
     const bool bEditMode = Is(pName, "EditMode");
     if (bEditMode || (Is(pName, "IgnoreSlomo") && bSet)) {
-        if (GetCamera() == nullptr) return true;
+        if (GetCamera() == nullptr) return true;  // no camera bound
         SComponentMessage message(kCameraKey, CRntString(pName), bSet ? E_MESSAGE_SET : E_MESSAGE_QUERY);
         if (bSet) message.m_Parameters.WriteFormat("b", bValue ? 1 : 0);
         SendToCamera(message);
@@ -128,7 +128,7 @@ bool CCameraScriptComponent::AccessVectorProperty(const char* pName, float& x, f
         return true;
     }
     if (IsOneOf(pName, kMessageVectors)) {
-        if (pCamera == nullptr) return true;
+        if (pCamera == nullptr) return true;  // no camera bound
         SComponentMessage message(kCameraKey, CRntString(pName), bSet ? E_MESSAGE_SET : E_MESSAGE_QUERY);
         if (bSet) {
             m_vMessageVector = CVector3D(x, y, z);
@@ -169,7 +169,7 @@ bool CCameraScriptComponent::AccessStringProperty(const char* pName, CRntString&
     if (pName == nullptr) return false;
     CCameraComponent* pCamera = GetCamera();
     if (Is(pName, "EntityToFollow")) {
-        if (pCamera == nullptr) return true;
+        if (pCamera == nullptr) return true;  // no camera bound
         if (bSet) {
             pCamera->SetTargetEntityByName(sValue);
         } else {

@@ -85,7 +85,7 @@ int ChangeCameraMode(CCameraScriptComponent& script, SScriptCallArgs& args, CScr
 void PlayAnimation(CCameraScriptComponent& script, SScriptCallArgs& args, const char* pLetters, bool bHideGUI,
                    bool bRelative) {
     CCameraComponent* pCamera = script.GetCamera();
-    if (pCamera == nullptr) return;
+    if (pCamera == nullptr) return;  // no camera bound
     TText acPath = {};
     TText acStart = {};
     TText acEnd = {};
@@ -122,7 +122,8 @@ void PlayAnimation(CCameraScriptComponent& script, SScriptCallArgs& args, const 
 int SetCameraAnimationTable(CCameraScriptComponent& script, SScriptCallArgs& args, CScriptMethodResults&) {
     CCameraComponent* pCamera = script.GetCamera();
     CProps* pProps = nullptr;
-    if (pCamera == nullptr || args.m_values.ReadFormatFromStart("o", &pProps) == 0 || pProps == nullptr) return 0;
+    if (pCamera == nullptr || args.m_values.ReadFormatFromStart("o", &pProps) == 0 || pProps == nullptr)
+        return 0;  // no camera, or no table given
     pCamera->PlayCameraAnimation(*pProps, nullptr);
     return 0;
 }
@@ -170,7 +171,7 @@ int CameraAnimationShowGUI(CCameraScriptComponent& script, SScriptCallArgs& args
 // The pooled preset with the quake's shared fields; null without a camera or a preset.
 CLogicFXPreset* QuakePreset(CCameraScriptComponent& script, const char* pClass, float fTime, float fDistance) {
     CLogicFXPreset* pPreset = CGameManager::Get().GetPooledLogicFXPreset();
-    if (script.GetCamera() == nullptr || pPreset == nullptr) return nullptr;
+    if (script.GetCamera() == nullptr || pPreset == nullptr) return nullptr;  // no camera, or the data names no preset
     pPreset->m_sClass = pClass;
     pPreset->m_fShakeTime = fTime;
     pPreset->m_fShakeDistance = fDistance;
@@ -189,7 +190,7 @@ int DoQuake(CCameraScriptComponent& script, SScriptCallArgs& args, CScriptMethod
     float fUnused = 0.0f;
     if (args.m_values.ReadFormatFromStart("fff", &fTime, &fDistance, &fUnused) == 0) return 0;
     CLogicFXPreset* pPreset = QuakePreset(script, kMotionShake, fTime, fDistance);
-    if (pPreset == nullptr) return 0;
+    if (pPreset == nullptr) return 0;  // the data may name none
     pPreset->m_fShakeDirectionX = 0.0f;
     pPreset->m_fShakeDirectionY = 1.0f;
     pPreset->m_fShakeDirectionZ = 0.0f;
@@ -205,7 +206,7 @@ int DoRandomQuake(CCameraScriptComponent& script, SScriptCallArgs& args, CScript
     float fStep = 0.0f;
     if (args.m_values.ReadFormatFromStart("ffff", &fTime, &fDistance, &fTwist, &fStep) == 0) return 0;
     CLogicFXPreset* pPreset = QuakePreset(script, kRandomShake, fTime, fDistance);
-    if (pPreset == nullptr) return 0;
+    if (pPreset == nullptr) return 0;  // the data may name none
     pPreset->m_fShakeTwist = fTwist;
     pPreset->m_fShakeTimeStep = fStep;
     CGameManager::Get().ApplyLogicFXPreset(pPreset, CVector3D());

@@ -109,7 +109,7 @@ bool CCarouselScriptComponent::AccessStringProperty(const char* pName, CRntStrin
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (pName != nullptr && !bSet && Is(pName, "ObstacleHeight")) {
         const CCarouselObstacleComponent* pObstacle = GetObstacle();
-        if (pObstacle == nullptr) return false;
+        if (pObstacle == nullptr) return false;  // no obstacle of that name
         sValue = CCarouselObstacleComponent::HeightName(pObstacle->GetHeight());
         return true;
     }

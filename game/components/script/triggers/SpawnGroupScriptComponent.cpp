@@ -24,7 +24,7 @@ constexpr const char* kGroupKey = "SPAWNGROUP";
 // (an empty table when it spawned none or was already enabled).
 int Enable(CSpawnGroupScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
     CSpawnGroupComponent* pGroup = script.GetSpawnGroup();
-    if (pGroup == nullptr) return 0;
+    if (pGroup == nullptr) return 0;  // the script names no spawn group
     CSpawnGroupComponent::TNameList names;
     pGroup->Enable(names);
     CProps table;
@@ -92,7 +92,7 @@ int Walk(CSpawnGroupScriptComponent& script, SScriptCallArgs&, CScriptMethodResu
 
 int DisableAndDelSpawnedEntities(CSpawnGroupScriptComponent& script, SScriptCallArgs&, CScriptMethodResults&) {
     CSpawnGroupComponent* pGroup = script.GetSpawnGroup();
-    if (pGroup == nullptr) return 0;
+    if (pGroup == nullptr) return 0;  // the script names no spawn group
     pGroup->DeleteSpawnedEntities();
     DisableIfEnabled(*pGroup);
     return 0;

@@ -21,7 +21,7 @@ constexpr const char* kPointKey = "SPAWNPOINT";
 // The name of what the spawn made (the empty text when nothing was made).
 int GenerateEntity(CSpawnPointScriptComponent& script, SScriptCallArgs&, CScriptMethodResults& results) {
     CSpawnPointComponent* pPoint = script.GetSpawnPoint();
-    if (pPoint == nullptr) return 0;
+    if (pPoint == nullptr) return 0;  // the script names no spawn point
     const CRntString sName = pPoint->SpawnEntity();
     results.PushString(sName.CStr());
     return results.GetCount();

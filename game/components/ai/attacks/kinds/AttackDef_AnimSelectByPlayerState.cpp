@@ -20,7 +20,7 @@ const CRntString* CAttackDef_AnimSelectByPlayerState::GetAnimation(CEntity* pOwn
     CEntity* pTarget = attack_context::TargetOf(pOwner);
     if (pTarget == nullptr || (pManager != nullptr && pManager->GetPlayer() == pOwner)) return &m_sAnimation;
     const CMovementComponent* pMovement = attack_context::MovementOf(pTarget);
-    if (pMovement == nullptr) return &m_sAnimation;
+    if (pMovement == nullptr) return &m_sAnimation;  // the class may not give the entity this component
     if (!pMovement->IsAirborne() && !m_sGroundAnimation.IsEmpty()) return &m_sGroundAnimation;
     const CPlayerMovement* pPlayerMovement = attack_context::PlayerMovementOf(pTarget);
     if (pPlayerMovement != nullptr && pPlayerMovement->IsAnimInMagneticField() && !m_sMagneticFieldAnimation.IsEmpty())

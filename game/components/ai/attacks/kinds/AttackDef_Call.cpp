@@ -30,6 +30,6 @@ bool CAttackDef_Call::MatchesAnimation(const CRntString& sName) const {
 }
 
 const CRntString* CAttackDef_Call::GetAnimation(CEntity* pOwner) {
-    if (pOwner == nullptr) return &m_sAnimation;
+    if (pOwner == nullptr) return &m_sAnimation;  // without an owner (tools, tests) the plain animation
     return attack_context::Yaw(pOwner) > 0.0f ? &m_sLeftAnimation : &m_sRightAnimation;
 }

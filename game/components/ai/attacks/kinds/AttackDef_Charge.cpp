@@ -23,7 +23,8 @@ void CAttackDef_Charge::OnLaunched(CEntity* pOwner) {
 }
 
 void CAttackDef_Charge::Update(float /*fElapsed*/, CEntity* pOwner) {
-    if (pOwner == nullptr || attack_context::AttackOf(pOwner) == nullptr) return;
+    if (pOwner == nullptr || attack_context::AttackOf(pOwner) == nullptr)
+        return;  // no owner (tools, tests), or it cannot attack
     if (const CAnimationComponent* pAnimation = attack_context::AnimationOf(pOwner)) {
         if (!MatchesAnimation(pAnimation->GetCurrentActionName())) attack_context::EndAttack(pOwner);
     }

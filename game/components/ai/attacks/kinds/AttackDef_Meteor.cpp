@@ -21,7 +21,7 @@ constexpr const char* kSection = "METEOR";
 
 void CAttackDef_Meteor::OnLaunched(CEntity* pOwner) {
     CAttackDefinition::OnLaunched(pOwner);
-    if (pOwner == nullptr) return;
+    if (pOwner == nullptr) return;  // no owner (tools, tests)
     // Without a floor (or a movement) below, the dive ends where it starts.
     float fFloorY = pOwner->GetPosition().y;
     if (const CMovementComponent* pMovement = attack_context::MovementOf(pOwner)) {

@@ -27,10 +27,10 @@ void CAttackDef_PlasmaRay::Update(float fElapsed, CEntity* pOwner) {
 void CAttackDef_PlasmaRay::UpdateTimedRay(CAttackDefinition& attack, CEntity* pOwner, float fElapsed,
                                           const char* szSection, float fLimit, float fShortLimit,
                                           const CRntString& sEndAnimation) {
-    if (pOwner == nullptr) return;
+    if (pOwner == nullptr) return;  // no owner (tools, tests)
     const float fTime = attack_context::ReadFloat(pOwner, szSection, "ElapsedTime") + fElapsed;
     attack_context::WriteFloat(pOwner, szSection, "ElapsedTime", fTime);
-    if (attack_context::AttackOf(pOwner) == nullptr) return;
+    if (attack_context::AttackOf(pOwner) == nullptr) return;  // the class may not give the owner an attack component
     const CAnimationComponent* pAnimation = attack_context::AnimationOf(pOwner);
     if (pAnimation != nullptr && !attack.MatchesAnimation(pAnimation->GetCurrentActionName())) {
         attack_context::EndAttack(pOwner);

@@ -35,7 +35,7 @@ void CAttackDef_SonicBlast::Update(float fElapsed, CEntity* pOwner) {
 }
 
 void CAttackDef_SonicBlast::OnFinished(CEntity* pOwner) {
-    if (pOwner == nullptr) return;
+    if (pOwner == nullptr) return;  // no owner (tools, tests)
     const CRntString sAction = attack_context::CurrentAction(pOwner);
     if (!sAction.IsEmpty() && MatchesAnimation(sAction) && !(sAction == m_sEndAnimation))
         attack_context::RequestAction(pOwner, m_sEndAnimation, false);

@@ -20,7 +20,7 @@ bool CAttackPreset_CreatureDodgeTuto::Decide(SAttackQuery& query) {
     CEntity* pOwner = query.GetOwner();
     CGameManager* pManager = CGameManager::GetInstancePtr();
     const CEntity* pPlayer = pManager != nullptr ? pManager->GetPlayer() : nullptr;
-    if (pOwner == nullptr || pPlayer == nullptr) return false;
+    if (pOwner == nullptr || pPlayer == nullptr) return false;  // a query without owner, or no player
     const CVector3D& vOrigin = pOwner->GetPosition();
     const float fDx = pPlayer->GetPosition().x - vOrigin.x;
     const float fSign = fDx > 0.0f ? 1.0f : (fDx < 0.0f ? -1.0f : 0.0f);

@@ -159,7 +159,7 @@ bool CAttackPreset_Default::Decide(SAttackQuery& query) {
 int32_t CAttackPreset_Default::GetDistanceClass(CEntity* pOwner) const {
     const CAIComponent* pAI = attack_context::AIOf(pOwner);
     const CEnemyDefinition* pDefinition = pAI != nullptr ? pAI->GetEnemyDefinition() : nullptr;
-    if (pDefinition == nullptr) return E_CLASS_NONE;
+    if (pDefinition == nullptr) return E_CLASS_NONE;  // the data may name none
     int32_t iSide = 0;
     int32_t iLevel = 0;
     float fDistance = 0.0f;

@@ -25,7 +25,7 @@ bool CAttackPreset_Grab::Decide(SAttackQuery& query) {
     }
     const CEntity* pOwner = query.GetOwner();
     const CEntity* pTarget = attack_context::TargetOf(pOwner);
-    if (pOwner == nullptr || pTarget == nullptr) return true;
+    if (pOwner == nullptr || pTarget == nullptr) return true;  // a query without owner, or no target: no veto
     const float fTargetMove = MoveX(pTarget);
     const float fOwnerMove = MoveX(pOwner);
     const bool bTargetRight = pOwner->GetPosition().x < pTarget->GetPosition().x;

@@ -13,7 +13,7 @@ namespace {
 // The entities of the current scenario made from the character class.
 int32_t CountOfCharClass(const char* szClass) {
     const CScenario* pScenario = attack_context::CurrentScenario();
-    if (pScenario == nullptr) return 0;
+    if (pScenario == nullptr) return 0;  // outside a scenario
     int32_t iCount = 0;
     for (const CEntity* pEntity : pScenario->GetEntities()) {
         const base::global::CRntString* pName = pEntity->GetCharClassName();

@@ -10,7 +10,7 @@ DEFINE_TYPE(CAttackPreset_ZombieThrowHead) {}
 
 bool CAttackPreset_ZombieThrowHead::Decide(SAttackQuery& query) {
     const CEntity* pOwner = query.GetOwner();
-    if (pOwner == nullptr) return false;
+    if (pOwner == nullptr) return false;  // a query without owner decides nothing
     const CModelUpdaterComponent* pUpdater = CModelUpdaterComponent::Of(pOwner);
     engine::items::model::CSkeletalModel* pModel = pUpdater != nullptr ? pUpdater->GetModel() : nullptr;
     bool bVisible = false;
