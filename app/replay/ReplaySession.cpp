@@ -11,6 +11,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/log/Log.h"
 #include "base/math/Random.h"
+#include "engine/render/facade/FrameCapture.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/fmod/FmodSystem.h"
@@ -162,8 +163,28 @@ void CReplaySession::SaveScreenSettingsOfUser() {
 void CReplaySession::BeforeFrame() {
     if (!IsActive()) return;
     ++m_uFrame;
-    if (m_bReplay) m_Player.ApplyFrame(m_uFrame);
+    if (m_bReplay) {
+        m_Player.ApplyFrame(m_uFrame);
+        AskForMarkFrames();
+    }
     if (m_bRecord) m_Recorder.SampleFrame(m_uFrame);
+}
+
+void CReplaySession::AskForMarkFrames() {
+    const std::vector<replay::SReplayEvent>& events = m_Replay.m_Events;
+    // The marks not yet checked start at m_uNextMark; those of this frame come first.
+    for (size_t i = m_uNextMark; i < events.size() && events[i].uFrame <= m_uFrame; ++i) {
+        const replay::SReplayEvent& event = events[i];
+        if (event.eKind != replay::EReplayEvent::Mark || !event.bFrame || event.uFrame != m_uFrame) continue;
+        const std::string sFile = FramePath(event.sName);
+        std::error_code error;
+        std::filesystem::remove(sFile, error);
+        engine::render::facade::CFrameCapture::CaptureNextFrame(sFile.c_str());
+    }
+}
+
+std::string CReplaySession::FramePath(const std::string& sMark) const {
+    return m_sOutFolder + "/" + m_sRoute + "." + sMark + ".png";
 }
 
 std::string CReplaySession::ReferencePath(const std::string& sMark) const {
@@ -233,7 +254,16 @@ bool CReplaySession::AfterFrame() {
     const std::vector<replay::SReplayEvent>& events = m_Replay.m_Events;
     for (; m_uNextMark < events.size() && events[m_uNextMark].uFrame <= m_uFrame; ++m_uNextMark) {
         const replay::SReplayEvent& event = events[m_uNextMark];
-        if (event.eKind == replay::EReplayEvent::Mark && !CheckState(event.sName)) return false;
+        if (event.eKind != replay::EReplayEvent::Mark) continue;
+        if (event.bFrame && !std::filesystem::exists(FramePath(event.sName))) {
+            LOG_ERROR(kLog, "mark '%s' at frame %u: its frame '%s' was not written", event.sName.c_str(), m_uFrame,
+                      FramePath(event.sName).c_str());
+            m_bFailed = true;
+            return false;
+        }
+        if (event.bFrame)
+            LOG_INFO(kLog, "mark '%s': frame '%s' written", event.sName.c_str(), FramePath(event.sName).c_str());
+        if (!CheckState(event.sName)) return false;
     }
     if (m_uFrame < m_Replay.GetEndFrame()) return true;
     m_bEnded = true;

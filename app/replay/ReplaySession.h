@@ -12,6 +12,9 @@
 // At each mark and after its end frame a replay writes "<route>.<mark>.state"
 // and "<route>.state", compares each with "<route>.<mark>.ref" and "<route>.ref"
 // beside the replay when they exist, and ends the run at the first difference.
+// A mark line ending in "frame" also writes the frame drawn at the mark as
+// "<route>.<mark>.png" beside its state record (the tests compare it, shrunk,
+// with a golden image beside the replay).
 // Each frame that changes the game mode or the scenario is logged at info with
 // its number, which is where a route's marks and presses go.
 #pragma once
@@ -66,6 +69,10 @@ private:
     // Writes the state record of a mark (empty: the end) and compares it; false on a difference.
     bool CheckState(const std::string& sMark);
     std::string ReferencePath(const std::string& sMark) const;
+    // Where the frame of a mark goes.
+    std::string FramePath(const std::string& sMark) const;
+    // Asks the renderer for the frame of this frame's marks that want it.
+    void AskForMarkFrames();
     // Logs the game mode and scenario after a frame that changed them.
     void NoteProgress();
 

@@ -92,10 +92,12 @@ std::string ReadEvent(const std::vector<std::string>& w, SReplayEvent& event, co
         return "";
     }
     if (sKind == "mark") {
-        if (n != 3) return "a mark line is '<frame> mark <name>'";
+        if ((n != 3 && n != 4) || (n == 4 && w[3] != kMarkFrameWord))
+            return "a mark line is '<frame> mark <name> [frame]'";
         if (!IsMarkName(w[2])) return "'" + w[2] + "' is no mark name (letters, digits, '_', '-')";
         event.eKind = EReplayEvent::Mark;
         event.sName = w[2];
+        event.bFrame = n == 4;
         return "";
     }
     if (sKind == "end") {
@@ -284,7 +286,8 @@ std::string CReplayFile::EventLine(const SReplayEvent& event) {
                    std::to_string(event.iY);
         case EReplayEvent::PadTrigger:
             return s + "pad " + sPort + " trigger " + szSide + " " + std::to_string(event.iX);
-        case EReplayEvent::Mark: return s + "mark " + event.sName;
+        case EReplayEvent::Mark:
+            return s + "mark " + event.sName + (event.bFrame ? std::string(" ") + kMarkFrameWord : "");
         case EReplayEvent::End: return s + "end";
     }
     return s;

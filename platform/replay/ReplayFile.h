@@ -15,7 +15,8 @@
 //                                                right lshoulder rshoulder lthumb rthumb
 //   <frame> pad <port> stick left|right <x> <y>  -32768..32767, y up
 //   <frame> pad <port> trigger left|right <0..255>
-//   <frame> mark <name>            letters, digits, '_', '-'; each name once
+//   <frame> mark <name> [frame]    letters, digits, '_', '-'; each name once; with
+//                                  "frame" the mark also writes the frame drawn
 //   <frame> end                    optional, the last event
 //
 // Frames run from 1 and never go down from one event to the next. A pad's
@@ -38,6 +39,8 @@ constexpr uint32_t kDefaultSeed = 1;
 // Window sizes a replay may ask for.
 constexpr int32_t kMinWindowSize = 16;
 constexpr int32_t kMaxWindowSize = 16384;
+// The word after a mark's name that asks for its frame.
+inline constexpr const char* kMarkFrameWord = "frame";
 // Longest mark name.
 constexpr size_t kMaxMarkName = 64;
 // XInput ports.
@@ -49,7 +52,7 @@ enum class EReplayEvent {
     PadButton,   // uCode: XInput button mask; bDown
     PadStick,    // uCode: 0 left, 1 right; iX, iY
     PadTrigger,  // uCode: 0 left, 1 right; iX: 0..255
-    Mark,        // sName
+    Mark,        // sName; bFrame: the frame is written too
     End,
 };
 
@@ -61,6 +64,7 @@ struct SReplayEvent {
     bool bDown = false;
     int32_t iX = 0;
     int32_t iY = 0;
+    bool bFrame = false;
     std::string sName;
 };
 

@@ -50,7 +50,14 @@ bool WritePng(const char* szFile, uint32_t uWidth, uint32_t uHeight, const std::
     return std::fclose(pFile) == 0;
 }
 
+// The file of the frame asked for by CaptureNextFrame; empty: none.
+std::string s_sPendingFile;
+
 }  // namespace
+
+void CFrameCapture::CaptureNextFrame(const char* szFile) { s_sPendingFile = szFile != nullptr ? szFile : ""; }
+
+bool CFrameCapture::IsFramePending() { return !s_sPendingFile.empty(); }
 
 CFrameCapture::CFrameCapture() {
     m_uChosen = ParseFrame(std::getenv(kFrameVariable));
@@ -64,8 +71,14 @@ CFrameCapture::CFrameCapture(uint32_t uFrame, const char* szFile) : m_uChosen(uF
 
 bool CFrameCapture::OnFrame() {
     if (m_uFrames < 0xFFFFFFFFu) ++m_uFrames;
-    if (m_uChosen == 0 || m_uFrames != m_uChosen) return false;
-    return WriteBackBuffer(m_szFile);
+    bool bWritten = false;
+    if (!s_sPendingFile.empty()) {
+        const std::string sFile = s_sPendingFile;
+        s_sPendingFile.clear();
+        bWritten = WriteBackBuffer(sFile.c_str());
+    }
+    if (m_uChosen == 0 || m_uFrames != m_uChosen) return bWritten;
+    return WriteBackBuffer(m_szFile) || bWritten;
 }
 
 bool CFrameCapture::WriteBackBuffer(const char* szFile) {

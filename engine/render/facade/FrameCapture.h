@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace engine::render::facade {
 
@@ -26,6 +27,12 @@ public:
     bool OnFrame();
     uint32_t GetChosenFrame() const { return m_uChosen; }
     uint32_t GetFrameCount() const { return m_uFrames; }
+
+    // Asks for the back buffer of the next frame presented, written into the
+    // file (a replay's marks); a second ask before that frame replaces the first.
+    static void CaptureNextFrame(const char* szFile);
+    // Whether an asked frame is still to be written.
+    static bool IsFramePending();
 
     // The back buffer of the device as an RGBA PNG; false (and a log line)
     // without device or when the file cannot be written.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/main/ProgramRunFixture.h"
+#include "tests/support/image/ImageCompare.h"
 
 namespace {
 
@@ -42,6 +43,48 @@ std::vector<std::string> StateNames(const fs::path& route) {
     }
     names.push_back(sRoute);
     return names;
+}
+
+// The marks of a replay that write their frame ("<frame> mark <name> frame").
+std::vector<std::string> FrameMarks(const fs::path& route) {
+    const std::string sRoute = route.stem().string();
+    std::vector<std::string> names;
+    std::istringstream in(ReadAll(route));
+    std::string sLine;
+    while (std::getline(in, sLine)) {
+        std::istringstream words(sLine);
+        std::string sFrame;
+        std::string sKind;
+        std::string sName;
+        std::string sFrameWord;
+        if (words >> sFrame >> sKind >> sName >> sFrameWord && sKind == "mark" && sFrameWord == "frame")
+            names.push_back(sRoute + "." + sName);
+    }
+    return names;
+}
+
+// A mark's frame is compared at half its size (a quarter of the pixels), each
+// pixel's channels within the tolerance: the routes' 320 x 180 become 160 x 90.
+constexpr uint32_t kFrameShrink = 2;
+constexpr uint32_t kFrameTolerance = 8;
+
+test::image::SImage Shrink(const test::image::SImage& full, uint32_t uShrink) {
+    test::image::SImage small;
+    small.uWidth = full.uWidth / uShrink;
+    small.uHeight = full.uHeight / uShrink;
+    small.rgba.resize(size_t{small.uWidth} * small.uHeight * 4);
+    for (uint32_t y = 0; y < small.uHeight; ++y) {
+        for (uint32_t x = 0; x < small.uWidth; ++x) {
+            for (uint32_t c = 0; c < 4; ++c) {
+                uint32_t uSum = 0;
+                for (uint32_t dy = 0; dy < uShrink; ++dy) {
+                    for (uint32_t dx = 0; dx < uShrink; ++dx) uSum += full.At(x * uShrink + dx, y * uShrink + dy)[c];
+                }
+                small.rgba[(size_t{y} * small.uWidth + x) * 4 + c] = static_cast<uint8_t>(uSum / (uShrink * uShrink));
+            }
+        }
+    }
+    return small;
 }
 
 class ReplayRunTest : public ProgramRunFixture {
@@ -86,6 +129,15 @@ TEST_F(ReplayRunTest, EveryRouteMatchesItsReferences) {
                 << sName << "\n"
                 << run.sErrors;
             EXPECT_TRUE(fs::exists(out / (sName + ".state"))) << sName;
+        }
+        // The frames of the marks that ask for one match their golden images beside the route
+        // (UPDATE_GOLDEN=1 writes them there).
+        for (const std::string& sName : FrameMarks(route)) {
+            test::image::SImage frame;
+            ASSERT_TRUE(test::image::ReadPng((out / (sName + ".png")).string(), frame)) << sName << "\n" << run.sErrors;
+            const test::image::SCompareResult result = test::image::CompareWithGolden(
+                route.parent_path().string(), sName, Shrink(frame, kFrameShrink), kFrameTolerance);
+            EXPECT_TRUE(result.bMatch) << result.sMessage;
         }
     }
 }

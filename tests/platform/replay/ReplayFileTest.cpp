@@ -49,6 +49,7 @@ TEST_F(ReplayFileTest, ReadsHeaderEventsAndComments) {
     EXPECT_EQ(file.m_Events[5].iX, 255);
     EXPECT_EQ(file.m_Events[5].uCode, 1u);
     EXPECT_EQ(file.m_Events[6].sName, "room_ready");
+    EXPECT_FALSE(file.m_Events[6].bFrame);
     EXPECT_TRUE(file.HasEnd());
     EXPECT_EQ(file.GetEndFrame(), 30u);
 }
@@ -97,6 +98,8 @@ TEST_F(ReplayFileTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"duskmere-replay 1\n5 pad 0 connect\n6 pad 0 rumble\n", "line 3: 'rumble' is no pad event"},
         {"duskmere-replay 1\n5 mark ../up\n", "line 2: '../up' is no mark name"},
         {"duskmere-replay 1\n5 mark a\n6 mark a\n", "line 3: the mark 'a' is there twice"},
+        {"duskmere-replay 1\n5 mark a picture\n", "line 2: a mark line is '<frame> mark <name> [frame]'"},
+        {"duskmere-replay 1\n5 mark a frame now\n", "line 2: a mark line"},
         {"duskmere-replay 1\n5 end\n6 key down d\n", "line 3: nothing may follow the end line"},
         {"duskmere-replay 1\n5 end now\n", "line 2: an end line"},
     };
@@ -120,7 +123,7 @@ TEST_F(ReplayFileTest, WrittenTextReadsBackTheSameWithKeyNamesOrNumbers) {
     const std::string text =
         "duskmere-replay 1\nseed 77\nwindow 640 360\n3 key down Spc\n3 key down 200\n4 pad 2 connect\n"
         "4 pad 2 button down rshoulder\n5 pad 2 stick right 12 -13\n6 pad 2 trigger left 9\n7 mark m-1\n"
-        "8 pad 2 disconnect\n9 end\n";
+        "7 mark m-2 frame\n8 pad 2 disconnect\n9 end\n";
     CReplayFile file;
     std::string sError;
     ASSERT_TRUE(file.Parse(text, sError)) << sError;

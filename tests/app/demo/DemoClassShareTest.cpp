@@ -1,0 +1,232 @@
+// The share of the registered classes that the demo's content names: every
+// class file, level source and script under data/ is read for class names
+// (comments left out), and the classes each family's folder declares are
+// counted against those the type registry holds at start-up. Rooms added under
+// data/levels are read as they come; the test prints the table it counts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/global/RntString.h"
+#include "game/core/types/TypeRegistry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The families of the game's classes and the folders that declare them.
+struct SFamily {
+    const char* pszName;
+    std::vector<const char*> folders;
+    // A sub-folder of the folders above that is a family of its own.
+    const char* pszExcluded = nullptr;
+};
+
+const std::vector<SFamily>& Families() {
+    static const std::vector<SFamily> families = {
+        {"movement", {"game/components/movement"}},
+        {"camera", {"game/components/camera"}, "game/components/camera/triggers"},
+        {"triggers", {"game/components/camera/triggers"}},
+        {"life", {"game/components/life"}},
+        {"combat", {"game/components/combat"}},
+        {"AI", {"game/components/ai"}},
+        {"enemies", {"game/components/enemies"}},
+        {"objects", {"game/components/objects"}},
+        {"script components", {"game/components/script"}},
+        {"GUI widgets", {"gui/widgets", "gui/hud", "gui/core"}},
+        {"minimap", {"gui/minimap"}},
+    };
+    return families;
+}
+
+// The share of all families' registered classes the demo must name.
+constexpr double kTargetShare = 0.5;
+// TODAY'S TRUTH, NOT THE TARGET: the share the demo's rooms reach now (LevelA
+// and the castle's hall and chasm name 34 of 373 classes, 9.1%). Raise it
+// toward kTargetShare as the castle's other rooms name more classes; the test
+// prints the share it counted.
+constexpr double kRequiredShareToday = 0.09;
+// TODAY'S TRUTH: families no room of the demo names a class of yet (the
+// minimap screen comes with the castle's gallery). Every other family must be
+// named at least once.
+const std::set<std::string> kFamiliesNotYetInTheDemo = {"minimap"};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The whole words of the text that look like class names: "C", a capital, then letters, digits or "_".
+std::vector<std::string> ClassWords(const std::string& text) {
+    std::vector<std::string> words;
+    for (size_t i = 0; i < text.size();) {
+        if (!IsWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && IsWordChar(text[end])) ++end;
+        if (end - i >= 2 && text[i] == 'C' && std::isupper(static_cast<unsigned char>(text[i + 1])) != 0) {
+            words.push_back(text.substr(i, end - i));
+        }
+        i = end;
+    }
+    return words;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The text of a data file without its comments: "--" to the line's end in
+// scripts, lines starting with "#" in the other sources.
+std::string WithoutComments(const fs::path& path) {
+    const std::string text = ReadFile(path);
+    const bool bScript = path.extension() == ".lua";
+    std::istringstream lines(text);
+    std::string line, out;
+    while (std::getline(lines, line)) {
+        if (bScript) {
+            const auto at = line.find("--");
+            if (at != std::string::npos) line.erase(at);
+        } else {
+            const auto first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line[first] == '#') continue;
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+// Every word of the demo's class files, level sources and scripts that looks like a class name.
+std::set<std::string> NamesInDemoData(const fs::path& data, std::vector<std::string>* pRooms) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string file = entry.path().string();
+        const bool bClass = EndsWith(file, ".charclass.txt");
+        const bool bLevel = file.find("/levels/") != std::string::npos && entry.path().extension() == ".txt";
+        const bool bScript = entry.path().extension() == ".lua";
+        if (!bClass && !bLevel && !bScript) continue;
+        if (pRooms != nullptr && EndsWith(file, ".logic.txt")) {
+            pRooms->push_back(fs::relative(entry.path().parent_path(), data / "levels").generic_string());
+        }
+        const std::string text = WithoutComments(entry.path());
+        for (const std::string& word : ClassWords(text)) names.insert(word);
+    }
+    return names;
+}
+
+// The classes the family's source files declare with a type record.
+std::set<std::string> DeclaredClasses(const fs::path& root, const SFamily& family) {
+    std::set<std::string> names;
+    for (const char* pszFolder : family.folders) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / pszFolder)) {
+            if (!entry.is_regular_file()) continue;
+            const auto ext = entry.path().extension();
+            if (ext != ".h" && ext != ".cpp") continue;
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
+            if (family.pszExcluded != nullptr && relative.rfind(family.pszExcluded, 0) == 0) continue;
+            const std::string text = ReadFile(entry.path());
+            static const std::string kDeclare = "DECLARE_TYPE(";
+            for (size_t at = text.find(kDeclare); at != std::string::npos; at = text.find(kDeclare, at + 1)) {
+                size_t i = at + kDeclare.size();
+                while (i < text.size() && text[i] == ' ') ++i;
+                size_t end = i;
+                while (end < text.size() && IsWordChar(text[end])) ++end;
+                if (end > i) names.insert(text.substr(i, end - i));
+            }
+        }
+    }
+    return names;
+}
+
+class DemoClassShareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetTypeRegistry();
+        RegisterAllTypes();
+    }
+    void TearDown() override { ShutdownTypeRegistry(); }
+};
+
+TEST_F(DemoClassShareTest, TheDemoNamesAClassOfEveryFamilyAndItsShareOfAll) {
+    const fs::path root(SOURCE_DIR);
+    std::vector<std::string> rooms;
+    const std::set<std::string> named = NamesInDemoData(root / "data", &rooms);
+    std::sort(rooms.begin(), rooms.end());
+    ASSERT_FALSE(rooms.empty()) << "no room under data/levels";
+
+    std::printf("demo rooms:");
+    for (const std::string& room : rooms) std::printf(" %s", room.c_str());
+    std::printf("\n%-18s %5s %5s  classes named\n", "family", "named", "all");
+    size_t uNamed = 0, uAll = 0;
+    std::map<std::string, size_t> namedPerFamily;
+    for (const SFamily& family : Families()) {
+        std::vector<std::string> used;
+        size_t uRegistered = 0;
+        for (const std::string& name : DeclaredClasses(root, family)) {
+            if (FindType(base::global::CRntString(name.c_str())) == nullptr) continue;  // not linked into the game
+            ++uRegistered;
+            if (named.count(name) != 0) used.push_back(name);
+        }
+        std::string list;
+        for (const std::string& name : used) list += " " + name;
+        std::printf("%-18s %5zu %5zu %s\n", family.pszName, used.size(), uRegistered, list.c_str());
+        EXPECT_GT(uRegistered, 0u) << family.pszName << ": no registered class in its folders";
+        namedPerFamily[family.pszName] = used.size();
+        uNamed += used.size();
+        uAll += uRegistered;
+    }
+    const double share = uAll == 0 ? 0.0 : double(uNamed) / double(uAll);
+    std::printf("the demo names %zu of %zu registered classes: %.1f%% (target %.0f%%, required today %.0f%%)\n", uNamed,
+                uAll, share * 100.0, kTargetShare * 100.0, kRequiredShareToday * 100.0);
+
+    for (const SFamily& family : Families()) {
+        if (kFamiliesNotYetInTheDemo.count(family.pszName) != 0) {
+            if (namedPerFamily[family.pszName] > 0) {
+                std::printf("%s is named now: take it out of kFamiliesNotYetInTheDemo\n", family.pszName);
+            }
+            continue;
+        }
+        EXPECT_GT(namedPerFamily[family.pszName], 0u) << "the demo names no class of the family " << family.pszName;
+    }
+    EXPECT_GE(share, kRequiredShareToday);
+}
+
+// The counting itself: comments name nothing, and a word only counts as a whole word.
+TEST(DemoClassShareCount, CommentsAndPartsOfWordsNameNoClass) {
+    const fs::path dir = fs::temp_directory_path() / ("class_share_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "levels" / "L" / "R");
+    fs::create_directories(dir / "actors" / "a" / "charclasses");
+    {
+        std::ofstream(dir / "actors" / "a" / "charclasses" / "a.charclass.txt")
+            << "# CInComment\ncomponent LIFE CLifeOne 10 0\n  # CIndented\n";
+        std::ofstream(dir / "levels" / "L" / "R" / "R.logic.txt") << "ss X CFromLevel\nxCNotAWord\n";
+        std::ofstream(dir / "s.lua") << "f(\"CFromScript\") -- CAfterDashes\n";
+        std::ofstream(dir / "notes.md") << "CInOtherFile\n";
+    }
+    std::vector<std::string> rooms;
+    const std::set<std::string> named = NamesInDemoData(dir, &rooms);
+    fs::remove_all(dir);
+    EXPECT_EQ(named, (std::set<std::string>{"CFromLevel", "CFromScript", "CLifeOne"}));
+    EXPECT_EQ(rooms, std::vector<std::string>{"L/R"});
+}
+
+}  // namespace
