@@ -43,6 +43,12 @@ function Enemies.LoadCastleDefs()
     Enemies.bZombieCrawlerDefLoaded = Game.LoadEnemyDef("ZombieCrawlerDef", "CEnemyDef_ZombieCrawler")
     if Enemies.bZombieCrawlerDefLoaded then
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fLife", 40)
+        -- A blow that takes it below 15 drives it crazy, which for a crawler
+        -- among other walking zombies means its legs may break.
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyLife", 15)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyLifeRecovery", 10)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyTime", 3)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyProbability", 1)
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fPX", 20)
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fCombatMusicWeight", 1)
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fFrontRowDistance", 60)
