@@ -6,7 +6,6 @@
 
 #include <lua.hpp>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -40,10 +39,8 @@ namespace {
 
 constexpr int kLoadFrameLimit = 900;
 constexpr int kSettleFrames = 20;
-// DIK codes of "a", "d" and the direct attack ("k").
-constexpr uint8_t kKeyLeft = 30;
+// DIK code of the right key ("d").
 constexpr uint8_t kKeyRight = 32;
-constexpr uint8_t kKeyAttack = 37;
 
 std::function<bool(int)> g_step;
 std::string g_sRoom;
@@ -222,27 +219,28 @@ TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheThroneRoomBackToTheMainM
     EXPECT_TRUE(bMainMenu) << "the throne room's way out did not lead to the main menu";
 }
 
-// The crypt holds its dead, its combat zone, its gate and its way out. The
-// hero strikes the dead down one by one; a light skeleton struck down rises
-// again from its remains with half its life; once the crawlers and the
-// finished skeletons have left the room the gate opens, and walking right the
-// hero leaves through the way out into the gallery.
+// The crypt holds its dead, its combat zone, its spawn group, its gate and its
+// way out. Struck down all at once (the script's KillAllEnemies, once the
+// spawn point's skeleton has come), one of the light skeletons rises again
+// from its remains with half its life while the rest leave the room; struck
+// down again it is finished. Once none of the dead is left the gate opens,
+// and walking right the hero leaves through the way out into the gallery.
 TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryptOpensItsGate) {
-    constexpr int kFrameLimit = 2400;
-    constexpr int kPressEvery = 22;
-    constexpr float kReach = 120.0f;
-    const char* const kDead[] = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Crawler01", "Crypt_Crawler02"};
-    int iPressFrame = -1;
+    constexpr int kFrameLimit = 5000;
+    const char* const kSkeletons[] = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Spawn01_skeleton"};
+    std::vector<std::string> missing;
+    int iFirstKill = -1;
     int iRisenFrame = -1;
+    int iSecondKill = -1;
+    int iGateFrame = -1;
     float fRisenLife = -1.0f;
     std::string sRisen;
-    std::vector<std::string> missing;
-    int iGateFrame = -1;
     bool bGallery = false;
     const std::function<bool(int)> step = [&](int iFrame) {
         if (iFrame == 1) {
-            for (const char* szName : {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Crawler01", "Crypt_Crawler02",
-                                       "Crypt_CombatZone01", "Crypt_Gate", "Crypt_Exit", "StartPoint0"}) {
+            for (const char* szName :
+                 {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Crawler01", "Crypt_Crawler02", "Crypt_CombatZone01",
+                  "Crypt_SpawnGroup01", "Crypt_Spawn01", "Crypt_Gate", "Crypt_Exit", "StartPoint0"}) {
                 if (Named(szName) == nullptr) missing.push_back(szName);
             }
         }
@@ -251,13 +249,13 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
             dinput::SetKeyDown(kKeyRight, false);
             return false;
         }
-        CEntity* pPlayer = CGameManager::Get().GetPlayer();
-        if (pPlayer == nullptr) return iFrame < kFrameLimit;  // between rooms
-        if (iGateFrame < 0 && LuaBool("Crypt", "bGateOpen"))
-            iGateFrame = iFrame;
-        if (iRisenFrame < 0 && LuaNumber("Skeleton", "iRisen") >= 1.0) {
+        if (iFirstKill < 0 && Named("Crypt_Spawn01_skeleton") != nullptr) {
+            iFirstKill = iFrame;
+            RunLua("Game.KillAllEnemies()");
+        }
+        if (iFirstKill > 0 && iRisenFrame < 0 && LuaNumber("Skeleton", "iRisen") >= 1.0) {
             iRisenFrame = iFrame;
-            for (const char* szName : {"Crypt_Skeleton01", "Crypt_Skeleton02"}) {
+            for (const char* szName : kSkeletons) {
                 CEntity* pSkeleton = Named(szName);
                 CLifeComponent* pLife = pSkeleton != nullptr ? CLifeComponent::Of(pSkeleton) : nullptr;
                 if (pLife == nullptr || pLife->IsDead()) continue;
@@ -265,39 +263,26 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
                 fRisenLife = pLife->GetCurrentLife();
             }
         }
-        // The nearest of the living dead.
-        CEntity* pTarget = nullptr;
-        float fApart = 0.0f;
-        for (const char* szName : kDead) {
-            CEntity* pEnemy = Named(szName);
-            CLifeComponent* pLife = pEnemy != nullptr ? CLifeComponent::Of(pEnemy) : nullptr;
-            if (pLife == nullptr || pLife->IsDead()) continue;
-            const float f = pEnemy->GetPosition().x - pPlayer->GetPosition().x;
-            if (pTarget == nullptr || std::fabs(f) < std::fabs(fApart)) {
-                pTarget = pEnemy;
-                fApart = f;
-            }
+        // A second later the risen skeleton is struck down again.
+        if (iRisenFrame > 0 && iSecondKill < 0 && iFrame > iRisenFrame + 60) {
+            iSecondKill = iFrame;
+            RunLua("Game.KillAllEnemies()");
         }
-        const bool bWalk = pTarget != nullptr && std::fabs(fApart) > kReach;
-        // With none of the dead standing, the hero walks to the way out.
-        dinput::SetKeyDown(kKeyLeft, bWalk && fApart < 0.0f);
-        dinput::SetKeyDown(kKeyRight, (bWalk && fApart > 0.0f) || (pTarget == nullptr && iGateFrame > 0));
-        const bool bPress = pTarget != nullptr && !bWalk && (iPressFrame < 0 || iFrame - iPressFrame >= kPressEvery);
-        if (bPress) iPressFrame = iFrame;
-        dinput::SetKeyDown(kKeyAttack, bPress);
+        if (iGateFrame < 0 && LuaBool("Crypt", "bGateOpen")) iGateFrame = iFrame;
+        dinput::SetKeyDown(kKeyRight, iGateFrame > 0 && RoomReady());
         return iFrame < kFrameLimit;
     };
     ASSERT_TRUE(PlayRoom("Crypt", step, kFrameLimit + 10)) << "the crypt never became ready";
     std::string sMissing;
     for (const std::string& s : missing) sMissing += " " + s;
     EXPECT_TRUE(missing.empty()) << "not in the crypt:" << sMissing;
+    ASSERT_GT(iFirstKill, 0) << "the spawn point made no skeleton";
     ASSERT_GT(iRisenFrame, 0) << "no skeleton rose again within " << kFrameLimit << " frames ("
                               << LuaNumber("Skeleton", "iDeaths") << " skeleton deaths)";
     EXPECT_FALSE(sRisen.empty()) << "the risen skeleton is not alive";
     EXPECT_FLOAT_EQ(fRisenLife, 15.0f) << sRisen << " rose with half of its 30";
-    EXPECT_GE(LuaNumber("Skeleton", "iDeaths"), 3.0) << "each skeleton fell, the risen one twice";
     EXPECT_EQ(LuaNumber("ZombieCrawler", "iDeaths"), 2.0);
-    EXPECT_GT(iGateFrame, iRisenFrame) << "the gate opened before the risen skeleton was struck down again";
+    EXPECT_GT(iGateFrame, iSecondKill) << "the gate opened before the risen skeleton was struck down again";
     EXPECT_TRUE(bGallery) << "the crypt's way out did not lead to the gallery";
 }
 

@@ -4,13 +4,16 @@
 -- it ("Crypt_Gate") opens once none of the crypt's dead is left in the room.
 Crypt = Crypt or {}
 
-Crypt.tDead = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Crawler01", "Crypt_Crawler02"}
+-- The crypt's dead; "Crypt_Spawn01_skeleton" is the one its spawn point makes.
+Crypt.tDead = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Spawn01_skeleton", "Crypt_Crawler01", "Crypt_Crawler02"}
 Crypt.bLeaving = false
 Crypt.bGateOpen = false
 
 function Crypt.OnInit(sLevel, sStartPoint, bReloading)
     Crypt.bLeaving = false
     Crypt.bGateOpen = false
+    -- The spawned skeleton counts only once it has come.
+    Crypt.bSpawned = false
     print("demo: Crypt init")
 end
 
@@ -29,6 +32,12 @@ end
 function Crypt.OnGateTimer()
     if Crypt.bGateOpen then
         return
+    end
+    if not Crypt.bSpawned then
+        Crypt.bSpawned = InRoom("Crypt_Spawn01_skeleton")
+        if not Crypt.bSpawned then
+            return
+        end
     end
     for _, sEntity in ipairs(Crypt.tDead) do
         if InRoom(sEntity) then
