@@ -8,6 +8,8 @@ Enemies = Enemies or {}
 -- Set to what each registration answered.
 Enemies.bGruntDefLoaded = false
 Enemies.bGruntWeaknessesLoaded = false
+Enemies.bSkeletonDefLoaded = false
+Enemies.bZombieCrawlerDefLoaded = false
 
 function Enemies.main()
     Enemies.bGruntDefLoaded = Game.LoadEnemyDef("GruntDef", "CEnemyDef_SkeletonLight")
@@ -25,4 +27,30 @@ function Enemies.main()
         Game.SetEnemyDefValue("GruntDef", "fFrontRowDistance", 60)
     end
     Enemies.bGruntWeaknessesLoaded = Game.LoadEnemyWeaknesses("Grunt", "Axe", {bDamage = true, bStun = true})
+    Enemies.LoadCastleDefs()
+end
+
+-- The castle's enemies: the crypt's light skeletons and zombie crawlers.
+function Enemies.LoadCastleDefs()
+    Enemies.bSkeletonDefLoaded = Game.LoadEnemyDef("SkeletonDef", "CEnemyDef_SkeletonLight")
+    if Enemies.bSkeletonDefLoaded then
+        -- Three of the hero's blows; it waits for its next order within its sword's reach.
+        Game.SetEnemyDefValue("SkeletonDef", "fLife", 30)
+        Game.SetEnemyDefValue("SkeletonDef", "fPX", 20)
+        Game.SetEnemyDefValue("SkeletonDef", "fCombatMusicWeight", 1)
+        Game.SetEnemyDefValue("SkeletonDef", "fFrontRowDistance", 60)
+    end
+    Enemies.bZombieCrawlerDefLoaded = Game.LoadEnemyDef("ZombieCrawlerDef", "CEnemyDef_ZombieCrawler")
+    if Enemies.bZombieCrawlerDefLoaded then
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fLife", 40)
+        -- A blow that takes it below 15 drives it crazy, which for a crawler
+        -- among other walking zombies means its legs may break.
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyLife", 15)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyLifeRecovery", 10)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyTime", 3)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCrazyProbability", 1)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fPX", 20)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fCombatMusicWeight", 1)
+        Game.SetEnemyDefValue("ZombieCrawlerDef", "fFrontRowDistance", 60)
+    end
 end

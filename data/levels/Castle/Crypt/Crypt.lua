@@ -1,0 +1,62 @@
+-- The level script of the castle's crypt, imported as the library "Crypt"
+-- when the room loads; the scenario library runs its OnInit once the room is
+-- ready. Its way out ("Crypt_Exit") leads on to the gallery; the gate before
+-- it ("Crypt_Gate") opens once none of the crypt's dead is left in the room.
+Crypt = Crypt or {}
+
+-- The crypt's dead; "Crypt_Spawn01_skeleton" is the one its spawn point makes.
+Crypt.tDead = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Spawn01_skeleton", "Crypt_Crawler01", "Crypt_Crawler02"}
+Crypt.bLeaving = false
+Crypt.bGateOpen = false
+
+function Crypt.OnInit(sLevel, sStartPoint, bReloading)
+    Crypt.bLeaving = false
+    Crypt.bGateOpen = false
+    -- The spawned skeleton counts only once it has come.
+    Crypt.bSpawned = false
+    print("demo: Crypt init")
+end
+
+function Crypt.OnExit()
+    print("demo: Crypt exit")
+end
+
+-- Whether the entity of that name is in the room.
+local function InRoom(sEntity)
+    local bFound = pcall(Game.GetEntity, sEntity)
+    return bFound
+end
+
+-- The gate's timer, every second: the gate opens and the way out wakes once
+-- the crypt's dead have all left (a skeleton that waits to rise is still there).
+function Crypt.OnGateTimer()
+    if Crypt.bGateOpen then
+        return
+    end
+    if not Crypt.bSpawned then
+        Crypt.bSpawned = InRoom("Crypt_Spawn01_skeleton")
+        if not Crypt.bSpawned then
+            return
+        end
+    end
+    for _, sEntity in ipairs(Crypt.tDead) do
+        if InRoom(sEntity) then
+            return
+        end
+    end
+    Crypt.bGateOpen = true
+    Game.SendMsgToEntity("Crypt_Gate", "TIMER", "StopTimer", true, "")
+    Game.GetEntity("Crypt_Gate"):SetVisible(false)
+    Game.GetEntity("Crypt_Exit"):Enable()
+    print("demo: Crypt gate open")
+end
+
+-- The exit trigger's OnEnter: the player walked into the way out.
+function Crypt.OnExitTrigger(sTrigger, sEntity)
+    if Crypt.bLeaving then
+        return
+    end
+    Crypt.bLeaving = true
+    print("demo: Crypt left by " .. tostring(sTrigger))
+    Game.LoadScenario("Castle", "Gallery", "StartPoint0", "hero")
+end
