@@ -75,16 +75,19 @@ private:
 #define TYPE_DETAIL_CONCAT2(a, b) a##b
 #define TYPE_DETAIL_CONCAT(a, b) TYPE_DETAIL_CONCAT2(a, b)
 
-#define TYPE_DETAIL_DEFINE(ClassName, RegisteredName, Factory)                                                  \
-    static_assert(std::is_base_of_v<::CTypedObject, ClassName>, #ClassName " must derive from CTypedObject");   \
-    static_assert(std::is_same_v<ClassName::Self, ClassName>, #ClassName " lacks DECLARE_TYPE");                \
-    constinit ::CType ClassName::ms_Type(RegisteredName, &ClassName::Super::ms_Type, Factory,                   \
-                                         &ClassName::RegisterMembers);                                          \
-    namespace {                                                                                                 \
-    [[maybe_unused]] const bool TYPE_DETAIL_CONCAT(s_bTypeRegistered_,                                          \
-                                                   __COUNTER__) = ::RegisterTypeAtStartup(&ClassName::ms_Type); \
-    }                                                                                                           \
+#define TYPE_DETAIL_DEFINE_WITH(ClassName, RegisteredName, Factory, Registration)                             \
+    static_assert(std::is_base_of_v<::CTypedObject, ClassName>, #ClassName " must derive from CTypedObject"); \
+    static_assert(std::is_same_v<ClassName::Self, ClassName>, #ClassName " lacks DECLARE_TYPE");              \
+    constinit ::CType ClassName::ms_Type(RegisteredName, &ClassName::Super::ms_Type, Factory,                 \
+                                         &ClassName::RegisterMembers);                                        \
+    namespace {                                                                                               \
+    [[maybe_unused]] const bool TYPE_DETAIL_CONCAT(s_bTypeRegistered_,                                        \
+                                                   __COUNTER__) = Registration(&ClassName::ms_Type);          \
+    }                                                                                                         \
     void ClassName::RegisterMembers([[maybe_unused]] ::CType* pTarget)
+
+#define TYPE_DETAIL_DEFINE(ClassName, RegisteredName, Factory) \
+    TYPE_DETAIL_DEFINE_WITH(ClassName, RegisteredName, Factory, ::RegisterTypeAtStartup)
 
 // Defines the record, the factory and the startup registration; the
 // registration callback's body follows in braces.
@@ -97,10 +100,11 @@ private:
 #define DEFINE_TYPE_NO_FACTORY(ClassName) TYPE_DETAIL_DEFINE(ClassName, #ClassName, nullptr)
 
 // As DEFINE_TYPE, with the record under another name: for test doubles, whose
-// own class names stay apart from the classes they stand in for.
+// own class names stay apart from the classes they stand in for. A double
+// under the name of a class of the program replaces that class by name.
 #define DEFINE_TYPE_AS(ClassName, RegisteredName)                                                            \
     ::CTypedObject* ClassName::Create(uint32_t uTag) { return ::TypeDetail::CreateObject<ClassName>(uTag); } \
-    TYPE_DETAIL_DEFINE(ClassName, RegisteredName, &ClassName::Create)
+    TYPE_DETAIL_DEFINE_WITH(ClassName, RegisteredName, &ClassName::Create, ::RegisterStandInAtStartup)
 
 // Registers the member under its own name with the type letter and the default.
 #define TYPE_VAR(member, letter, ...)                         \

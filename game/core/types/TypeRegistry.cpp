@@ -23,6 +23,18 @@ std::mutex g_UnknownMutex;
 std::array<uint32_t, 512> g_auUnknownReported{};
 size_t g_uUnknownCount = 0;
 
+// Test doubles registered under another class's name: they replace that class
+// in the registry, whatever order the program's parts registered in.
+std::array<CType*, 64> g_apStandIns{};
+size_t g_uStandInCount = 0;
+
+bool IsStandIn(const CType* pType) {
+    for (size_t i = 0; i < g_uStandInCount; ++i) {
+        if (g_apStandIns[i] == pType) return true;
+    }
+    return false;
+}
+
 bool FirstReportOf(const char* pSource, const CRntString& sClassName) {
     uint32_t uKey = base::global::ComputeCrc32(uint32_t(std::strlen(pSource)), pSource);
     uKey ^= base::global::ComputeCrc32(uint32_t(sClassName.GetLength()), sClassName.CStr()) * 31u;
@@ -47,6 +59,12 @@ bool RegisterTypeAtStartup(CType* pType) {
     return true;
 }
 
+bool RegisterStandInAtStartup(CType* pType) {
+    PROJECT_ASSERT(g_uStandInCount < g_apStandIns.size());
+    if (g_uStandInCount < g_apStandIns.size()) g_apStandIns[g_uStandInCount++] = pType;
+    return RegisterTypeAtStartup(pType);
+}
+
 CType* GetTypeListHead() { return g_pTypeListHead; }
 
 TTypeRegistry* GetTypeRegistry() {
@@ -61,10 +79,17 @@ void RegisterAllTypes() {
     TTypeRegistry* pRegistry = GetTypeRegistry();
     for (CType* pType = g_pTypeListHead; pType != nullptr; pType = pType->GetNext()) {
         pType->Initialise();
-        if (pRegistry == nullptr) continue;
+        if (pRegistry == nullptr || IsStandIn(pType)) continue;
         const CRntString sName(pType->GetName());
         if (pRegistry->Find(sName) != nullptr) LOG_WARN("types", "type '%s' registered twice", sName.CStr());
         pRegistry->Insert(sName, pType);
+    }
+    if (pRegistry == nullptr) return;  // no memory for the registry
+    for (size_t i = 0; i < g_uStandInCount; ++i) {
+        const CRntString sName(g_apStandIns[i]->GetName());
+        while (pRegistry->Remove(sName)) {
+        }
+        pRegistry->Insert(sName, g_apStandIns[i]);
     }
 }
 

@@ -24,6 +24,9 @@ constexpr uint32_t kTypeRegistryBuckets = 37;
 // Puts the record at the head of the global type list (a record already on it
 // stays where it is); runs once per class before main. Always true.
 bool RegisterTypeAtStartup(CType* pType);
+// As RegisterTypeAtStartup for a test double registered under the name of the
+// class it stands in for: the registry answers that name with the double.
+bool RegisterStandInAtStartup(CType* pType);
 // The head of the global type list; null when no class registered.
 CType* GetTypeListHead();
 // The class-name registry, created empty on first use (tag E_ALLOC_APP).

@@ -22,7 +22,6 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
-#include "game/core/types/TypeRegistry.h"
 #include "game/world/teams/TeamManager.h"
 #include "tests/game/components/ai/AiScriptWorld.h"
 
@@ -169,12 +168,6 @@ TEST_F(ScriptBridge, TheMessagesAnswerTheirQueriesAndSettings) {
 
 TEST_F(ScriptBridge, TheScriptRowsOfTheBookReachTheStateOfThatClassAndChangeNothingWithoutOne) {
     test_support::RegisterTestDefinition("BookDef")->m_sChaseStateClass = "CAIFlyingBookChaseState";
-    // The stand-in takes the book state's name whichever of the two records
-    // registered first (that order differs between static and shared links).
-    TTypeRegistry* pRegistry = GetTypeRegistry();
-    while (pRegistry->Remove(CRntString("CAIFlyingBookChaseState"))) {
-    }
-    pRegistry->Insert(CRntString("CAIFlyingBookChaseState"), CTestBookChaseState::GetStaticType());
     CAIComponent* pBook = Grunt("Book01", 300.0f, "BookDef");
     CAIComponent* pGrunt = Grunt("Grunt01", 500.0f);
     auto* pState = static_cast<CTestBookChaseState*>(StateOf(pBook, "CAIFlyingBookChaseState"));
