@@ -32,6 +32,14 @@ if(PROJECT_SANITIZE)
   add_compile_definitions(PROJECT_SANITIZE=1)
 endif()
 
+# LLVM's linker (Debian's lld) links the test programs several times faster
+# than the default one; without it the default linker is used.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld PROJECT_HAVE_LLD)
+if(PROJECT_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # GoogleTest's and GoogleMock's headers, compiled once: every test program
 # reuses this precompiled header. The macros the headers test must be the same
 # wherever it is used: SDL's flags define _REENTRANT, so every test program does.
