@@ -30,6 +30,10 @@ if(PROJECT_SANITIZE)
   add_link_options(-fsanitize=address,undefined -no-pie -Wl,--gc-sections
                    -Wl,--compress-debug-sections=zlib)
   add_compile_definitions(PROJECT_SANITIZE=1)
+  # The test programs' own code (cases, fixtures' checks) is compiled without
+  # optimisation: GoogleTest's macros at -O1 under the sanitizers cost nearly
+  # twice the compile time, and the code they test stays at -O1.
+  set(PROJECT_TEST_OPTIMIZE -O0)
 endif()
 
 # LLVM's linker (Debian's lld) links the test programs several times faster
@@ -49,6 +53,7 @@ if(PROJECT_TESTS AND PROJECT_TEST_PCH)
   target_link_libraries(project_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_compile_definitions(project_test_pch PRIVATE _REENTRANT)
   target_precompile_headers(project_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_compile_options(project_test_pch PRIVATE ${PROJECT_TEST_OPTIMIZE})
 endif()
 
 # Adds every child folder of the current one that has a CMakeLists.txt; a
@@ -119,6 +124,7 @@ function(project_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE ${PROJECT_TEST_OPTIMIZE})
   if(TARGET project_test_pch)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
     target_precompile_headers(${target} REUSE_FROM project_test_pch)
