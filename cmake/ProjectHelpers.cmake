@@ -150,3 +150,20 @@ function(project_test target)
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envfile}")
 endfunction()
+
+# project_fuzz_seed_objects(<name> <stem> [seed libs ...])
+# The seed builder of fuzz target <name> (tools/fuzzseeds/<stem>Seeds.cpp) as
+# the object library fuzzseeds_<name>, and the builders' registry as
+# fuzzseeds_registry, each made once: the seed tool and the target's replay
+# test link the same compiled objects.
+function(project_fuzz_seed_objects name stem)
+  if(NOT TARGET fuzzseeds_registry)
+    add_library(fuzzseeds_registry OBJECT "${PROJECT_SOURCE_DIR}/tools/fuzzseeds/FuzzSeeds.cpp")
+    target_include_directories(fuzzseeds_registry PUBLIC "${PROJECT_SOURCE_DIR}")
+  endif()
+  if(NOT TARGET fuzzseeds_${name})
+    add_library(fuzzseeds_${name} OBJECT "${PROJECT_SOURCE_DIR}/tools/fuzzseeds/${stem}Seeds.cpp")
+    target_include_directories(fuzzseeds_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(fuzzseeds_${name} PUBLIC ${ARGN})
+  endif()
+endfunction()
