@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           liblua5.1-0-dev lua5.1 lua-socket-dev ccache
           libsdl2-dev libgl1-mesa-dri libegl-dev libgl-dev libopengl-dev libmojoshader-dev
-          libvorbis-dev libogg-dev libpng-dev clang clang-format jq libabsl-dev libjemalloc-dev libmimalloc-dev
+          libvorbis-dev libogg-dev libpng-dev clang clang-format jq lld libabsl-dev libjemalloc-dev libmimalloc-dev
           python3)
 
 install_missing() {
@@ -75,7 +75,16 @@ case "${1:-}" in
     timed configure cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_SANITIZE=ON
     timed build cmake --build build/asan -j "$(jobs)"
     timed tests run_tests build/asan
-    timed "clang pass" clang_syntax_pass build/asan
+    # CI names its start (CI_START, seconds since the epoch) and a budget: on a
+    # machine where CI has already run CI_CLANG_BUDGET_MIN minutes the pass is
+    # left out, so a cold run on two cores stays inside CI's time. By hand it
+    # always runs.
+    ran=$(( ($(date +%s) - ${CI_START:-$(date +%s)}) / 60 ))
+    if [ -n "${CI_CLANG_BUDGET_MIN:-}" ] && [ "$ran" -ge "$CI_CLANG_BUDGET_MIN" ]; then
+      echo "clang: skipped (CI has run $ran min, the clang pass starts only before $CI_CLANG_BUDGET_MIN)"
+    else
+      timed "clang pass" clang_syntax_pass build/asan
+    fi
     ;;
   run)
     install_missing

@@ -30,6 +30,18 @@ if(PROJECT_SANITIZE)
   add_link_options(-fsanitize=address,undefined -no-pie -Wl,--gc-sections
                    -Wl,--compress-debug-sections=zlib)
   add_compile_definitions(PROJECT_SANITIZE=1)
+  # The test programs' own code (cases, fixtures' checks) is compiled without
+  # optimisation: GoogleTest's macros at -O1 under the sanitizers cost nearly
+  # twice the compile time, and the code they test stays at -O1.
+  set(PROJECT_TEST_OPTIMIZE -O0)
+endif()
+
+# LLVM's linker (Debian's lld) links the test programs several times faster
+# than the default one; without it the default linker is used.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld PROJECT_HAVE_LLD)
+if(PROJECT_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
 endif()
 
 # The sanitizer build links a couple of hundred test programs: with the
@@ -46,6 +58,7 @@ if(PROJECT_TESTS AND PROJECT_TEST_PCH)
   target_link_libraries(project_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_compile_definitions(project_test_pch PRIVATE _REENTRANT)
   target_precompile_headers(project_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_compile_options(project_test_pch PRIVATE ${PROJECT_TEST_OPTIMIZE})
 endif()
 
 # Adds every child folder of the current one that has a CMakeLists.txt; a
@@ -122,6 +135,7 @@ function(project_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE ${PROJECT_TEST_OPTIMIZE})
   if(TARGET project_test_pch)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
     target_precompile_headers(${target} REUSE_FROM project_test_pch)
@@ -146,4 +160,21 @@ function(project_test target)
        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${PROJECT_TEST_ENVIRONMENT}]==])\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${envfile}")
+endfunction()
+
+# project_fuzz_seed_objects(<name> <stem> [seed libs ...])
+# The seed builder of fuzz target <name> (tools/fuzzseeds/<stem>Seeds.cpp) as
+# the object library fuzzseeds_<name>, and the builders' registry as
+# fuzzseeds_registry, each made once: the seed tool and the target's replay
+# test link the same compiled objects.
+function(project_fuzz_seed_objects name stem)
+  if(NOT TARGET fuzzseeds_registry)
+    add_library(fuzzseeds_registry OBJECT "${PROJECT_SOURCE_DIR}/tools/fuzzseeds/FuzzSeeds.cpp")
+    target_include_directories(fuzzseeds_registry PUBLIC "${PROJECT_SOURCE_DIR}")
+  endif()
+  if(NOT TARGET fuzzseeds_${name})
+    add_library(fuzzseeds_${name} OBJECT "${PROJECT_SOURCE_DIR}/tools/fuzzseeds/${stem}Seeds.cpp")
+    target_include_directories(fuzzseeds_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(fuzzseeds_${name} PUBLIC ${ARGN})
+  endif()
 endfunction()

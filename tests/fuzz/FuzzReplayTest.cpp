@@ -14,6 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size);
 
+// The target's name and its folder of saved crash inputs: each replay program
+// has a source of its own that sets them (tests/fuzz/CMakeLists.txt).
+extern const char* const kFuzzReplayTarget;
+extern const char* const kFuzzReplayCrashDir;
+
 namespace {
 
 using tools::fuzzseeds::SeedTargets;
@@ -28,11 +33,11 @@ int RunInput(const std::vector<uint8_t>& bytes) {
 TEST(FuzzReplay, SeedsRunClean) {
     std::vector<SFuzzSeed> seeds;
     for (const auto& target : SeedTargets()) {
-        if (std::string(target.pszName) == FUZZ_TARGET_NAME) {
+        if (std::string(target.pszName) == kFuzzReplayTarget) {
             ASSERT_TRUE(target.pfnBuild(seeds));
         }
     }
-    ASSERT_FALSE(seeds.empty()) << "no seeds for " << FUZZ_TARGET_NAME;
+    ASSERT_FALSE(seeds.empty()) << "no seeds for " << kFuzzReplayTarget;
     for (const SFuzzSeed& seed : seeds) EXPECT_EQ(RunInput(seed.bytes), 0) << seed.name;
 }
 
@@ -44,7 +49,7 @@ TEST(FuzzReplay, EmptyAndTinyInputsRunClean) {
 }
 
 TEST(FuzzReplay, SavedCrashInputsRunClean) {
-    std::filesystem::path folder(FUZZ_CRASH_DIR);
+    std::filesystem::path folder(kFuzzReplayCrashDir);
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) GTEST_SKIP() << "no saved inputs in " << folder;
     std::vector<std::filesystem::path> files;
