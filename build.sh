@@ -34,7 +34,7 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER="${SDL_AU
 export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 # ccache: paths below the clone are relative and the build folder is not hashed, so a clone at
 # another path reuses the objects of an earlier one.
-export CCACHE_NOHASHDIR=true CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-3G}"
+export CCACHE_NOHASHDIR=true CCACHE_BASEDIR="$(pwd)" CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
