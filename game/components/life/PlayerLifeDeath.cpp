@@ -16,6 +16,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -72,7 +73,7 @@ void CPlayerLifeComponent::OnDeath(int32_t iPreviousState, SDamageInfo* pInfo) {
         if (!CBossRush::IsRunning()) {
             const CRntString sBoss("Boss");
             const CRntString sDeaths("NumDeaths");
-            CBlackboard& blackboard = manager.GetGameBlackboard();
+            CBlackboard& blackboard = world::GetGameBlackboard();
             if (CTeamManager::GetInstance()->GetBoss() != nullptr && manager.GetDifficulty() >= 2) {
                 int32_t iDeaths = 0;
                 if (CBlackboard::CSection* pSection = blackboard.GetSection(sBoss)) pSection->GetInt(sDeaths, iDeaths);

@@ -33,6 +33,7 @@
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -369,9 +370,8 @@ void CAIAttackComponent::LaunchShockWave(CProps& props) {
     const SActiveDamageEvent& sphere = m_aVolumes[E_VOLUME_SPHERE];
     if (pAnimation != nullptr && sphere.m_pCurrentEvent != nullptr &&
         pAnimation->FindEventAt(-1, kSphereTrack) == sphere.m_pCurrentEvent) {
-        CGameManager& manager = CGameManager::Get();
         for (const auto* pHit = sphere.m_HitList.GetHead(); pHit != nullptr; pHit = pHit->GetNext())
-            pShockWave->AddHitEntity(manager.FindEntity(pHit->GetKey()));
+            pShockWave->AddHitEntity(world::FindEntity(pHit->GetKey()));
     }
     if (ReadBool(props, CRntString("[FLOOR HIT] Spawn floor shockwave"), false))
         pShockWave->SetFloorHits(ReadBool(props, CRntString("[FLOOR HIT] One side"), false),

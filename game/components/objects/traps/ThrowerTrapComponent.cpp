@@ -20,8 +20,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/sound/ISoundService.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -150,7 +150,7 @@ void CThrowerTrapComponent::SetScenarioParams(CRntFile& params) {
     if (HasData(params)) {
         const CRntString sGroup = ReadText(params);
         // A group the level lacks, or an entity that is no group, leaves the trap on its own.
-        CEntity* pGroupEntity = sGroup.IsEmpty() ? nullptr : CGameManager::Get().FindEntity(sGroup);
+        CEntity* pGroupEntity = sGroup.IsEmpty() ? nullptr : world::FindEntity(sGroup);
         auto* pGroup = pGroupEntity != nullptr
                            ? pGroupEntity->GetComponent<CThrowerTrapGroupComponent>(CRntString(kGroupKey))
                            : nullptr;

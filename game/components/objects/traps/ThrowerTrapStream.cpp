@@ -18,8 +18,8 @@
 #include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -169,7 +169,7 @@ void CThrowerTrapStream::Update(float fStep) {
     SoundVolumeStep();
 
     // Without a player there is no one to hurt.
-    if (CEntity* pPlayer = CGameManager::Get().GetPlayer()) {
+    if (CEntity* pPlayer = world::GetPlayer()) {
         if (IsInside(*pPlayer)) {
             if (m_bHacked) {
                 HackedHitStep(*pPlayer, fStep);
@@ -279,7 +279,7 @@ void CThrowerTrapStream::SoundVolumeStep() {
     CThrowerTrapComponent& trap = GetTrap();
     if (!m_bDistanceVolume || !trap.IsActivationSoundLooping()) return;
     sound::ISoundActor* pSound = trap.GetActivationSound();
-    if (pSound == nullptr || CGameManager::Get().GetPlayer() == nullptr) return;
+    if (pSound == nullptr || world::GetPlayer() == nullptr) return;
     const sound::CSoundManager* pManager = sound::CSoundManager::GetInstancePtr();
     const sound::ISoundSystem* pSystem = pManager != nullptr ? pManager->GetSoundSystem() : nullptr;
     // A live sound implies a sound system; without one there is no listener.
