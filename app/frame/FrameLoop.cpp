@@ -4,16 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/input/InputManager.h"
-#include "app/input/text/VirtualKeyboard.h"
-#include "app/presence/RichPresenceManager.h"
-#include "app/savedata/SaveDataManager.h"
-#include "app/scoreboards/ScoreboardManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "base/global/StringAllocStats.h"
 #include "base/mem/Memory.h"
@@ -28,6 +18,16 @@
 #include "game/flow/director/CutsceneDirector.h"
 #include "game/flow/filecacher/FileCacher.h"
 #include "platform/win32/Window.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/input/InputManager.h"
+#include "services/input/text/VirtualKeyboard.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/savedata/SaveDataManager.h"
+#include "services/scoreboards/ScoreboardManager.h"
+#include "services/signin/SignInManager.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 
 #include <lua.hpp>
 
-#include "app/settings/Settings.h"
-#include "app/settings/SettingsPaths.h"
 #include "engine/facade/Engine.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
@@ -17,6 +15,8 @@
 #include "platform/profile/ProfileFile.h"
 #include "platform/steam/SteamApi.h"
 #include "script/ScriptBinding.h"
+#include "services/settings/Settings.h"
+#include "services/settings/SettingsPaths.h"
 
 using base::global::CRntString;
 

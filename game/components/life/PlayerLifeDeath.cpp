@@ -1,6 +1,5 @@
 // CPlayerLifeComponent: death (animation, music, the reload countdown or the
 // scenario's own handling) and revival.
-#include "app/scoreboards/BossRush.h"
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
@@ -18,6 +17,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -3,7 +3,6 @@
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
@@ -34,6 +33,7 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/services/WorldServices.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

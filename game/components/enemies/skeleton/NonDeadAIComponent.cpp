@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
@@ -31,6 +30,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

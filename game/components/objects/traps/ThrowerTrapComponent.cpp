@@ -3,9 +3,6 @@
 
 #include <string>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "engine/items/effects/IEffect.h"
@@ -22,6 +19,9 @@
 #include "game/core/sound/ISoundService.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/services/WorldServices.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

@@ -6,9 +6,6 @@
 
 #include <cmath>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/math/Box.h"
@@ -20,6 +17,9 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/services/WorldServices.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
