@@ -1,5 +1,5 @@
 // The "Game" family of the screen, graphics and keyboard settings: the held
-// settings and their files are the shell's (app/settings), the display modes
+// settings and their files are the shell's (services/settings), the display modes
 // and scene slots the engine's, the brightness and the resolution change the
 // game manager's.
 #include <cinttypes>

@@ -3,7 +3,7 @@
 // calling thread), requests the user's statistics, tracks the overlay, runs
 // the gamepad text-input dialog and installs the crash filter that writes a
 // mini-dump. One instance, created on first use; the facade of
-// app/steam/SteamFacade.h is how the rest of the game reaches it.
+// services/steam/SteamFacade.h is how the rest of the game reaches it.
 #pragma once
 
 #include <atomic>
