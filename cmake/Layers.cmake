@@ -4,7 +4,7 @@
 # at configure time and fails with the two files (or libraries) named; it also
 # refuses any cycle of libraries, naming the libraries on it, and writes the
 # library graph to <build>/library_graph.cmake for the tests.
-# docs/design.md keeps the same list.
+# docs/architecture.md keeps the same list.
 
 # Folder, layer; the longest matching folder wins. "game" is the folder of the
 # game layer's one library (game/CMakeLists.txt); game/core lies below it.
@@ -13,7 +13,7 @@
 set(PROJECT_LAYER_FOLDERS
   platform           1
   base               2
-  app/window         3
+  window             3
   graphics           4
   engine             5
   engine/spatial     5.1
@@ -22,17 +22,17 @@ set(PROJECT_LAYER_FOLDERS
   engine/items       5.4
   engine/facade      5.5
   game/core          6
-  app/system         7
-  app/settings       7
-  app/steam          7
-  app/input          7
-  app/sound          7
-  app/music          7
-  app/savedata       7
-  app/signin         7
-  app/achievements   7
-  app/presence       7
-  app/scoreboards    7
+  services/system    7
+  services/settings  7
+  services/steam     7
+  services/input     7
+  services/sound     7
+  services/music     7
+  services/savedata  7
+  services/signin    7
+  services/achievements 7
+  services/presence  7
+  services/scoreboards 7
   game               8
   game/world         8
   game/flow          8
@@ -48,7 +48,7 @@ set(PROJECT_LAYER_FOLDERS
 set(PROJECT_LAYER_EXEMPT tools tests bench fuzz)
 
 # Top folders whose every subfolder must be in the list.
-set(PROJECT_LAYER_ROOTS platform base app graphics engine game gui script)
+set(PROJECT_LAYER_ROOTS platform base window graphics engine game services gui script app)
 
 # _project_layer_of(<path relative to the root> <out layer> <out folder>)
 # Layer 0: exempt or outside the layered folders; -1: a layered folder that is

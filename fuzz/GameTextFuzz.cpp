@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/input/text/GameText.h"
 #include "base/mem/Memory.h"
 #include "fuzz/FuzzSupport.h"
+#include "services/input/text/GameText.h"
 
 namespace {
 

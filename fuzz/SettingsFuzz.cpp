@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/settings/IKeyboardBindings.h"
-#include "app/settings/Settings.h"
-#include "app/settings/SettingsPaths.h"
-#include "app/window/WindowLayer.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/profile/ProfileFile.h"
 #include "platform/win32/Window.h"
+#include "services/settings/IKeyboardBindings.h"
+#include "services/settings/Settings.h"
+#include "services/settings/SettingsPaths.h"
 #include "tools/fuzzseeds/SampleKeyboardBindings.h"
+#include "window/WindowLayer.h"
 
 using CBindings = tools::fuzzseeds::CSampleKeyboardBindings;
 

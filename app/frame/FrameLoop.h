@@ -3,26 +3,14 @@
 // library's ring, clock, platform services, input, game update,
 // depth of field, engine update and drawing, script collector, file cacher),
 // the repaint used while paused, and the two focus hooks. The game manager,
-// the script state, the input manager, the sound system, the cutscene player
-// and director and the engine are called directly.
+// the script state, the input manager, the sound system, the cutscene director
+// and the engine are called directly; the depth of field is the game's
+// (game/flow/cutscene/CutsceneDepthOfField.h).
 #pragma once
 
 #include <cstdint>
 
-// What the depth of field is computed from: the player and camera entities of
-// the game manager, the camera's position and the cutscene.
-struct SDepthOfFieldInput {
-    bool bPlayer = false;  // the game manager has a player entity
-    bool bCamera = false;  // the game manager has a camera entity
-    float vPlayerPosition[3] = {0.0f, 0.0f, 0.0f};
-    bool bCameraPosition = false;  // the camera entity has a camera with a position
-    float vCameraPosition[3] = {0.0f, 0.0f, 0.0f};
-    bool bCutscene = false;        // the cutscene player has a current cutscene
-    bool bCutsceneActive = false;  // its active flag
-    const char* szCutsceneName = nullptr;
-    const char* szTakePath = nullptr;  // file path of the cutscene's current take
-    int iDirectorState = 0;            // cutscene director state (3: playing)
-};
+#include "game/flow/cutscene/CutsceneDepthOfField.h"
 
 // Seconds of frame steps between two script-collector steps.
 constexpr float kCollectorInterval = 0.5f;
@@ -47,9 +35,6 @@ bool IsRepaintOnly();
 void OnFocusLost();
 // Resumes the game when the window gets focus back (repeated calls do nothing).
 void OnFocusGained();
-
-// The depth-of-field value (near, far, 0.8, 0) for what the game reports.
-void ComputeDepthOfField(const SDepthOfFieldInput& input, float aValue[4]);
 
 // Seconds gathered toward the next collector step.
 float GetCollectorTimer();

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/sound/SoundManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/FileManager.h"
 #include "base/file/IDevice.h"
 #include "base/log/Log.h"
@@ -19,6 +17,8 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
 #include "platform/filesystem/FileSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/WindowLayer.h"
 
 using base::file::CFileManager;
 using base::global::CRntString;

@@ -9,12 +9,6 @@
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
 #include "app/replay/ReplaySession.h"
-#include "app/settings/Settings.h"
-#include "app/settings/SettingsPaths.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/ScriptState.h"
@@ -23,6 +17,12 @@
 #include "platform/profile/ProfileFile.h"
 #include "platform/win32/HeadlessFrames.h"
 #include "platform/win32/Window.h"
+#include "services/settings/Settings.h"
+#include "services/settings/SettingsPaths.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::sys::win::steamworks::CSteamManager;
 

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/window/FrameTimer.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/PropsRecord.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "window/FrameTimer.h"
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/input/InputManager.h"
 #include "app/replay/GameStateRecord.h"
-#include "app/settings/Settings.h"
-#include "app/window/FrameTimer.h"
 #include "base/log/Log.h"
 #include "base/math/Random.h"
 #include "engine/render/facade/FrameCapture.h"
@@ -16,6 +13,9 @@
 #include "game/world/scenario/Scenario.h"
 #include "platform/fmod/FmodSystem.h"
 #include "platform/replay/StateRecord.h"
+#include "services/input/InputManager.h"
+#include "services/settings/Settings.h"
+#include "window/FrameTimer.h"
 
 namespace {
 

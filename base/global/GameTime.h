@@ -1,5 +1,5 @@
 // The game time, in seconds of scaled frame steps, for code below the frame
-// clock: the frame clock (app/window/FrameTimer) publishes it after every tick
+// clock: the frame clock (window/FrameTimer) publishes it after every tick
 // and resets it to 0 when it is destroyed. 0 before the first tick.
 #pragma once
 

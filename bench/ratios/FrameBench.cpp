@@ -18,8 +18,6 @@
 #include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
-#include "app/signin/SignInManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
 #include "bench/ratios/GlReference.h"
@@ -34,6 +32,8 @@
 #include "platform/d3d9/VertexDeclaration.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/signin/SignInManager.h"
+#include "window/WindowLayer.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 // The loading screen's state, its thread body and one loading frame.
 #include "engine/render/LoadingScreen.h"
 
-#include "app/window/FrameTimer.h"
 #include "engine/render/RenderSystem.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "platform/win32/Clock.h"
+#include "window/FrameTimer.h"
 
 namespace engine::render {
 

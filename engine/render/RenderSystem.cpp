@@ -5,7 +5,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "app/window/ScreenSizes.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
@@ -36,6 +35,7 @@
 #include "graphics/shaders/ShaderInfo.h"
 #include "graphics/sprites/OutputSize.h"
 #include "graphics/sprites/Sprite.h"
+#include "window/ScreenSizes.h"
 
 namespace engine::render {
 

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "app/window/WindowLayer.h"
 #include "base/global/ISingleton.h"
 #include "base/global/RntHash.h"
 #include "base/global/RntVector.h"
@@ -21,6 +20,7 @@
 #include "graphics/core/RendererBase.h"
 #include "graphics/draw/DrawContext.h"
 #include "graphics/draw/SortKeyBuilder.h"
+#include "window/WindowLayer.h"
 
 namespace base::res {
 class CRes;

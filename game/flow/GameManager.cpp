@@ -1,7 +1,7 @@
 // CGameManager: construction, start-up and shut-down.
 #include "game/flow/GameManager.h"
 
-#include "app/steam/SteamManager.h"
+#include "services/steam/SteamManager.h"
 
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScheduledFunctionManager.h"

@@ -7,8 +7,6 @@
 
 #include <lua.hpp>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/scoreboards/BossRush.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
@@ -24,6 +22,8 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/modes/ModeDisplay.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

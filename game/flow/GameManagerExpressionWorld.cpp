@@ -1,11 +1,11 @@
 // The game manager's world of the condition language.
 #include "game/flow/GameManagerExpressionWorld.h"
 
-#include "app/scoreboards/BossRush.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 
 namespace {
 

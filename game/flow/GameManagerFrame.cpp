@@ -5,12 +5,6 @@
 
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
@@ -28,6 +22,12 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/core/GUIManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

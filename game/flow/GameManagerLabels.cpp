@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "app/settings/Settings.h"
 #include "engine/facade/Engine.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/FadeFX.h"
 #include "gui/core/Stage.h"
 #include "gui/widgets/Label.h"
+#include "services/settings/Settings.h"
 
 using base::global::CRntString;
 

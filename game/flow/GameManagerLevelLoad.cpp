@@ -9,10 +9,6 @@
 
 #include <lua.hpp>
 
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/FileManager.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
@@ -43,6 +39,10 @@
 #include "game/world/scenario/SoundFile.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

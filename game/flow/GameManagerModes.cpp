@@ -1,7 +1,6 @@
 // CGameManager: the game modes, their switch and the manager's pad observer.
 #include "game/flow/GameManager.h"
 
-#include "app/input/PadDefs.h"
 #include "base/mem/Memory.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/ScriptCall.h"
@@ -14,6 +13,7 @@
 #include "game/flow/modes/MainMenuMode.h"
 #include "game/flow/modes/RecoveryMode.h"
 #include "game/flow/modes/SignOutMode.h"
+#include "services/input/PadDefs.h"
 
 using base::global::CRntString;
 

@@ -1,9 +1,9 @@
 // CGameManager: the droppable orbs of experience and energy and their effect pools.
-#include "app/scoreboards/BossRush.h"
 #include "base/global/StrId.h"
 #include "base/res/ResManager.h"
 #include "engine/items/effects/IEffect.h"
 #include "game/flow/GameManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::math::CVector3D;
 using engine::items::effect::IEffect;

@@ -7,10 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/sound/SoundManager.h"
 #include "base/math/FloatToInt.h"
 #include "engine/facade/Engine.h"
 #include "engine/render/services/PostprocessParamNames.h"
@@ -21,6 +17,10 @@
 #include "game/flow/literals/LiteralTable.h"
 #include "game/flow/modes/ModeDisplay.h"
 #include "game/world/scenario/Scenario.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 

@@ -5,14 +5,14 @@
 #include <chrono>
 #include <thread>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/savedata/SaveDataManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/FileManager.h"
 #include "base/log/Log.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/savedata/SaveDataManager.h"
+#include "services/signin/SignInManager.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 

@@ -8,14 +8,6 @@
 
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/music/MusicManager.h"
-#include "app/presence/RichPresenceManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/log/Log.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -43,6 +35,14 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
 #include "platform/win32/Clock.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/music/MusicManager.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -5,13 +5,6 @@
 
 #include <cstdio>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/music/MusicManager.h"
-#include "app/presence/RichPresenceManager.h"
-#include "app/savedata/SaveDataManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/math/Random.h"
 #include "base/stats/StatsRegistry.h"
 #include "engine/facade/Engine.h"
@@ -23,6 +16,13 @@
 #include "game/flow/GameModeBase.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/core/GUIManager.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/music/MusicManager.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/savedata/SaveDataManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

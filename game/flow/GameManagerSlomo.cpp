@@ -7,8 +7,6 @@
 
 #include <lua.hpp>
 
-#include "app/scoreboards/BossRush.h"
-#include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/components/life/LifeComponent.h"
@@ -16,6 +14,8 @@
 #include "game/core/script/LuaFunctionCall.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
+#include "services/scoreboards/BossRush.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

@@ -2,15 +2,15 @@
 // scripts, the pad observer) and the sound statistics.
 #include "game/flow/GameManager.h"
 
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/steam/SteamManager.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/OverlayListener.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "services/steam/SteamManager.h"
 
 using base::global::CRntString;
 

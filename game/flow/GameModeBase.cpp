@@ -1,7 +1,7 @@
 // CGameModeBase: the base behaviour of every mode.
 #include "game/flow/GameModeBase.h"
 
-#include "app/music/MusicManager.h"
+#include "services/music/MusicManager.h"
 
 CGameModeBase::CGameModeBase(const char* szName) : m_sName(szName != nullptr ? szName : "") {}
 

@@ -2,7 +2,7 @@
 // forwards the overlay's state to CGameManager::OnOverlayActivated.
 #pragma once
 
-#include "app/steam/OverlayListener.h"
+#include "services/steam/OverlayListener.h"
 
 class CGameManager;
 

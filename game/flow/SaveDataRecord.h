@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/savedata/SaveDataRequest.h"
 #include "base/global/RntList.h"
 #include "base/global/RntString.h"
 #include "base/global/RntVector.h"
+#include "services/savedata/SaveDataRequest.h"
 
 class CSaveDataRecord {
 public:

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/window/WindowLayer.h"
 #include "platform/d3d9/D3D9.h"
+#include "window/WindowLayer.h"
 
 namespace qvapi::windx9 {
 

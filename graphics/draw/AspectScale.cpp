@@ -1,6 +1,6 @@
 // The aspect scale of the view and screen transforms.
-#include "app/window/ScreenSizes.h"
 #include "graphics/draw/MeshDrawing.h"
+#include "window/ScreenSizes.h"
 
 namespace qvapi::draw {
 

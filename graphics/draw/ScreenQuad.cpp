@@ -1,7 +1,6 @@
 // Screen quads and their glow passes.
 #include "graphics/draw/ScreenQuad.h"
 
-#include "app/window/ScreenSizes.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "graphics/constants/ImmediateConstants.h"
@@ -12,6 +11,7 @@
 #include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/programs/ShaderProgramNames.h"
+#include "window/ScreenSizes.h"
 
 namespace qvapi::draw {
 

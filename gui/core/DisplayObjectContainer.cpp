@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/window/ScreenSizes.h"
 #include "base/global/RntVector.h"
 #include "base/math/MathUtils.h"
 #include "engine/facade/Engine.h"
@@ -19,6 +18,7 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/Layout.h"
 #include "gui/core/ScriptMethodTable.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

@@ -3,9 +3,9 @@
 
 #include <cfloat>
 
-#include "app/window/ScreenSizes.h"
 #include "base/math/MathUtils.h"
 #include "game/core/types/Props.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

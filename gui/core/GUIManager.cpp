@@ -6,8 +6,6 @@
 
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
@@ -35,6 +33,8 @@
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/core/Stage.h"
 #include "gui/widgets/SymbolTable.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntHash;
 using base::global::CRntString;

@@ -3,11 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/input/PadDefs.h"
-#include "app/savedata/SaveDataManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -22,6 +17,11 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/GUIPadEvents.h"
 #include "gui/core/MessageManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/input/PadDefs.h"
+#include "services/savedata/SaveDataManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

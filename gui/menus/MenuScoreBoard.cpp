@@ -7,9 +7,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "app/scoreboards/ScoreboardDefinition.h"
-#include "app/scoreboards/ScoreboardManager.h"
-#include "app/signin/SignInManager.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptCall.h"
@@ -28,6 +25,9 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/List.h"
 #include "gui/widgets/MenuEntryDataSet.h"
+#include "services/scoreboards/ScoreboardDefinition.h"
+#include "services/scoreboards/ScoreboardManager.h"
+#include "services/signin/SignInManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -9,11 +9,11 @@
 
 #include <cstdint>
 
-#include "app/scoreboards/Scoreboard.h"
 #include "base/global/RntDList.h"
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "services/scoreboards/Scoreboard.h"
 
 class CScoreboardDefinition;
 

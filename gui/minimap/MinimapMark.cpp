@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "app/input/text/VirtualKeyboard.h"
 #include "base/log/Assert.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/SScriptCallArgs.h"
@@ -18,6 +17,7 @@
 #include "gui/minimap/Minimap.h"
 #include "gui/minimap/MinimapScenario.h"
 #include "gui/widgets/Label.h"
+#include "services/input/text/VirtualKeyboard.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

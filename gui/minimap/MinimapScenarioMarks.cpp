@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/window/FrameTimer.h"
 #include "base/log/Log.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/script/ScriptCall.h"
@@ -14,6 +13,7 @@
 #include "gui/minimap/Minimap.h"
 #include "gui/minimap/MinimapMark.h"
 #include "gui/minimap/MinimapScenario.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Log.h"
 #include "base/math/FloatToInt.h"
@@ -36,6 +34,8 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/ScriptMethodTable.h"
 #include "gui/core/Stage.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -4,12 +4,12 @@
 // reaches the boss rush through its getter, which makes it on first use.
 #include <lua.hpp>
 
-#include "app/input/text/VirtualKeyboard.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/scoreboards/ScoreboardManager.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
 #include "script/ScriptBinding.h"
+#include "services/input/text/VirtualKeyboard.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/scoreboards/ScoreboardManager.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/global/RntList.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/components/camera/CameraComponent.h"
@@ -23,6 +22,7 @@
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
 #include "script/ScriptBinding.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntList;

@@ -6,13 +6,6 @@
 
 #include <lua.hpp>
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/presence/RichPresenceManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/sound/SoundManager.h"
-#include "app/steam/SteamFacade.h"
-#include "app/window/WindowLayer.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -20,6 +13,13 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "script/ScriptBinding.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/signin/SignInManager.h"
+#include "services/sound/SoundManager.h"
+#include "services/steam/SteamFacade.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

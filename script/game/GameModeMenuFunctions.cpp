@@ -5,7 +5,6 @@
 
 #include <lua.hpp>
 
-#include "app/music/MusicManager.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
@@ -13,6 +12,7 @@
 #include "game/flow/modes/IngameMode.h"
 #include "game/flow/modes/MainMenuMode.h"
 #include "script/ScriptBinding.h"
+#include "services/music/MusicManager.h"
 
 using base::global::CRntString;
 

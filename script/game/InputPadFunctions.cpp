@@ -3,9 +3,6 @@
 // statistics and the player movement's magnetic tuning.
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/input/PadDefs.h"
 #include "base/global/RntString.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -14,6 +11,9 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/qte/QTEManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/input/PadDefs.h"
 
 using base::global::CRntString;
 

@@ -8,7 +8,6 @@
 
 #include <lua.hpp>
 
-#include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/stats/StatsRegistry.h"
@@ -23,6 +22,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "script/ScriptBinding.h"
+#include "window/FrameTimer.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;

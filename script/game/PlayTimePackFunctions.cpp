@@ -3,7 +3,6 @@
 // clock's end, package mounting and the file cacher.
 #include <lua.hpp>
 
-#include "app/music/MusicManager.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -15,6 +14,7 @@
 #include "game/flow/filecacher/FileCacher.h"
 #include "game/world/scenario/Scenario.h"
 #include "script/ScriptBinding.h"
+#include "services/music/MusicManager.h"
 
 using base::global::CRntString;
 using base::packages::CPackLoader;

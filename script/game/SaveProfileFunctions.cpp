@@ -6,12 +6,12 @@
 
 #include <lua.hpp>
 
-#include "app/presence/RichPresenceManager.h"
-#include "app/savedata/SaveDataManager.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/script/blackboard/ProfileBlackboardLibrary.h"
 #include "game/flow/GameManager.h"
 #include "script/ScriptBinding.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/savedata/SaveDataManager.h"
 
 using base::global::CRntString;
 

@@ -1,5 +1,5 @@
 // The "Game" family of the screen, graphics and keyboard settings: the held
-// settings and their files are the shell's (app/settings), the display modes
+// settings and their files are the shell's (services/settings), the display modes
 // and scene slots the engine's, the brightness and the resolution change the
 // game manager's.
 #include <cinttypes>
@@ -8,8 +8,6 @@
 
 #include <lua.hpp>
 
-#include "app/settings/Settings.h"
-#include "app/settings/SettingsPaths.h"
 #include "engine/facade/Engine.h"
 #include "game/core/script/LuaArgs.h"
 #include "game/core/types/Props.h"
@@ -17,6 +15,8 @@
 #include "platform/profile/ProfileFile.h"
 #include "platform/steam/SteamApi.h"
 #include "script/ScriptBinding.h"
+#include "services/settings/Settings.h"
+#include "services/settings/SettingsPaths.h"
 
 using base::global::CRntString;
 

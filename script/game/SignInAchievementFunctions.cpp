@@ -3,10 +3,10 @@
 // achievement manager, unlocks and the debug listing.
 #include <lua.hpp>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/signin/SignInManager.h"
 #include "game/core/script/LuaArgs.h"
 #include "script/ScriptBinding.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/signin/SignInManager.h"
 
 namespace {
 

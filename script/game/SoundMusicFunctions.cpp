@@ -5,11 +5,6 @@
 
 #include <lua.hpp>
 
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/WeakPtr.h"
 #include "base/math/Vector3D.h"
 #include "game/components/camera/CameraComponent.h"
@@ -18,6 +13,11 @@
 #include "game/core/script/LuaArgs.h"
 #include "game/flow/GameManager.h"
 #include "script/ScriptBinding.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

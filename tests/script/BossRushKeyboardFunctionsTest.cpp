@@ -6,22 +6,22 @@
 #include <string>
 #include <thread>
 
-#include "app/achievements/AchievementManager.h"
 #include "app/game/GameInit.h"
-#include "app/input/text/VirtualKeyboard.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/scoreboards/ScoreboardDefinition.h"
-#include "app/scoreboards/ScoreboardManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/flow/modes/MainMenuMode.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/input/text/VirtualKeyboard.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/scoreboards/ScoreboardDefinition.h"
+#include "services/scoreboards/ScoreboardManager.h"
+#include "services/signin/SignInManager.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
 #include "tests/script/ScriptApiTestSupport.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::sys::win::steamworks::CSteamManager;

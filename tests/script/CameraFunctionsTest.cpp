@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
@@ -28,6 +27,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
 #include "script/SRailCameraSetup.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/script/ScriptApiTestSupport.h"
 
 using base::global::CGlobalRntStringsMng;

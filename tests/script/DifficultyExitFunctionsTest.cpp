@@ -4,14 +4,14 @@
 // the cleared presence, and the presets edited by button and key names.
 #include <string>
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/presence/RichPresenceManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/signin/SignInManager.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/WindowLayer.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/signin/SignInManager.h"
+#include "services/sound/SoundManager.h"
 #include "tests/script/ScriptApiTestSupport.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 

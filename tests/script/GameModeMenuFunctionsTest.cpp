@@ -3,9 +3,9 @@
 // with their mode, the in-game menu only from its modes, the two switches.
 #include <string>
 
-#include "app/music/MusicManager.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/MainMenuMode.h"
+#include "services/music/MusicManager.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/script/ScriptApiTestSupport.h"
 

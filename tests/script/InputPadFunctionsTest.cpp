@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "app/input/InputManager.h"
-#include "app/input/PadXInput.h"
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/flow/qte/QTEManager.h"
 #include "platform/xinput/XInput.h"
+#include "services/input/InputManager.h"
+#include "services/input/PadXInput.h"
 #include "tests/script/ScriptApiTestSupport.h"
 
 using base::global::CRntString;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/components/combat/attack/FactionComponent.h"
@@ -19,6 +18,7 @@
 #include "tests/script/ScriptApiTestSupport.h"
 #include "tests/support/attack/TestPlayerAttack.h"
 #include "tests/support/life/TestLife.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

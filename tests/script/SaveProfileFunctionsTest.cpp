@@ -4,15 +4,15 @@
 // defaults, the presence of a new game, the codes passed on, the settings.
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/presence/RichPresenceManager.h"
-#include "app/sound/SoundManager.h"
 #include "game/core/script/SScriptApiTables.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/script/blackboard/BlackboardScriptAccess.h"
 #include "game/core/script/blackboard/ProfileBlackboardLibrary.h"
 #include "script/ScriptApi.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/sound/SoundManager.h"
 #include "tests/game/flow/SavesTestSupport.h"
 
 using base::global::CRntString;

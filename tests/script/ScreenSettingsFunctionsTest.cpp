@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/settings/IKeyboardBindings.h"
-#include "app/settings/Settings.h"
-#include "app/settings/SettingsPaths.h"
 #include "engine/facade/Engine.h"
 #include "platform/d3d9/TestControls.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/settings/IKeyboardBindings.h"
+#include "services/settings/Settings.h"
+#include "services/settings/SettingsPaths.h"
 #include "tests/script/ScriptApiTestSupport.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <thread>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/signin/SignInManager.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
 #include "tests/script/ScriptApiTestSupport.h"
 
 using base::sys::win::steamworks::CSteamManager;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/FrameTimer.h"
 #include "engine/facade/Engine.h"
 #include "game/components/combat/attack/AttackComponent.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
@@ -20,6 +19,7 @@
 #include "platform/win32/Clock.h"
 #include "script/ScriptApi.h"
 #include "tests/game/flow/ScenarioFlowTest.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

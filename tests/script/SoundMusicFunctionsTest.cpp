@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundGameState.h"
-#include "app/sound/SoundManager.h"
-#include "app/sound/SoundSystemFMOD.h"
-#include "app/window/FrameTimer.h"
 #include "base/res/ResManager.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/entity/IEntitySounds.h"
@@ -21,9 +15,15 @@
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
 #include "script/ScriptApi.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundGameState.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
 #include "tests/game/flow/ScenarioFlowTest.h"
 #include "tools/sound/OggEncoder.h"
 #include "tools/sound/Tones.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input/text/GameText.h"
+#include "services/input/text/GameText.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 
 namespace tools::fuzzseeds {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/settings/IKeyboardBindings.h"
+#include "services/settings/IKeyboardBindings.h"
 
 namespace tools::fuzzseeds {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/IKeyboardBindings.h"
-#include "app/settings/Settings.h"
-#include "app/settings/SettingsPaths.h"
+#include "services/settings/IKeyboardBindings.h"
+#include "services/settings/Settings.h"
+#include "services/settings/SettingsPaths.h"
 #include "tools/fuzzseeds/FuzzSeeds.h"
 #include "tools/fuzzseeds/SampleKeyboardBindings.h"
 

@@ -17,7 +17,7 @@ import os
 import re
 import sys
 
-FOLDERS = ("base", "platform", "app", "graphics", "engine", "game", "gui", "script")
+FOLDERS = ("base", "platform", "window", "graphics", "engine", "game", "services", "gui", "script", "app")
 GUARD = re.compile(r"== nullptr\)+\s*return\b[^;]*;")
 BASELINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "silent-guards.txt")
 

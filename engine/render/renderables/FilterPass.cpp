@@ -2,7 +2,6 @@
 // its destination.
 #include <mutex>
 
-#include "app/window/ScreenSizes.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/postprocess/FilterBase.h"
 #include "engine/render/postprocess/FilterTexture.h"
@@ -17,6 +16,7 @@
 #include "graphics/shaders/ShaderInfo.h"
 #include "graphics/sprites/Sprite.h"
 #include "platform/d3d9/Device.h"
+#include "window/ScreenSizes.h"
 
 namespace engine::render {
 

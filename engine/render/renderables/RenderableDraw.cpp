@@ -3,7 +3,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "app/window/ScreenSizes.h"
 #include "base/log/Assert.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"
@@ -43,6 +42,7 @@
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Texture.h"
 #include "platform/d3dx9/ConstantTable.h"
+#include "window/ScreenSizes.h"
 
 namespace engine::render {
 

@@ -2,11 +2,11 @@
 #include "engine/render/services/PostprocessQuad.h"
 #include "base/log/Assert.h"
 
-#include "app/window/ScreenSizes.h"
 #include "base/math/Matrix4x4.h"
 #include "base/mem/Memory.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/sprites/Sprite.h"
+#include "window/ScreenSizes.h"
 
 namespace engine::render::services {
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/window/ScreenSizes.h"
 #include "base/math/Matrix4x4.h"
 #include "base/mem/Memory.h"
 #include "engine/render/camera/RenderCamera.h"
@@ -32,6 +31,7 @@
 #include "engine/render/services/ShadowLightingRenderDrawService.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/d3d9/DeviceContext.h"
+#include "window/ScreenSizes.h"
 
 namespace engine::render::services {
 

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "app/window/ScreenSizes.h"
 #include "base/mem/Memory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/camera/RenderCamera.h"
@@ -19,6 +18,7 @@
 #include "graphics/d3d9/Textures.h"
 #include "graphics/items/GfxItemManager.h"
 #include "graphics/models/Model.h"
+#include "window/ScreenSizes.h"
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;

@@ -1,7 +1,6 @@
 // A scene slot: its scene, items, camera, viewport and drawing.
 #include "engine/scene/manager/SceneSlot.h"
 
-#include "app/window/ScreenSizes.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "engine/scene/items/ISceneItem.h"
@@ -10,6 +9,7 @@
 #include "engine/scene/registry/ISceneDrawService.h"
 #include "engine/scene/registry/Scene.h"
 #include "engine/scene/services/ISceneCamera.h"
+#include "window/ScreenSizes.h"
 
 using engine::scene::sceneItems::ISceneItem;
 using engine::scene::services::ISceneCamera;

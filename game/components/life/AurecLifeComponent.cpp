@@ -15,8 +15,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -35,7 +35,7 @@ CComponent* AIOf(CEntity* pEntity) {
 }  // namespace
 
 bool CAurecLifeComponent::ReadTutorialFlag(const char* szName, bool bDefault) {
-    CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString(kTutorialSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kTutorialSection));
     bool bValue = bDefault;
     if (pSection == nullptr || !pSection->GetBool(CRntString(szName), bValue)) return bDefault;
     return bValue;

@@ -9,9 +9,9 @@
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -32,7 +32,7 @@ bool CCreatureLifeComponent::ShouldGoCrazy(SDamageInfo& info, float fMultiplier)
     if (pMovement != nullptr && pMovement->IsAirborne()) return false;
     if (IEntityRegistry::Get().GetPlayer() == nullptr) return false;  // no player (between levels, or not made yet)
     bool bAllowed = false;
-    CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString("INTROTUTORIAL"));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString("INTROTUTORIAL"));
     if (pSection == nullptr || !pSection->GetBool(CRntString("CrazyAllowed"), bAllowed) || !bAllowed) return false;
     return CEnemyLifeComponent::ShouldGoCrazy(info, fMultiplier);
 }

@@ -23,7 +23,6 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"

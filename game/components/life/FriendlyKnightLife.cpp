@@ -9,8 +9,8 @@
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 
@@ -37,7 +37,7 @@ int32_t CFriendlyKnightLife::ReceiveHit(SDamageInfo& info) {
 }
 
 bool CFriendlyKnightLife::IsDeathAllowed() {
-    CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString("INTROTUTORIAL"));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString("INTROTUTORIAL"));
     bool bAllow = false;
     if (pSection != nullptr && pSection->GetBool(CRntString("AllowKnightDeath"), bAllow) && bAllow) return true;
     int32_t iAlive = 0;

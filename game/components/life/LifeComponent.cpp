@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
@@ -28,6 +27,7 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
@@ -27,6 +26,7 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

@@ -1,6 +1,5 @@
 // CPlayerLifeComponent: death (animation, music, the reload countdown or the
 // scenario's own handling) and revival.
-#include "app/scoreboards/BossRush.h"
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/life/PlayerLifeComponent.h"
@@ -16,7 +15,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -72,7 +73,7 @@ void CPlayerLifeComponent::OnDeath(int32_t iPreviousState, SDamageInfo* pInfo) {
         if (!CBossRush::IsRunning()) {
             const CRntString sBoss("Boss");
             const CRntString sDeaths("NumDeaths");
-            CBlackboard& blackboard = manager.GetGameBlackboard();
+            CBlackboard& blackboard = world::GetGameBlackboard();
             if (CTeamManager::GetInstance()->GetBoss() != nullptr && manager.GetDifficulty() >= 2) {
                 int32_t iDeaths = 0;
                 if (CBlackboard::CSection* pSection = blackboard.GetSection(sBoss)) pSection->GetInt(sDeaths, iDeaths);

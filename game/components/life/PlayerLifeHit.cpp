@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/input/InputManager.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "game/components/ai/component/AIComponent.h"
@@ -30,6 +29,7 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -5,7 +5,6 @@
 // one that does not answer, leaves the output as it was.
 #include <cstring>
 
-#include "app/music/MusicManager.h"
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Vector3D.h"
@@ -20,6 +19,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "gui/hud/HUD.h"
+#include "services/music/MusicManager.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;

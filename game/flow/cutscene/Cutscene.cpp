@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
@@ -33,6 +32,7 @@
 #include "game/world/charclass/SAnimEvent.h"
 #include "game/world/charclass/Track.h"
 #include "game/world/charclass/TrackRange.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntList;
 using base::global::CRntString;

@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "base/math/FloatToInt.h"
 #include "base/math/Matrix4x4.h"
@@ -37,6 +34,9 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CMatrix4x4;

@@ -3,12 +3,6 @@
 
 #include <cstring>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/music/MusicManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
@@ -29,6 +23,12 @@
 #include "game/world/fader/ScreenFader.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/music/MusicManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 

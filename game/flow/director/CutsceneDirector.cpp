@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -19,6 +17,8 @@
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

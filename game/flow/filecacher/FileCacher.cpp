@@ -1,9 +1,6 @@
 // The file cacher: ids, batches of pack loads and their releases.
 #include "game/flow/filecacher/FileCacher.h"
 
-#include "app/input/observers/PadObserverManager.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/file/FileManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Log.h"
@@ -13,6 +10,9 @@
 #include "game/core/entity/Component.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
+#include "services/input/observers/PadObserverManager.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

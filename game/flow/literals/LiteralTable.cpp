@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/input/PadDefs.h"
-#include "app/steam/SteamFacade.h"
 #include "base/file/FileManager.h"
 #include "base/file/IBuffer.h"
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/input/PadDefs.h"
+#include "services/steam/SteamFacade.h"
 
 using base::global::CRntString;
 

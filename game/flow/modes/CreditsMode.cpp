@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/music/MusicManager.h"
-#include "app/window/ScreenSizes.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
@@ -15,6 +13,8 @@
 #include "game/flow/modes/MainMenuMode.h"
 #include "game/flow/modes/ModeSupport.h"
 #include "gui/widgets/Label.h"
+#include "services/music/MusicManager.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 

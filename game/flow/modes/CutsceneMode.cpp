@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/music/MusicManager.h"
-#include "app/window/FrameTimer.h"
 #include "engine/facade/Engine.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/core/script/LuaLibraryManager.h"
@@ -22,6 +20,8 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/ProgressBar.h"
+#include "services/music/MusicManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

@@ -1,13 +1,6 @@
 // CIngameMenuMode: the pause menu's bracket around the frozen level.
 #include "game/flow/modes/IngameMenuMode.h"
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/StrId.h"
 #include "engine/facade/Engine.h"
 #include "engine/render/services/PostprocessParamNames.h"
@@ -22,6 +15,13 @@
 #include "game/world/fader/ScreenFader.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

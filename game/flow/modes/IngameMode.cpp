@@ -3,13 +3,6 @@
 
 #include <cstring>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/GameTime.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
@@ -41,6 +34,13 @@
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
 #include "gui/widgets/Model3D.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

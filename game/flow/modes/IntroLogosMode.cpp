@@ -1,8 +1,6 @@
 // CIntroLogosMode: the splash sequence of the start.
 #include "game/flow/modes/IntroLogosMode.h"
 
-#include "app/music/MusicManager.h"
-#include "app/window/ScreenSizes.h"
 #include "engine/facade/Engine.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
@@ -11,6 +9,8 @@
 #include "game/flow/modes/CutsceneMode.h"
 #include "game/flow/modes/ModeSupport.h"
 #include "gui/widgets/Label.h"
+#include "services/music/MusicManager.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 

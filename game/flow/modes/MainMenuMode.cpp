@@ -1,8 +1,6 @@
 // CMainMenuMode: the front end's GUI resources and the main menu's display object.
 #include "game/flow/modes/MainMenuMode.h"
 
-#include "app/presence/RichPresenceManager.h"
-#include "app/scoreboards/BossRush.h"
 #include "base/global/StrId.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
@@ -15,6 +13,8 @@
 #include "game/flow/modes/ModeSupport.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/core/GUIManager.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

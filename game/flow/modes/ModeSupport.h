@@ -2,8 +2,6 @@
 // object, the keyboard's key configuration and the black fades.
 #pragma once
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
 #include "base/global/StrId.h"
 #include "base/math/Vector3D.h"
 #include "game/flow/GameManager.h"
@@ -11,6 +9,8 @@
 #include "game/world/fader/ScreenFader.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/GUIManager.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
 
 namespace modes {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/input/InputManager.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "game/flow/qte/EQTEDisplayType.h"
 #include "game/flow/qte/QTEDisplay.h"
 #include "game/flow/qte/QTEManager.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/widgets/Sprite.h"
+#include "services/input/InputManager.h"
 
 using base::global::CGlobalRntStringsMng;
 

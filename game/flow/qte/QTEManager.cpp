@@ -2,7 +2,6 @@
 // events, and the icons of the QTE screen.
 #include "game/flow/qte/QTEManager.h"
 
-#include "app/input/PadDefs.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
@@ -28,6 +27,7 @@
 #include "game/flow/qte/TutorialCounterQTE.h"
 #include "game/flow/qte/TutorialDodgeQTE.h"
 #include "gui/core/DisplayObject.h"
+#include "services/input/PadDefs.h"
 
 using input::PadButtonBit;
 

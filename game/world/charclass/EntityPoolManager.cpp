@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
@@ -16,6 +15,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

@@ -1,8 +1,8 @@
 // The world's part of start-up and shut-down.
 #include "game/world/scenario/WorldStartup.h"
 
-#include "app/settings/Settings.h"
 #include "game/core/entity/EntityPathTests.h"
+#include "services/settings/Settings.h"
 
 void StartWorld() {
     // The on-screen test reads the screen size from the settings.

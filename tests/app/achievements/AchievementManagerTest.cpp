@@ -8,14 +8,14 @@
 #include <string>
 #include <thread>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/achievements/AchievementTable.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
 #include "base/log/LogCapture.h"
 #include "game/core/script/ScriptState.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/achievements/AchievementTable.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
 
 using base::sys::win::steamworks::CSteamManager;
 

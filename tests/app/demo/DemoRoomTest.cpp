@@ -22,10 +22,6 @@
 #include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
-#include "app/input/InputManager.h"
-#include "app/settings/Settings.h"
-#include "app/signin/SignInManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
@@ -74,9 +70,13 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/input/InputManager.h"
+#include "services/settings/Settings.h"
+#include "services/signin/SignInManager.h"
 #include "tests/app/demo/DemoFrame.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/life/TestLife.h"
+#include "window/WindowLayer.h"
 
 namespace fs = std::filesystem;
 using base::global::CRntString;

@@ -19,8 +19,6 @@
 #include "app/frame/FrameLoop.h"
 #include "app/game/GameInit.h"
 #include "app/main/GameMain.h"
-#include "app/steam/SteamFacade.h"
-#include "app/window/WindowLayer.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
@@ -38,9 +36,11 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/steam/SteamFacade.h"
 #include "tests/app/demo/DemoFrame.h"
 #include "tests/app/main/ProgramRunFixture.h"
 #include "tests/support/image/ImageCompare.h"
+#include "window/WindowLayer.h"
 
 namespace {
 

@@ -11,18 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/achievements/AchievementManager.h"
 #include "app/frame/FrameLoop.h"
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/input/text/VirtualKeyboard.h"
-#include "app/presence/RichPresenceManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/sound/SoundManager.h"
-#include "app/sound/SoundSystemFMOD.h"
-#include "app/system/IGameFlowServices.h"
-#include "app/window/FrameTimer.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/global/StringAllocStats.h"
@@ -41,9 +30,20 @@
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/input/text/VirtualKeyboard.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/signin/SignInManager.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
+#include "services/system/IGameFlowServices.h"
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/game/flow/GameCameraSupport.h"
+#include "window/FrameTimer.h"
+#include "window/WindowLayer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/input/PadDefs.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/xinput/XInput.h"
+#include "services/input/PadDefs.h"
 
 class InputFixture : public ::testing::Test {
 protected:

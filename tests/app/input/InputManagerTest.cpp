@@ -9,9 +9,9 @@
 #include <string>
 
 #include "InputFixture.h"
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/settings/Settings.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/settings/Settings.h"
 #include "tests/app/settings/SettingsFixture.h"
 #include "tests/platform/xinput/VirtualPad.h"
 

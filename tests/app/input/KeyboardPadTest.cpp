@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "InputFixture.h"
-#include "app/input/KeyboardPadXInput.h"
 #include "base/log/Log.h"
+#include "services/input/KeyboardPadXInput.h"
 
 using namespace input;
 using base::global::CStrId;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "InputFixture.h"
-#include "app/input/PadXInput.h"
+#include "services/input/PadXInput.h"
 
 using namespace input;
 using namespace xinput;

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "app/game/GameInit.h"
-#include "app/settings/SettingsPaths.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "platform/profile/DocumentsFolder.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/settings/SettingsPaths.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 namespace {
 

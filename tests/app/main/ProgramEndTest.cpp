@@ -18,9 +18,9 @@
 #include "ProgramRunFixture.h"
 #include "app/frame/FrameLoop.h"
 #include "app/main/GameMain.h"
-#include "app/window/WindowLayer.h"
 #include "platform/d3d9/TestControls.h"
 #include "platform/win32/SdlWindow.h"
+#include "window/WindowLayer.h"
 
 namespace {
 

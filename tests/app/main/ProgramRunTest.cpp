@@ -33,8 +33,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "app/frame/FrameLoop.h"
 #include "app/game/GameInit.h"
 #include "app/main/GameMain.h"
-#include "app/steam/SteamFacade.h"
-#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "game/core/script/ScriptState.h"
@@ -42,6 +40,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/steam/SteamFacade.h"
+#include "window/WindowLayer.h"
 
 namespace {
 

@@ -7,12 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundGameState.h"
-#include "app/sound/SoundManager.h"
-#include "app/sound/SoundStreamFMOD.h"
-#include "app/sound/SoundSystemFMOD.h"
-#include "app/system/IGameFlowServices.h"
 #include "base/file/PackDeviceWin.h"
 #include "base/global/StrId.h"
 #include "base/log/Log.h"
@@ -20,6 +14,12 @@
 #include "game/core/entity/Entity.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundGameState.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundStreamFMOD.h"
+#include "services/sound/SoundSystemFMOD.h"
+#include "services/system/IGameFlowServices.h"
 #include "tools/pack/PackWriter.h"
 #include "tools/sound/OggEncoder.h"
 #include "tools/sound/Tones.h"

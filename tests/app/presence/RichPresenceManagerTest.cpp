@@ -8,12 +8,12 @@
 #include <map>
 #include <string>
 
-#include "app/presence/RichPresenceManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/signin/SignInManager.h"
-#include "app/system/IGameFlowServices.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/signin/SignInManager.h"
+#include "services/system/IGameFlowServices.h"
 
 using base::global::CRntString;
 

@@ -12,8 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/savedata/SaveDataManager.h"
-#include "app/savedata/SaveDataRequestHandlerFSDevice.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/file/RntFile.h"
@@ -21,6 +19,8 @@
 #include "game/core/blackboard/Blackboard.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/steam/SteamApi.h"
+#include "services/savedata/SaveDataManager.h"
+#include "services/savedata/SaveDataRequestHandlerFSDevice.h"
 
 using base::file::CDeviceWin;
 using base::file::CFileManager;

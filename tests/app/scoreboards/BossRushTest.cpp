@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "ScoreboardFixture.h"
-#include "app/achievements/AchievementManager.h"
-#include "app/achievements/AchievementTable.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/signin/SignInManager.h"
-#include "app/system/IGameFlowServices.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/types/Props.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/achievements/AchievementTable.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/signin/SignInManager.h"
+#include "services/system/IGameFlowServices.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

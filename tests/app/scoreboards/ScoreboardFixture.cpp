@@ -6,18 +6,18 @@
 #include <chrono>
 #include <thread>
 
-#include "app/achievements/AchievementManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/signin/SignInManager.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
-#include "app/system/IGameFlowServices.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/RntString.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/script/ScriptState.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/signin/SignInManager.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
+#include "services/system/IGameFlowServices.h"
+#include "window/FrameTimer.h"
 
 using base::sys::win::steamworks::CSteamManager;
 

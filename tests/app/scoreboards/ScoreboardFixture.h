@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/scoreboards/IBossRushGame.h"
-#include "app/scoreboards/ScoreboardManager.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/IEntityRegistry.h"
+#include "services/scoreboards/IBossRushGame.h"
+#include "services/scoreboards/ScoreboardManager.h"
 
 class CTestRegistry : public IEntityRegistry {
 public:

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "ScoreboardFixture.h"
-#include "app/scoreboards/Scoreboard.h"
-#include "app/scoreboards/ScoreboardDefinition.h"
-#include "app/scoreboards/ScoreboardManager.h"
-#include "app/scoreboards/ScoreboardStatIds.h"
-#include "app/signin/SignInManager.h"
 #include "base/global/StrId.h"
 #include "platform/steam/LocalSteamService.h"
+#include "services/scoreboards/Scoreboard.h"
+#include "services/scoreboards/ScoreboardDefinition.h"
+#include "services/scoreboards/ScoreboardManager.h"
+#include "services/scoreboards/ScoreboardStatIds.h"
+#include "services/signin/SignInManager.h"
 
 using base::global::CStrId;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "SettingsFixture.h"
-#include "app/settings/IKeyboardBindings.h"
-#include "app/settings/Settings.h"
 #include "base/log/Assert.h"
+#include "services/settings/IKeyboardBindings.h"
+#include "services/settings/Settings.h"
 
 namespace {
 

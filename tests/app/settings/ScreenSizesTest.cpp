@@ -1,5 +1,5 @@
 // The 5:3 game-area fit and the screen-size ratios.
-#include "app/window/ScreenSizes.h"
+#include "window/ScreenSizes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings/SettingsPaths.h"
+#include "services/settings/SettingsPaths.h"
 
 class SettingsFixture : public ::testing::Test {
 protected:

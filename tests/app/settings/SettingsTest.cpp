@@ -1,5 +1,5 @@
 // Settings paths, and the screen and graphics sections of "l_config.ini".
-#include "app/settings/Settings.h"
+#include "services/settings/Settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "SettingsFixture.h"
-#include "app/settings/SettingsPaths.h"
-#include "app/system/IGameFlowServices.h"
 #include "base/log/Log.h"
 #include "engine/facade/Engine.h"
 #include "platform/profile/ProfileFile.h"
+#include "services/settings/SettingsPaths.h"
+#include "services/system/IGameFlowServices.h"
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
 
 namespace {

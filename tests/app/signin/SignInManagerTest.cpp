@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/signin/SignInManager.h"
-#include "app/system/IGameFlowServices.h"
 #include "game/core/script/ScriptState.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/steam/SteamApi.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/signin/SignInManager.h"
+#include "services/system/IGameFlowServices.h"
 #include "tests/app/input/InputFixture.h"
 
 namespace {

@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundGameState.h"
-#include "app/sound/SoundManager.h"
-#include "app/sound/SoundSystemFMOD.h"
-#include "app/system/IGameFlowServices.h"
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/FileManager.h"
 #include "base/file/IDevice.h"
@@ -28,6 +23,11 @@
 #include "game/core/types/Props.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundGameState.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
+#include "services/system/IGameFlowServices.h"
 #include "tools/sound/OggEncoder.h"
 #include "tools/sound/Tones.h"
 

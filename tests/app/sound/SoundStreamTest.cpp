@@ -1,7 +1,7 @@
 // The stream fade step.
 #include <gtest/gtest.h>
 
-#include "app/sound/SoundStreamFMOD.h"
+#include "services/sound/SoundStreamFMOD.h"
 
 namespace {
 

@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/ISoundGameState.h"
-#include "app/sound/SoundActorFMOD.h"
-#include "app/sound/SoundStreamFMOD.h"
-#include "app/sound/SoundSystemWIN.h"
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/PackDeviceWin.h"
 #include "base/global/StrId.h"
@@ -19,6 +15,10 @@
 #include "base/res/Res.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/sound/ISoundGameState.h"
+#include "services/sound/SoundActorFMOD.h"
+#include "services/sound/SoundStreamFMOD.h"
+#include "services/sound/SoundSystemWIN.h"
 #include "tools/pack/PackWriter.h"
 #include "tools/sound/OggEncoder.h"
 #include "tools/sound/Tones.h"

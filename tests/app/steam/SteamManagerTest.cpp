@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "platform/steam/LocalSteamService.h"
@@ -15,6 +12,9 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/Window.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
+#include "window/WindowLayer.h"
 
 using namespace base::sys::win::steamworks;
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/steam/LeaderboardManager.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/steam/LeaderboardManager.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
 
 using base::sys::win::steamworks::CSteamManager;
 using base::sys::win::steamworks::leaderboards::CLeaderboardManager;

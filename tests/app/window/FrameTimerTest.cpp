@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/window/FrameTimer.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "window/FrameTimer.h"
 
 class FrameTimerTest : public ::testing::Test {
 protected:

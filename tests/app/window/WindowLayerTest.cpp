@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window/WindowLayer.h"
 #include "base/log/Log.h"
 #include "platform/win32/Hooks.h"
 #include "platform/win32/Window.h"
+#include "window/WindowLayer.h"
 
 using namespace win32;
 

@@ -4,8 +4,6 @@
 // loading callbacks it hands over.
 #include <gtest/gtest.h>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -19,6 +17,8 @@
 #include "graphics/programs/ProgramManager.h"
 #include "graphics/sprites/Sprite.h"
 #include "platform/d3d9/TestControls.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using engine::render::CLoadingScreen;
 using engine::render::CRenderSystem;

@@ -3,7 +3,6 @@
 // that make a bad slot or a null item harmless.
 #include <gtest/gtest.h>
 
-#include "app/window/ScreenSizes.h"
 #include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/registry/Scene.h"
 #include "tests/engine/scene/SceneTestItems.h"
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
+#include "window/ScreenSizes.h"
 
 using base::math::CVector3D;
 using engine::items::IItem;

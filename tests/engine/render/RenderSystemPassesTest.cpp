@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/log/Assert.h"
@@ -33,6 +31,8 @@
 #include "graphics/sprites/OutputSize.h"
 #include "graphics/sprites/Sprite.h"
 #include "platform/d3d9/TestControls.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 namespace {
 

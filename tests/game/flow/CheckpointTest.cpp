@@ -2,12 +2,12 @@
 // presaved games.
 #include "tests/game/flow/ScenarioFlowTest.h"
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/core/entity/Entity.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/support/achievements/AchievementManagerTestAccess.h"
 #include "tests/support/life/TestLife.h"
 

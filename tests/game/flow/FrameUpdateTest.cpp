@@ -11,11 +11,6 @@
 
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/sound/SoundManager.h"
-#include "app/sound/SoundSystemFMOD.h"
-#include "app/window/FrameTimer.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/IScriptFileAccess.h"
@@ -25,6 +20,11 @@
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
 #include "platform/win32/Clock.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

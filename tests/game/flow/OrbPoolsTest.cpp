@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/res/ResManager.h"
 #include "engine/items/effects/IEffect.h"
 #include "engine/scene/items/ISceneItem.h"
@@ -14,6 +13,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/game/world/fx/FxTestSupport.h"
 
 using base::math::CVector3D;

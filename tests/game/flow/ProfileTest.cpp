@@ -4,12 +4,12 @@
 
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
-#include "app/scoreboards/BossRush.h"
-#include "app/sound/SoundManager.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/literals/LiteralTable.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
+#include "services/scoreboards/BossRush.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 using Calls = std::vector<std::string>;

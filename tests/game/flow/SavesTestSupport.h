@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/savedata/ISaveDataRequestHandler.h"
-#include "app/savedata/SaveDataManager.h"
+#include "services/savedata/ISaveDataRequestHandler.h"
+#include "services/savedata/SaveDataManager.h"
 #include "tests/game/flow/FlowTestSupport.h"
 
 // Events of the save tests in the order they happened (script calls, device

@@ -9,7 +9,6 @@
 
 #include <lua.hpp>
 
-#include "app/window/FrameTimer.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptState.h"
@@ -21,6 +20,7 @@
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/support/files/ScratchFiles.h"
 #include "tools/charclass/CharClassSource.h"
+#include "window/FrameTimer.h"
 
 // Records every message it gets as "<name>=<first float>" (0 without one).
 class CMessageRecorder : public CRecordingComponent {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <map>
 
-#include "app/presence/RichPresenceManager.h"
-#include "app/sound/SoundManager.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/core/types/Props.h"
 #include "game/world/scenario/Scenario.h"
+#include "services/presence/RichPresenceManager.h"
+#include "services/sound/SoundManager.h"
 #include "tests/support/achievements/AchievementManagerTestAccess.h"
 
 using base::global::CRntString;

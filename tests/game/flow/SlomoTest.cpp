@@ -4,12 +4,12 @@
 
 #include <lua.hpp>
 
-#include "app/scoreboards/BossRush.h"
-#include "app/window/FrameTimer.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "platform/win32/Clock.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/support/life/TestLife.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

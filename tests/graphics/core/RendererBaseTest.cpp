@@ -6,13 +6,13 @@
 #include <functional>
 #include <vector>
 
-#include "app/window/WindowLayer.h"
 #include "graphics/core/CommandTable.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/shaders/ShaderInfo.h"
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/device/TestDevice.h"
+#include "window/WindowLayer.h"
 
 using namespace qvapi::core;
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "app/window/WindowLayer.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/d3d9/Textures.h"
 #include "platform/d3d9/TestControls.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "window/WindowLayer.h"
 
 using namespace qvapi::windx9;
 using namespace d3d9;

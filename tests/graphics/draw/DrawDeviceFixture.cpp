@@ -5,8 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
@@ -26,6 +24,8 @@
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/device/TestDevice.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CStrId;
 

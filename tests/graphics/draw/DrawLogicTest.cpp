@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/draw/DrawContext.h"
 #include "graphics/draw/FeatureWord.h"
@@ -15,6 +14,7 @@
 #include "graphics/models/GeometryDrawRecord.h"
 #include "graphics/programs/Program.h"
 #include "graphics/programs/ProgramManager.h"
+#include "window/ScreenSizes.h"
 
 using base::math::CMatrix4x4;
 using base::math::CVector3D;

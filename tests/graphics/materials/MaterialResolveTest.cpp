@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/WindowLayer.h"
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
@@ -26,6 +25,7 @@
 #include "tools/render/MaterialWriter.h"
 #include "tools/render/ShaderPackWriter.h"
 #include "tools/render/TextureWriter.h"
+#include "window/WindowLayer.h"
 
 using namespace qvapi;
 using base::global::CStrId;

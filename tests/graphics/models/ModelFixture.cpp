@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "app/window/WindowLayer.h"
 #include "base/file/AutoManagedBuffer.h"
 #include "base/mem/Memory.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -14,6 +13,7 @@
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/device/TestDevice.h"
 #include "tools/render/ModelSource.h"
+#include "window/WindowLayer.h"
 
 namespace models_test {
 

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "app/window/WindowLayer.h"
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
@@ -24,6 +23,7 @@
 #include "tests/support/device/TestDevice.h"
 #include "tests/support/target/TargetDraw.h"
 #include "tools/render/RenderSource.h"
+#include "window/WindowLayer.h"
 
 namespace particles_test {
 

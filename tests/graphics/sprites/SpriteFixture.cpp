@@ -1,12 +1,12 @@
 // 2-D item test fixtures.
 #include "SpriteFixture.h"
 
-#include "app/window/WindowLayer.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/d3d9/RenderStates.h"
 #include "graphics/sprites/OutputSize.h"
 #include "platform/d3d9/TestControls.h"
 #include "tests/support/device/TestDevice.h"
+#include "window/WindowLayer.h"
 
 namespace sprites_test {
 

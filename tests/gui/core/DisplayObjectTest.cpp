@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
 #include "base/global/WeakPtr.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "app/window/ScreenSizes.h"
 #include "base/math/MathUtils.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/Props.h"
 #include "gui/core/DisplayTransform.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/input/PadXInput.h"
-#include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/scene/manager/SceneManager.h"
@@ -25,7 +21,11 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/xinput/XInput.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/input/PadXInput.h"
 #include "tests/game/core/script/ScriptTestSupport.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

@@ -9,11 +9,11 @@
 
 #include <cstring>
 
-#include "app/window/ScreenSizes.h"
 #include "base/mem/Memory.h"
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/types/TypeRegistry.h"
 #include "gui/core/DisplayObjectContainer.h"
+#include "window/ScreenSizes.h"
 
 namespace gui_test {
 

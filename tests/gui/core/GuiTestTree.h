@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
 #include "base/mem/Memory.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/EventHandler.h"
 #include "gui/core/GUIEvent.h"
+#include "window/ScreenSizes.h"
 
 namespace gui_test {
 

@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "RenderFixture.h"
-#include "app/scoreboards/ScoreboardDefinition.h"
-#include "app/scoreboards/ScoreboardManager.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/global/RntVector.h"
@@ -44,6 +42,8 @@
 #include "gui/widgets/ScrollMenuEntryItemRenderer.h"
 #include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/Sprite.h"
+#include "services/scoreboards/ScoreboardDefinition.h"
+#include "services/scoreboards/ScoreboardManager.h"
 #include "tests/support/gui/TestGUI.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tools/render/RenderSource.h"

@@ -9,12 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/scoreboards/ScoreboardDefinition.h"
-#include "app/scoreboards/ScoreboardManager.h"
-#include "app/scoreboards/ScoreboardStatIds.h"
-#include "app/signin/SignInManager.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
 #include "game/core/sound/ISoundService.h"
@@ -33,6 +27,12 @@
 #include "gui/widgets/ScrollMenuEntryItemRenderer.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/scoreboards/ScoreboardDefinition.h"
+#include "services/scoreboards/ScoreboardManager.h"
+#include "services/scoreboards/ScoreboardStatIds.h"
+#include "services/signin/SignInManager.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
 #include "tests/gui/hud/GuiGameTest.h"
 
 using base::global::CRntString;

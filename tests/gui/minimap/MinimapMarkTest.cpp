@@ -11,8 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "app/input/text/VirtualKeyboard.h"
-#include "app/window/FrameTimer.h"
 #include "base/mem/Memory.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
@@ -26,9 +24,11 @@
 #include "gui/minimap/MinimapScenario.h"
 #include "gui/widgets/Label.h"
 #include "platform/win32/Clock.h"
+#include "services/input/text/VirtualKeyboard.h"
 #include "tests/gui/hud/GuiGameTest.h"
 #include "tests/gui/minimap/MinimapTestSupport.h"
 #include "tests/support/files/ScratchFiles.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

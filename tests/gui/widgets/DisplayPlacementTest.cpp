@@ -1,8 +1,8 @@
 // A child's global placement under its parent's: stage, flags and transform.
 #include <gtest/gtest.h>
 
-#include "app/window/ScreenSizes.h"
 #include "gui/widgets/DisplayPlacement.h"
+#include "window/ScreenSizes.h"
 
 using GUI::SDisplayPlacement;
 

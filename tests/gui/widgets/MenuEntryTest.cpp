@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ControlsFixture.h"
-#include "app/window/ScreenSizes.h"
 #include "gui/core/BlinkFX.h"
 #include "gui/core/DisplayObjectDef.h"
 #include "gui/core/DisplayObjectState.h"
@@ -21,6 +20,7 @@
 #include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/SortedMenuEntryList.h"
 #include "gui/widgets/Sprite.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/keys/GlobalRntStringsMng.h"
@@ -36,6 +34,8 @@
 #include "tests/support/image/ImageCompare.h"
 #include "tools/level/SceneSource.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::math::CVector2D;

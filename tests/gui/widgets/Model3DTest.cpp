@@ -5,7 +5,6 @@
 // the game is paused.
 #include <gtest/gtest.h>
 
-#include "app/input/InputManager.h"
 #include "base/mem/Memory.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/core/entity/Entity.h"
@@ -15,6 +14,7 @@
 #include "gui/core/SpriteSheetItem.h"
 #include "gui/widgets/Model3D.h"
 #include "gui/widgets/SandGlass.h"
+#include "services/input/InputManager.h"
 #include "tests/gui/hud/GuiGameTest.h"
 #include "tests/support/charclass/ClassFromSource.h"
 

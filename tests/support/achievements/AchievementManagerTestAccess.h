@@ -2,7 +2,7 @@
 // for the saved-game deferral tests.
 #pragma once
 
-#include "app/achievements/AchievementManager.h"
+#include "services/achievements/AchievementManager.h"
 
 struct SAchievementManagerTestAccess {
     static void SetWriting(bool bWriting) {

@@ -1,10 +1,10 @@
 // The image tests' headless device.
 #include "tests/support/device/TestDevice.h"
 
-#include "app/window/WindowLayer.h"
 #include "graphics/constants/ImmediateConstants.h"
 #include "graphics/d3d9/DeviceContext.h"
 #include "graphics/shaders/ProgramConstantTables.h"
+#include "window/WindowLayer.h"
 
 namespace test::device {
 

@@ -25,8 +25,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/state/InitialState.h"
 #include "game/core/state/StateMachine.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -59,7 +59,7 @@ bool CurrentFrameInTrack(const CAnimationComponent* pAnimation, const char* pTra
 
 // The combat zone component of the zone entity that contains the entity, or null.
 CCombatZoneComponent* FindZoneOf(CEntity* pEntity) {
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return nullptr;  // outside a scenario
     CEntity* pZone = pScenario->FindCombatZoneAt(pEntity);
     return pZone != nullptr ? CCombatZoneComponent::Of(pZone) : nullptr;
@@ -175,7 +175,7 @@ void CAIComponent::UpdateIgnored(float fElapsed) {
         m_fIgnoreTime -= fElapsed;
         if (!(m_fIgnoreTime > 0.0f)) m_bIgnored = m_bIgnoreTimerOn = false;
     }
-    if (CEntity* pCamera = CGameManager::Get().GetCamera()) {
+    if (CEntity* pCamera = world::GetCamera()) {
         const CCameraComponent* pCameraComponent = CCameraComponent::Of(pCamera);
         // While the camera is edited, no AI acts.
         if (pCameraComponent != nullptr && pCameraComponent->IsEditMode()) m_bIgnored = true;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
@@ -21,6 +20,7 @@
 #include "game/world/scenario/NavigationPoint.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

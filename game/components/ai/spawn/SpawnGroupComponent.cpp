@@ -13,7 +13,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptCall.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::file::CRntFile;
@@ -251,7 +251,7 @@ void CSpawnGroupComponent::Enable(TNameList& names) {
     m_fRunningTime = 0.0f;
     RaiseGroupEvent(m_sOnEnable, E_EVENT_ENABLE);
     if (!m_bPlayerInside) {
-        if (const CEntity* pPlayer = CGameManager::Get().GetPlayer()) m_bPlayerInside = IsPlayerInArea(*pPlayer);
+        if (const CEntity* pPlayer = world::GetPlayer()) m_bPlayerInside = IsPlayerInArea(*pPlayer);
     }
     StartSpawning(names);
 }
@@ -287,7 +287,7 @@ void CSpawnGroupComponent::Update(float fElapsed) {
         TNameList names;
         Enable(names);
     }
-    if (const CEntity* pPlayer = CGameManager::Get().GetPlayer()) {
+    if (const CEntity* pPlayer = world::GetPlayer()) {
         const bool bInside = IsPlayerInArea(*pPlayer);
         if (bInside != m_bPlayerInside) {
             m_bPlayerInside = bInside;
@@ -324,7 +324,7 @@ void CSpawnGroupComponent::OnEntityGenerated(const CRntString& sSpawnPoint, cons
     }
     if (MayCallHook(m_sOnEntityGenerated))
         CallLuaFunctionByName(m_sOnEntityGenerated.CStr(), "ss", sSpawnPoint.CStr(), sEntity.CStr());
-    RunActions(E_EVENT_ENTITY_GENERATED, CGameManager::Get().FindEntity(sEntity));
+    RunActions(E_EVENT_ENTITY_GENERATED, world::FindEntity(sEntity));
 }
 
 // ---- Events

@@ -11,6 +11,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 
@@ -77,7 +78,7 @@ void CSpawnGroupComponent::ForEachSpawnedEntity(TEntityFn fn, void* pContext) {
     for (CEntity* pEntity : entities) {
         // An entity on its way out is no longer one of the group's.
         if (pEntity->IsFrozen() || pEntity->GetSpawnPointId().IsEmpty()) continue;
-        const CSpawnPointComponent* pPoint = CSpawnPointComponent::Of(manager.FindEntity(pEntity->GetSpawnPointId()));
+        const CSpawnPointComponent* pPoint = CSpawnPointComponent::Of(world::FindEntity(pEntity->GetSpawnPointId()));
         if (pPoint != nullptr && pPoint->GetSpawnGroup() == m_pOwner->GetName()) fn(*pEntity, pContext);
     }
 }
@@ -89,7 +90,7 @@ void CSpawnGroupComponent::GetSpawnedEntities(TEntityList& out) {
 void CSpawnGroupComponent::DeleteSpawnedEntities() {
     // A player whose death the scenario controls takes the points' counts back to 0.
     bool bScenarioDeath = false;
-    if (const CEntity* pPlayer = CGameManager::Get().GetPlayer()) {
+    if (const CEntity* pPlayer = world::GetPlayer()) {
         const CPlayerLifeComponent* pLife = CPlayerLifeComponent::Of(pPlayer);
         bScenarioDeath = pPlayer->GetCachedComponent(E_CACHED_ATTACK) != nullptr && pLife != nullptr &&
                          pLife->IsDeadControlledByScenario();
@@ -110,8 +111,7 @@ void CSpawnGroupComponent::DeleteSpawnedEntities() {
             const bool bGiveBack = group.m_iNumGenerated >= 1 && pLife != nullptr && (!pLife->IsDead() || bMayRise) &&
                                    !group.IsAdopted(&entity);
             if (bGiveBack) {
-                CSpawnPointComponent* pPoint =
-                    CSpawnPointComponent::Of(CGameManager::Get().FindEntity(entity.GetSpawnPointId()));
+                CSpawnPointComponent* pPoint = CSpawnPointComponent::Of(world::FindEntity(entity.GetSpawnPointId()));
                 PROJECT_ASSERT(pPoint != nullptr);
                 if (c.m_bScenarioDeath) pPoint->SetNumGenerated(0);
                 else if (pPoint->GetNumGenerated() > 0) pPoint->SetNumGenerated(pPoint->GetNumGenerated() - 1);

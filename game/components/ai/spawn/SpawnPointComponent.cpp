@@ -17,6 +17,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -39,9 +40,9 @@ CSpawnPointComponent* CSpawnPointComponent::Of(const CEntity* pEntity) {
 }
 
 CSpawnGroupComponent* CSpawnPointComponent::FindGroupOfSpawnPoint(const CRntString& sSpawnPoint) {
-    const CSpawnPointComponent* pPoint = Of(CGameManager::Get().FindEntity(sSpawnPoint));
+    const CSpawnPointComponent* pPoint = Of(world::FindEntity(sSpawnPoint));
     if (pPoint == nullptr) return nullptr;  // no point given
-    return CSpawnGroupComponent::Of(CGameManager::Get().FindEntity(pPoint->m_sSpawnGroup));
+    return CSpawnGroupComponent::Of(world::FindEntity(pPoint->m_sSpawnGroup));
 }
 
 void CSpawnPointComponent::SetScenarioParams(CRntFile& params) {
@@ -74,7 +75,7 @@ void CSpawnPointComponent::SetScenarioParams(CRntFile& params) {
     }
     SetCharClass(CRntString(acClass[0] != '\0' ? acClass : kDefaultCharClass));
     // A group created after its points is not waited for: the point then has no group.
-    if (CSpawnGroupComponent* pGroup = CSpawnGroupComponent::Of(CGameManager::Get().FindEntity(CRntString(acGroup))))
+    if (CSpawnGroupComponent* pGroup = CSpawnGroupComponent::Of(world::FindEntity(CRntString(acGroup))))
         pGroup->RegisterSpawnPoint(m_pOwner);
 }
 
@@ -155,7 +156,6 @@ bool CSpawnPointComponent::CanSpawn(float fTime) const {
 
 CRntString CSpawnPointComponent::SpawnEntity() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CGameManager& manager = CGameManager::Get();
     const CRntString& sPointName = m_pOwner->GetName();
     SSpawnRequest request;
     request.m_sSpawnGroup = m_sSpawnGroup;
@@ -165,7 +165,7 @@ CRntString CSpawnPointComponent::SpawnEntity() {
     request.m_bGenerate = true;
 
     // The group's hook first, then the point's own.
-    if (CSpawnGroupComponent* pGroup = CSpawnGroupComponent::Of(manager.FindEntity(m_sSpawnGroup)))
+    if (CSpawnGroupComponent* pGroup = CSpawnGroupComponent::Of(world::FindEntity(m_sSpawnGroup)))
         pGroup->OnBeforeGenerateEntity(request);
     if (!m_sOnBeforeGenerate.IsEmpty() && HasScript(*m_pOwner)) request.CallHook(m_sOnBeforeGenerate);
     if (!request.m_bGenerate) return CRntString("");
@@ -200,7 +200,7 @@ CRntString CSpawnPointComponent::SpawnEntity() {
 
     // The group may be told to drop the entity at once: keep its name.
     const CRntString sEntityName = pEntity->GetName();
-    if (CSpawnGroupComponent* pGroup = CSpawnGroupComponent::Of(manager.FindEntity(m_sSpawnGroup)))
+    if (CSpawnGroupComponent* pGroup = CSpawnGroupComponent::Of(world::FindEntity(m_sSpawnGroup)))
         pGroup->OnEntityGenerated(sPointName, sEntityName);
     if (!m_sOnEntityGenerated.IsEmpty() && HasScript(*m_pOwner))
         CallLuaFunctionByName(m_sOnEntityGenerated.CStr(), "ss", sPointName.CStr(), sEntityName.CStr());

@@ -22,8 +22,8 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -288,7 +288,7 @@ void CAIChaseState::AdjustFlight(CVector3D& vGoal, float& fSpeed) const {
     const CEntity* pTarget = GetTarget();
     const CVector3D vFrom = pTarget != nullptr ? pTarget->GetPosition() : vGoal;
     float fFloor = vGoal.y;
-    if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
+    if (const CScenario* pScenario = world::GetScenario()) {
         CVector3D vHit;
         const CVector3D vTo(vFrom.x, vFrom.y - kFloorProbeDepth, vFrom.z);
         if (pScenario->SegmentTestFloor(vFrom, vTo, m_pOwner->GetScenarioMask(), kFloorNormalThreshold, &vHit,

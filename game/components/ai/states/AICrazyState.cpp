@@ -12,9 +12,9 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -90,7 +90,7 @@ void CAICrazyState::Update(float fElapsed) {
     // The armoured enemy's wall test; the grab's running grab stands for its linked component.
     if (pGrab == nullptr || bGrabbed) return;
     const CRntString* pClassName = m_pOwner->GetCharClassName();
-    const CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    const CEntity* pPlayer = world::GetPlayer();
     const CScenario* pScenario = m_pOwner->GetScenario();
     if (pClassName == nullptr || !Contains(*pClassName, "armour") || pEnemyLife == nullptr || pPlayer == nullptr ||
         pScenario == nullptr)

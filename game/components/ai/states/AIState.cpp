@@ -20,8 +20,8 @@
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/state/StateMachine.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -118,7 +118,7 @@ void CAIState::CheckTransitions() {
             pSection->GetBool(CRntString("wantsgoto"), bWantsGoTo);
         if (bWantsGoTo) SetNextState(m_GoToState);
         if (CEntity* pZone = pAI->GetCombatZoneEntity()) {
-            CScenario* pScenario = CGameManager::Get().GetScenario();
+            CScenario* pScenario = world::GetScenario();
             CEntity* pTargetZone =
                 pTarget != nullptr && pScenario != nullptr ? pScenario->FindCombatZoneAt(pTarget) : nullptr;
             if (pTargetZone != pZone || !pAI->IsInsideCombatZone() || pAI->MustLeaveCombatZone())

@@ -1,8 +1,8 @@
 // CAIVarenTargetComponent: the vampire lord as the target.
 #include "game/components/ai/target/AIVarenTargetComponent.h"
 
-#include "app/scoreboards/BossRush.h"
 #include "game/flow/GameManager.h"
+#include "services/scoreboards/BossRush.h"
 
 DEFINE_TYPE(CAIVarenTargetComponent) {}
 

@@ -3,7 +3,7 @@
 
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 DEFINE_TYPE(CTargetComponent) {}
 
@@ -13,7 +13,7 @@ CTargetComponent* CTargetComponent::Of(const CEntity* pEntity) {
 
 CTargetComponent::~CTargetComponent() { m_Target.Reset(); }
 
-CEntity* CTargetComponent::GetPlayer() { return CGameManager::Get().GetPlayer(); }
+CEntity* CTargetComponent::GetPlayer() { return world::GetPlayer(); }
 
 void CTargetComponent::AssignTarget(CEntity* pEntity) {
     m_Target.Assign(pEntity != nullptr ? pEntity->GetWeakRefTarget() : nullptr);

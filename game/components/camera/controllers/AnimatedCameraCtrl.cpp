@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/global/StrId.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/FloatToInt.h"
@@ -21,6 +20,7 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

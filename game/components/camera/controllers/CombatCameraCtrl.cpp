@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "app/window/FrameTimer.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "engine/render/camera/RenderCamera.h"
 #include "game/components/ai/component/AIComponent.h"
@@ -17,6 +16,7 @@
 #include "game/core/types/SVariable.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CWeakPtr;
 using base::math::CVector3D;

@@ -3,8 +3,6 @@
 
 #include <cmath>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
 #include "base/file/FileManager.h"
 #include "base/file/Path.h"
 #include "base/global/StrId.h"
@@ -25,6 +23,8 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

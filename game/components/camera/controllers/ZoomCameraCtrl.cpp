@@ -5,6 +5,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -29,7 +30,7 @@ void CZoomCameraCtrl::Deactivate() {
 void CZoomCameraCtrl::StartZoom(const CRntString& sEntity, float fDuration, float fDistance, const CRntString& sNode,
                                 float fTimeScale) {
     CGameManager& game = CGameManager::Get();
-    const CEntity* pEntity = game.FindEntity(sEntity);
+    const CEntity* pEntity = world::FindEntity(sEntity);
     // Scripts may name an entity the level lacks.
     if (pEntity == nullptr) return;
     m_sNode = sNode;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 
 using base::math::CVector3D;
 

@@ -18,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CBox;
@@ -134,7 +135,7 @@ void CTriggerComponent::Update(float fElapsed) {
         }
         return;
     }
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pPlayer == nullptr) {
         m_bPreviousPositionValid = false;
         return;
@@ -179,7 +180,7 @@ void CTriggerComponent::OnEnter(CEntity* pEntity, const CRntString& sName) {
     if (m_pOwner->IsFrozen()) return;
     const CVector3D vDirection = GetEntryDirection(pEntity);
     if (CTriggerComponent* pParent = GetParentTrigger()) pParent->OnEnter(pEntity, m_pOwner->GetName());
-    if (pEntity == CGameManager::Get().GetPlayer()) {
+    if (pEntity == world::GetPlayer()) {
         // A player built without its movement neither swims nor relaxes.
         if (CPlayerMovement* pMovement = pEntity->GetPlayerMovement()) {
             if (m_bSwimTrigger) pMovement->EnterSwimWater(this);
@@ -210,7 +211,7 @@ void CTriggerComponent::OnExit(CEntity* pEntity, const CRntString& sName) {
     PROJECT_ASSERT(m_pOwner != nullptr && pEntity != nullptr);
     if (m_pOwner->IsFrozen()) return;
     const CVector3D vDirection = GetEntryDirection(pEntity);
-    if (m_bRelaxZone && pEntity == CGameManager::Get().GetPlayer()) {
+    if (m_bRelaxZone && pEntity == world::GetPlayer()) {
         // A player built without its movement does not relax.
         if (CPlayerMovement* pMovement = pEntity->GetPlayerMovement()) pMovement->ClearPrefixAndRelax();
     }
@@ -242,7 +243,7 @@ void CTriggerComponent::RaiseTriggerEvent(int32_t iEvent, CEntity* pEntity, cons
 bool CTriggerComponent::ComposeLevelFunction(const CRntString& sFunction, char (&acName)[kFunctionNameSize]) {
     if (sFunction.IsEmpty()) return false;
     // Between levels there is no scenario and no level script.
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return false;  // outside a scenario
     const int iLength =
         std::snprintf(acName, kFunctionNameSize, "%s.%s", pScenario->GetScenarioID().CStr(), sFunction.CStr());
@@ -273,9 +274,8 @@ void CTriggerComponent::OnEnable() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     RunSwitchCalls(true);
     if (m_bPersist) {
-        CGameManager& game = CGameManager::Get();
-        if (CScenario* pScenario = game.GetScenario())
-            game.GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetEnabledStateKey(), true);
+        if (CScenario* pScenario = world::GetScenario())
+            world::GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetEnabledStateKey(), true);
     }
     for (const auto& wpChild : m_Children) {
         if (CTypedObject* pChild = wpChild.Get()) static_cast<CTriggerComponent*>(pChild)->OnEnable();
@@ -287,9 +287,8 @@ void CTriggerComponent::OnDisable() {
     m_Inside.Clear();
     RunSwitchCalls(false);
     if (m_bPersist) {
-        CGameManager& game = CGameManager::Get();
-        if (CScenario* pScenario = game.GetScenario())
-            game.GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetEnabledStateKey(), false);
+        if (CScenario* pScenario = world::GetScenario())
+            world::GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetEnabledStateKey(), false);
     }
     for (const auto& wpChild : m_Children) {
         if (CTypedObject* pChild = wpChild.Get()) static_cast<CTriggerComponent*>(pChild)->OnDisable();

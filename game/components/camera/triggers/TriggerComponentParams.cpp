@@ -8,8 +8,8 @@
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -88,7 +88,7 @@ void CTriggerComponent::SetScenarioParams(CRntFile& params) {
     if (parent.m_ac[0] != '\0') {
         // A parent name that matches no entity leaves the trigger on its own.
         // A parent that would close a cycle (the trigger itself, one of its children) is refused.
-        CEntity* pParent = CGameManager::Get().FindEntity(CRntString(parent.m_ac));
+        CEntity* pParent = world::FindEntity(CRntString(parent.m_ac));
         if (pParent != nullptr && AssignParent(pParent)) {
             SComponentMessage message(CRntString("TRIGGER"), CRntString("AddChild"), E_MESSAGE_SET);
             CTriggerComponent* pThis = this;
@@ -140,11 +140,10 @@ void CTriggerComponent::PreBeginPlay() {
     CComponent::PreBeginPlay();
     if (!m_bPersist) return;
     for (SActivationCondition* pCondition : m_Conditions) LoadConditionState(*pCondition);
-    CGameManager& game = CGameManager::Get();
     // Between levels there is no scenario section.
-    CScenario* pScenario = game.GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
-    CBlackboard::CSection* pSection = game.GetGameBlackboard().GetSection(pScenario->GetScenarioID());
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(pScenario->GetScenarioID());
     bool bEnabled = false;
     if (pSection != nullptr && pSection->GetBool(GetEnabledStateKey(), bEnabled)) SetEnabled(bEnabled);
 }

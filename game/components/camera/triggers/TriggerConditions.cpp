@@ -10,8 +10,8 @@
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -116,8 +116,7 @@ bool CTriggerComponent::MatchSides(const CVector3D& vPoint, const SActivationCon
 void CTriggerComponent::RunActivationConditions(CEntity* pEntity, const CVector3D& vDirection, int32_t iEvent,
                                                 const CRntString& sName) {
     PROJECT_ASSERT(m_pOwner != nullptr && pEntity != nullptr);
-    CGameManager& game = CGameManager::Get();
-    const bool bPlayer = pEntity == game.GetPlayer();
+    const bool bPlayer = pEntity == world::GetPlayer();
     const base::math::CBox box = pEntity->GetBoundingBox();
     const CVector3D vBoxCentre = (box.m_vMin + box.m_vMax) * 0.5f;
     // A callback or an action may delete conditions (a script message): walk by position,
@@ -161,19 +160,17 @@ CRntString CTriggerComponent::GetFiredStateKey(const SActivationCondition& condi
 }
 
 void CTriggerComponent::SaveConditionState(const SActivationCondition& condition) const {
-    CGameManager& game = CGameManager::Get();
     // Between levels there is no scenario section to write.
-    CScenario* pScenario = game.GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
-    game.GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetFiredStateKey(condition), condition.m_bFired);
+    world::GetGameBlackboard().SetBool(pScenario->GetScenarioID(), GetFiredStateKey(condition), condition.m_bFired);
 }
 
 void CTriggerComponent::LoadConditionState(SActivationCondition& condition) const {
-    CGameManager& game = CGameManager::Get();
     // Between levels there is no scenario section to read.
-    CScenario* pScenario = game.GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
-    CBlackboard::CSection* pSection = game.GetGameBlackboard().GetSection(pScenario->GetScenarioID());
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(pScenario->GetScenarioID());
     bool bFired = false;
     if (pSection != nullptr && pSection->GetBool(GetFiredStateKey(condition), bFired)) condition.m_bFired = bFired;
 }

@@ -1,8 +1,6 @@
 // CIlvaroAttackComponent: the bats, the clock and its time freeze, the disabled attacks.
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/log/Assert.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/spatial/Color.h"
@@ -28,6 +26,8 @@
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/Model3D.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

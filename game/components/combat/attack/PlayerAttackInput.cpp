@@ -3,7 +3,6 @@
 // hand-over of the player's hits.
 #include <cmath>
 
-#include "app/input/InputManager.h"
 #include "base/global/RntString.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
@@ -25,6 +24,7 @@
 #include "game/world/charclass/TrackRange.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -1,8 +1,5 @@
 // CPlayerAttackComponent: experience ("ITEM_PX"), the unlock table of the
 // progression items, the experience orbs and the kill count.
-#include "app/achievements/AchievementManager.h"
-#include "app/achievements/AchievementTable.h"
-#include "app/scoreboards/BossRush.h"
 #include "base/global/RntString.h"
 #include "base/log/Assert.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
@@ -14,6 +11,9 @@
 #include "game/core/sound/ISoundService.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ProgressionDefinition.h"
+#include "services/achievements/AchievementManager.h"
+#include "services/achievements/AchievementTable.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

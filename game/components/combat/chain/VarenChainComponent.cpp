@@ -13,8 +13,8 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -32,7 +32,7 @@ constexpr const char* kHideWhipTrack = "Hide Varen Whip";
 
 // "ITEM_VAREN_CHAIN" of the game blackboard's "PLAYER_INVENTORY"; 0 when either is missing.
 float StoredChainItem() {
-    CBlackboard& blackboard = CGameManager::Get().GetGameBlackboard();
+    CBlackboard& blackboard = world::GetGameBlackboard();
     auto* pElement = blackboard.GetSections().Find(CRntString(kInventorySection));
     float fValue = 0.0f;
     if (pElement != nullptr) pElement->GetValue()->GetFloat(CRntString(kChainItem), fValue);

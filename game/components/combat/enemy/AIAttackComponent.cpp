@@ -3,7 +3,6 @@
 #include "game/components/ai/spawn/SpawnGroupComponent.h"
 #include "game/components/ai/spawn/SpawnPointComponent.h"
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "engine/items/effects/RagdollEffect.h"
 #include "game/components/ai/attacks/AttackDefinition.h"
@@ -33,6 +32,8 @@
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/services/WorldServices.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -371,9 +372,8 @@ void CAIAttackComponent::LaunchShockWave(CProps& props) {
     const SActiveDamageEvent& sphere = m_aVolumes[E_VOLUME_SPHERE];
     if (pAnimation != nullptr && sphere.m_pCurrentEvent != nullptr &&
         pAnimation->FindEventAt(-1, kSphereTrack) == sphere.m_pCurrentEvent) {
-        CGameManager& manager = CGameManager::Get();
         for (const auto* pHit = sphere.m_HitList.GetHead(); pHit != nullptr; pHit = pHit->GetNext())
-            pShockWave->AddHitEntity(manager.FindEntity(pHit->GetKey()));
+            pShockWave->AddHitEntity(world::FindEntity(pHit->GetKey()));
     }
     if (ReadBool(props, CRntString("[FLOOR HIT] Spawn floor shockwave"), false))
         pShockWave->SetFloorHits(ReadBool(props, CRntString("[FLOOR HIT] One side"), false),

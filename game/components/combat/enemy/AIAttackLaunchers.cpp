@@ -16,6 +16,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -85,7 +86,7 @@ CEntity* CAIAttackComponent::MakeProjectile(const char* szClass, const char* szN
     CEntity* pProjectile = CCharClassManager::GetInstance()->CreateEntity(CRntString(szClass), CRntString(szName), true,
                                                                           true, bPooled, false);
     if (pProjectile == nullptr) return nullptr;  // the class is not loaded
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (bAddToScenario && pScenario != nullptr) pScenario->AddEntity(pProjectile);
     pProjectile->SetPosition(false, vAt);
     return pProjectile;

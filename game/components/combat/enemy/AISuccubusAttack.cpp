@@ -28,6 +28,7 @@
 #include "game/world/fx/FXComponent.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -127,7 +128,7 @@ CVector3D CAISuccubusAttack::ChooseTeleportPoint() const {
     const CVector3D vPlayer = pTarget->GetPosition();
     const CVector3D v = pTargetMovement->GetFacingDirection();
     const CVector3D vCentre = vPlayer + v * kSearchAhead;
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     const CMovementComponent* pOwnMovement = GetMovement();
     float fRadius = kSearchRadius;
     float fAngle = base::math::RandomRange(0.0f, kFullTurn);
@@ -167,7 +168,7 @@ void CAISuccubusAttack::CreateShield() {
     CEntity* pShield = CCharClassManager::GetInstance()->CreateEntity(CRntString("succubusshield"),
                                                                       CRntString("shield"), true, true, true, false);
     if (pShield == nullptr) return;  // the class is not loaded
-    if (CScenario* pScenario = CGameManager::Get().GetScenario()) pScenario->AddEntity(pShield);
+    if (CScenario* pScenario = world::GetScenario()) pScenario->AddEntity(pShield);
     if (CSuccubusShieldMovement* pMovement = CSuccubusShieldMovement::From(
             pShield->GetComponentOfClass(CRntString("MOVEMENT"), "CSuccubusShieldMovement")))
         pMovement->m_sHostName = m_pOwner->GetName();
@@ -230,7 +231,7 @@ void CAISuccubusAttack::StartElectrify(const CVector3D& vA, const CVector3D& vB,
 
 void CAISuccubusAttack::ClearProjectiles() {
     CGameManager& manager = CGameManager::Get();
-    const CScenario* pScenario = manager.GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // no scenario, no projectiles
     // Collected first: destroying may change the scenario's list.
     CGameManager::TEntityList doomed;
@@ -284,7 +285,7 @@ void CAISuccubusAttack::LaunchRay() {
     if (pRay == nullptr) return;  // the class is not loaded
     m_Ray.Assign(pRay->GetWeakRefTarget());
     CGameManager& manager = CGameManager::Get();
-    CEntity* pCamera = manager.GetCamera();
+    CEntity* pCamera = world::GetCamera();
     if (pCamera == nullptr || pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) == nullptr)
         return;  // no game camera (tools, tests)
     CLogicFXPreset* pPreset = manager.GetPooledLogicFXPreset();

@@ -15,9 +15,9 @@
 #include "game/components/combat/attack/FactionRegistry.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -57,7 +57,7 @@ void CShockWaveComponent::SetInfo(const SShockwaveInfo& info) {
     m_Info = info;
     m_fLingerLeft = info.m_fTimeAtMaxRadius;
     CVector3D vPosition = info.m_vPosition;
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     CVector3D vFloor;
     if (info.m_bDropToFloor && pScenario != nullptr &&
         pScenario->SegmentTestFloorAny(vPosition, vPosition - CVector3D(0.0f, kDropDistance, 0.0f), kFloorThreshold,
@@ -149,7 +149,7 @@ void CShockWaveComponent::Update(float fElapsed) {
 }
 
 void CShockWaveComponent::UpdateFloorHits(const CVector3D& d) {
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vWave = m_pOwner->GetPosition();
     const CVector3D vFront = vWave + d * m_fCurrentRadius;

@@ -6,9 +6,9 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::file::CRntFile;
@@ -84,7 +84,7 @@ void CCombatZoneComponent::SetScenarioParams(CRntFile& params) {
 }
 
 void CCombatZoneComponent::BuildZoneWalls(bool bCollision) {
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     // Outside a level there is no collision to wall.
     if (pScenario == nullptr) return;
     const CVector3D& a = m_ZoneBox.m_vMin;
@@ -137,7 +137,7 @@ bool CCombatZoneComponent::IsInZoneBox(const CEntity* pEntity) const { return Sp
 
 CVector3D CCombatZoneComponent::GetWaitingPoint(CEntity* pEntity) const {
     const CVector3D vCentre = (m_WaitingBox.m_vMin + m_WaitingBox.m_vMax) * 0.5f;
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pPlayer == nullptr) return vCentre;  // no player (between levels, or not made yet)
     CTeamManager& team = *CTeamManager::GetInstance();
     int32_t iSide = -1, iLevel = -1;

@@ -5,9 +5,9 @@
 #include "game/components/combat/level/GripPointComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/EntityPathTests.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/services/WorldServices.h"
 
 using base::math::CVector3D;
 
@@ -38,7 +38,7 @@ constexpr SArcPass kRappelPasses[3] = {{0.15f, 2.0f}, {0.2f, 3.0f}, {0.2f, 4.0f}
 
 bool CGripPointComponent::ComputeHangPosition() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     // Between levels the hang position waits for a scenario.
     if (pScenario == nullptr) return false;
     const CVector3D& e = m_pOwner->GetPosition();
@@ -69,7 +69,7 @@ void CGripPointComponent::ComputeArcPoints() {
         m_bArcPointsComputed = true;
         return;
     }
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     // Without a player the passes wait for one: they need its radius.
     if (pPlayer == nullptr) return;
     m_bArcPointsComputed = true;
@@ -86,7 +86,7 @@ void CGripPointComponent::ComputeArcPoints() {
 
 bool CGripPointComponent::IsArcStepClear(const CVector3D& vCentre, const CVector3D& vP, const CVector3D& vQ,
                                          const CEntity& player) const {
-    CScenario* pScenario = player.GetScenario() != nullptr ? player.GetScenario() : CGameManager::Get().GetScenario();
+    CScenario* pScenario = player.GetScenario() != nullptr ? player.GetScenario() : world::GetScenario();
     // Nothing to hit outside a scenario.
     if (pScenario == nullptr) return true;
     const float rho = player.GetRadius();

@@ -20,6 +20,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -115,11 +116,10 @@ void CGripPointComponent::PreBeginPlay() {
     CComponent::PreBeginPlay();
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (m_bSaveState) {
-        CGameManager& game = CGameManager::Get();
         // Between levels there is no scenario section.
-        CScenario* pScenario = game.GetScenario();
+        CScenario* pScenario = world::GetScenario();
         CBlackboard::CSection* pSection =
-            pScenario != nullptr ? game.GetGameBlackboard().GetSection(pScenario->GetScenarioID()) : nullptr;
+            pScenario != nullptr ? world::GetGameBlackboard().GetSection(pScenario->GetScenarioID()) : nullptr;
         int32_t iState = 0;
         if (pSection != nullptr && pSection->GetInt(GetStateKey(), iState)) SetState(iState);
     }
@@ -164,11 +164,10 @@ void CGripPointComponent::ShowMarkers(int32_t iState) {
 }
 
 void CGripPointComponent::StoreState(int32_t iState) const {
-    CGameManager& game = CGameManager::Get();
-    CScenario* pScenario = game.GetScenario();
+    CScenario* pScenario = world::GetScenario();
     // Between levels there is no scenario section to write.
     if (pScenario == nullptr || m_pOwner == nullptr) return;
-    game.GetGameBlackboard().SetInt(pScenario->GetScenarioID(), GetStateKey(), iState);
+    world::GetGameBlackboard().SetInt(pScenario->GetScenarioID(), GetStateKey(), iState);
 }
 
 CRntString CGripPointComponent::GetStateKey() const {
@@ -238,14 +237,14 @@ void CGripPointComponent::Update(float fElapsed) {
     if (!m_bHangPositionComputed) ComputeHangPosition();
     // The rappel arc turns around the hang position.
     if (m_bHangPositionComputed && !m_bArcPointsComputed) ComputeArcPoints();
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     // A level without a player (or a player without its movement) shows no usable grip.
     if (pPlayer == nullptr || pPlayer->GetPlayerMovement() == nullptr) return;
     SetState(StateFromPlayer());
 }
 
 int32_t CGripPointComponent::StateFromPlayer() const {
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     CPlayerMovement* pMovement = pPlayer->GetPlayerMovement();
     CComponent* pHeld = pMovement->GetGripComponent();
     if (pHeld != nullptr && pHeld->GetOwner() == m_pOwner) return E_STATE_HIDDEN;
@@ -278,7 +277,7 @@ void CGripPointComponent::OnGrip(CEntity* pGripper) {
         m_TriggeredActions.Trigger(E_GRIP_EVENT_GRIP, pGripper);
     }
     // A game without a camera entity has no offsets to keep.
-    if (CCameraComponent* pCamera = CCameraComponent::Of(CGameManager::Get().GetCamera())) {
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera())) {
         pCamera->PushCameraValues();
         pCamera->SetFloatVariable("fDesiredHorizontalOffset", 0.0f);
         pCamera->SetFloatVariable("fDesiredVerticalOffset", 0.0f);
@@ -289,7 +288,7 @@ void CGripPointComponent::OnGrip(CEntity* pGripper) {
 void CGripPointComponent::OnUngrip(CEntity* pGripper) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     // A game without a camera entity has no offsets to give back.
-    if (CCameraComponent* pCamera = CCameraComponent::Of(CGameManager::Get().GetCamera())) pCamera->PopCameraValues();
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera())) pCamera->PopCameraValues();
     if (m_bOnUngripAlways || !m_bUngrippedOnce) {
         m_bUngrippedOnce = true;
         CallLevelFunction(m_sOnUngripFunction, pGripper);

@@ -7,9 +7,9 @@
 #include "game/components/combat/level/QuickHangComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -52,12 +52,11 @@ void CQuickHangModelUpdater::PreBeginPlay() {
 bool CQuickHangModelUpdater::IsHangPathClear(const CVector3D& vDirection, const CVector3D& vPosition) const {
     CQuickHangComponent* pQuickHang = GetQuickHang();
     if (pQuickHang != nullptr && pQuickHang->GetUpLinkEntity() != nullptr) return false;
-    CGameManager& game = CGameManager::Get();
-    CScenario* pScenario = game.GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D a = vPosition + CVector3D(0.0f, kPathRise, 0.0f);
     const CVector3D b = a + vDirection * kPathReach;
-    if (CEntity* pPlayer = game.GetPlayer()) {
+    if (CEntity* pPlayer = world::GetPlayer()) {
         const int32_t iMask = pPlayer->GetScenarioMask() | kPathKindBit;
         return pScenario->SegmentTest(vPosition, a, iMask, false, nullptr, nullptr) == nullptr &&
                pScenario->SegmentTest(a, b, iMask, false, nullptr, nullptr) == nullptr;
@@ -69,7 +68,7 @@ bool CQuickHangModelUpdater::IsHangPathClear(const CVector3D& vDirection, const 
 void CQuickHangModelUpdater::Update(float fElapsed) {
     CComponent::Update(fElapsed);
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     CPlayerMovement* pMovement = pPlayer != nullptr ? pPlayer->GetPlayerMovement() : nullptr;
     engine::items::effect::IEffect* pBlink = BlinkOf(*m_pOwner);
     // The marker needs a player to show to and a blink to show.

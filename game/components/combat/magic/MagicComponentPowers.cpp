@@ -1,6 +1,5 @@
 // CMagicComponent: toggling, the powers owned, the energy, the orbs and the
 // sounds of the powers.
-#include "app/scoreboards/BossRush.h"
 #include "base/log/Assert.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
@@ -11,6 +10,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/flow/GameManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

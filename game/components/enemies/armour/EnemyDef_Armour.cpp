@@ -12,7 +12,7 @@
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using attack_rows::SPreset;
@@ -59,7 +59,7 @@ void CEnemyDef_Armour::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) 
     float fOffset = 0.0f;
     if (CBlackboard::CSection* pSection = pAI->GetBlackboard().GetSection(CRntString("DEFAULT")))
         pSection->GetFloat(CRntString("CameraBoundingPlayerOffset"), fOffset);
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (!(fOffset > 0.0f) || pPlayer == nullptr) return;  // no player
     const CTeamManager& team = *CTeamManager::GetInstance();
     const int32_t iLeft = SideCount(team, 0);

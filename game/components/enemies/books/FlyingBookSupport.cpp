@@ -29,9 +29,9 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -266,7 +266,7 @@ void ApplyVariantLook(CFXComponent* pEffects, CModelUpdaterComponent* pUpdater, 
 
 void DodgeWalls(CEntity& book) {
     const CMovementComponent* pMovement = CMovementComponent::From(book.GetCachedComponent(E_CACHED_MOVEMENT));
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     CAnimationComponent* pAnimation = CAnimationComponent::Of(&book);
     if (pMovement == nullptr || pScenario == nullptr || pAnimation == nullptr)
         return;  // a component the class does not give, or no scenario

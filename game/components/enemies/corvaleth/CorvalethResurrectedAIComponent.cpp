@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -68,9 +69,8 @@ bool CCorvalethResurrectedAIComponent::BindSiblings() {
 void CCorvalethResurrectedAIComponent::BeginPlay() {
     CAIComponent::BeginPlay();
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CGameManager& manager = CGameManager::Get();
     int32_t iStage = 0;
-    if (CBlackboard::CSection* pSection = manager.GetGameBlackboard().GetSection(CRntString(kStageSection)))
+    if (CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kStageSection)))
         pSection->GetInt(CRntString(kStageKey), iStage);
     if (iStage == 2) {
         SetBehaviorPreset(2, false, true);
@@ -81,7 +81,7 @@ void CCorvalethResurrectedAIComponent::BeginPlay() {
         if (iStage == 1) SetBehaviorPreset(1, false, true);
         SetElectricEffects(true);
     }
-    if (CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera()))
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera()))
         pCamera->ActivateCtrlByName(CRntString("COMBAT"), false);
 }
 
@@ -133,7 +133,7 @@ void CCorvalethResurrectedAIComponent::StartPlasmaRays(float fValue) {
     CVector3D vNode = m_pOwner->GetPosition();
     pModel->GetNodePosition(vNode, NodeNames.plasmaRay);
     bool bTutorialDone = true;
-    if (CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString(kStageSection)))
+    if (CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kStageSection)))
         pSection->GetBool(CRntString("tutorial_completed"), bTutorialDone);
     for (int32_t iIndex = 0; iIndex < (bSweep ? 2 : 1); ++iIndex) {
         CEntity* pRay = PrepareRay(iIndex, vNode);
@@ -161,7 +161,7 @@ void CCorvalethResurrectedAIComponent::ChangeToPreviousPreset(bool bWithoutActio
     ApplyBehaviorPreset(GetBehaviorPresetIndex() - 1, bWithoutActions);
     CGameManager& manager = CGameManager::Get();
     if (manager.GetDifficulty() <= 1)
-        manager.GetGameBlackboard().SetInt(CRntString(kStageSection), CRntString(kStageKey), GetBehaviorPresetIndex());
+        world::GetGameBlackboard().SetInt(CRntString(kStageSection), CRntString(kStageKey), GetBehaviorPresetIndex());
 }
 
 bool CCorvalethResurrectedAIComponent::CallScriptMethod(const CRntString& sName, SScriptCallArgs* pArgs,

@@ -4,7 +4,7 @@
 #include "game/components/camera/CameraComponent.h"
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 
@@ -12,12 +12,11 @@ DEFINE_TYPE(CExecutionerAIComponent) {}
 
 void CExecutionerAIComponent::BeginPlay() {
     CAIComponent::BeginPlay();
-    CGameManager& manager = CGameManager::Get();
-    CBlackboard::CSection* pSection = manager.GetGameBlackboard().GetSection(CRntString(kStageSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kStageSection));
     int32_t iStage = 0;
     if (pSection != nullptr) pSection->GetInt(CRntString(kStageKey), iStage);
     if (iStage != 1 && iStage != 2) return;
     ApplyBehaviorPreset(iStage, false);
-    if (CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera()))
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera()))
         pCamera->ActivateCtrlByName(CRntString("COMBAT"), false);
 }

@@ -19,6 +19,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::math::CVector3D;
 
@@ -206,7 +207,7 @@ void CAIGargoylePuzzleLiftState::UpdateReturn(CEntity* pLift) {
 
 void CAIGargoylePuzzleLiftState::UpdateLeave() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    const CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
+    const CEntity* pPlayer = world::GetPlayer();
     if (pPlayer == nullptr || !(pPlayer->GetPosition().SquaredDistance(m_pOwner->GetPosition()) < kPlayerReachSq)) {
         CGameManager::GetInstance()->DestroyEntity(m_pOwner);
         return;

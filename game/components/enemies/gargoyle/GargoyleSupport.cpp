@@ -14,7 +14,7 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/state/BaseState.h"
 #include "game/core/state/StateMachine.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 
@@ -43,10 +43,10 @@ void Move(CMovementComponent* pMovement, const base::math::CVector3D& vMove, con
     if (pMovement != nullptr) pMovement->SetLocomotion(&vMove, &vFacing, &fSpeed);
 }
 
-CEntity* FindEntity(const char* pName) { return CGameManager::GetInstance()->FindEntity(CRntString(pName)); }
+CEntity* FindEntity(const char* pName) { return world::FindEntity(CRntString(pName)); }
 
 COfensiveSpiritComponent* PlayerOfensiveSpirit() {
-    const CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
+    const CEntity* pPlayer = world::GetPlayer();
     const CVarenMagicComponent* pMagic =
         pPlayer != nullptr ? CVarenMagicComponent::From(pPlayer->GetComponentByName("MAGIC")) : nullptr;
     return pMagic != nullptr ? pMagic->GetOfensiveSpiritComponent() : nullptr;

@@ -16,8 +16,8 @@
 #include "game/components/movement/collision/EntityCollisionQueries.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -63,7 +63,7 @@ void CAIHunchbackChaseState::Enter(CBaseState* pPrevious) {
     const CEntity* pTarget = GetTarget();
     m_vWaitSpot = pTarget != nullptr ? pTarget->GetPosition() : m_pOwner->GetPosition();
     // Without a scenario the mode stays.
-    if (const CScenario* pScenario = CGameManager::Get().GetScenario())
+    if (const CScenario* pScenario = world::GetScenario())
         m_bLaneMode = std::strstr(pScenario->GetScenarioID().CStr(), kLibrary) == nullptr;
 }
 
@@ -228,7 +228,7 @@ bool CAIHunchbackChaseState::IsWaitSpotOccupied() const {
 bool CAIHunchbackChaseState::FindWaitingSpot() {
     CMovementComponent* pMovement = GetMovement();
     const CEntity* pTarget = GetTarget();
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pMovement == nullptr || pTarget == nullptr || pScenario == nullptr)
         return false;  // a component the class does not give, or no target, or no scenario
     const CVector3D vOwn = m_pOwner->GetPosition();

@@ -13,7 +13,7 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -95,7 +95,7 @@ void CFriendlyKnightChaseState::Update(float fElapsed) {
 
     // A knight without its target component or a player stands as one without a target.
     CTargetComponent* pTargetComponent = GetTargetComponent();
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pTargetComponent != nullptr) pTargetComponent->Update(fElapsed);
     CEntity* pTarget = pTargetComponent != nullptr ? pTargetComponent->GetTarget() : nullptr;
     if (pPlayer != nullptr) m_pOwner->SetScenarioMask(pPlayer->GetScenarioMask());

@@ -16,8 +16,8 @@
 #include "game/components/enemies/attackrows/AttackRows.h"
 #include "game/components/enemies/morvane/MorvaneAIComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "game/world/services/WorldServices.h"
 
 using attack_rows::SPreset;
 using base::global::CRntString;
@@ -171,7 +171,7 @@ void CEnemyDef_Morvane::GetEntityBounds(CEntity* pEntity, CBox& box) {
     const CVector3D& vAt = pEntity->GetPosition();
     if (const CAIAttackComponent* pAttack = CAIAttackComponent::Of(pEntity)) {
         if (const CAttackDefinition* pCurrent = pAttack->GetCurrentAttackDefinition()) {
-            CEntity* pPlayer = CGameManager::Get().GetPlayer();
+            CEntity* pPlayer = world::GetPlayer();
             if (pCurrent->m_sName == CRntString("CHARGE")) {
                 if (pPlayer != nullptr && pEntity->GetCurrentTarget() == pPlayer) {
                     const CVector3D& vPlayer = pPlayer->GetPosition();

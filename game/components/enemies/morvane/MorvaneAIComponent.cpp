@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -51,8 +52,7 @@ CTauntComponent* CMorvaneAIComponent::GetTaunt() const { return static_cast<CTau
 
 void CMorvaneAIComponent::BeginPlay() {
     CAIComponent::BeginPlay();
-    CGameManager& manager = CGameManager::Get();
-    CBlackboard::CSection* pSection = manager.GetGameBlackboard().GetSection(CRntString(kStageSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kStageSection));
     int32_t iStage = 0;
     if (pSection != nullptr) pSection->GetInt(CRntString(kStageKey), iStage);
     switch (iStage) {
@@ -61,7 +61,7 @@ void CMorvaneAIComponent::BeginPlay() {
         case 3: ApplyBehaviorPreset(3, true); break;
         default: return;
     }
-    if (CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera()))
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera()))
         pCamera->ActivateCtrlByName(CRntString("COMBAT"), false);
 }
 
@@ -102,13 +102,13 @@ void CMorvaneAIComponent::ThrowBlood(const CVector3D& vDirection) {
     pMovement->m_bContinuousHits = true;
     pMovement->SetInstigator(m_pOwner);
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
-    pMovement->SetTarget(pTarget != nullptr ? pTarget : CGameManager::Get().GetPlayer());
+    pMovement->SetTarget(pTarget != nullptr ? pTarget : world::GetPlayer());
 }
 
 void CMorvaneAIComponent::PlayDarkVarenTaunt(const CRntString& sEntity, const CRntString& sTaunt) {
     CTauntComponent* pTaunt = GetTaunt();
     if (pTaunt == nullptr) return;  // the script may name an unknown taunt
-    CEntity* pClone = CGameManager::Get().FindEntity(sEntity);
+    CEntity* pClone = world::FindEntity(sEntity);
     if (pClone == nullptr) return;  // the script may name an unknown entity
     if (const CComponent* pGrab = pClone->GetCachedComponent(E_CACHED_GRAB); pGrab != nullptr && pGrab->IsEnabled())
         return;

@@ -20,8 +20,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/SScriptCallArgs.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -90,8 +90,7 @@ void CMorvanePastAIComponent::PreBeginPlay() {
 
 void CMorvanePastAIComponent::BeginPlay() {
     CAIComponent::BeginPlay();
-    CGameManager& manager = CGameManager::Get();
-    CBlackboard::CSection* pSection = manager.GetGameBlackboard().GetSection(CRntString(kStageSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kStageSection));
     int32_t iStage = 0;
     if (pSection != nullptr) pSection->GetInt(CRntString(kStageKey), iStage);
     if (iStage == 3) {
@@ -100,7 +99,7 @@ void CMorvanePastAIComponent::BeginPlay() {
     }
     if (iStage != 1 && iStage != 2) return;
     ApplyBehaviorPreset(iStage, false);
-    if (CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera()))
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera()))
         pCamera->ActivateCtrlByName(CRntString("COMBAT"), false);
 }
 

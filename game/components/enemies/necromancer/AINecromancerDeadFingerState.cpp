@@ -15,7 +15,7 @@
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/SScriptCallArgs.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -87,7 +87,7 @@ void CAINecromancerDeadFingerState::Update(float fElapsed) {
     m_fTimeInState += fElapsed;
     CNecromancerAIComponent* pAI = GetNecromancerAI();
     if (pAI != nullptr) pAI->SetDeadFingerCameraParams();
-    const CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    const CEntity* pPlayer = world::GetPlayer();
     if (pAI == nullptr || pAI->IsIgnored()) return;
     if (GetAnimation() != nullptr && !ActionContains("attackdeadfinger")) {
         TeleportIn();

@@ -17,6 +17,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -121,7 +122,7 @@ void CNecromancerAIComponent::BeginPlay() {
     GetBlackboard().SetFloat(CRntString("DODGE"), CRntString("distance"), 0.0f);
     CGameManager& manager = CGameManager::Get();
     int32_t iStage = 0;
-    if (auto* pElement = manager.GetGameBlackboard().GetSections().Find(CRntString(kStageSection)))
+    if (auto* pElement = world::GetGameBlackboard().GetSections().Find(CRntString(kStageSection)))
         pElement->GetValue()->GetInt(CRntString("stage"), iStage);
     const char* pName = m_pOwner->GetName().CStr();
     if (iStage == 2) {
@@ -135,7 +136,7 @@ void CNecromancerAIComponent::BeginPlay() {
     }
     if (CCombatCameraCtrl* pCombat = CombatCamera(manager)) {
         pCombat->SetForcedRotationEntity(m_pOwner);
-        CCameraComponent::Of(manager.GetCamera())->ActivateCtrlByName(CRntString("COMBAT"), false);
+        CCameraComponent::Of(world::GetCamera())->ActivateCtrlByName(CRntString("COMBAT"), false);
     }
 }
 

@@ -16,9 +16,9 @@
 #include "game/components/script/ScriptMethodResults.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/SScriptCallArgs.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/SLandmark.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -140,7 +140,7 @@ void CNecromancerAIComponent::PlaceOwnerAt(const SLandmark& point) {
 }
 
 void CNecromancerAIComponent::PlaceForSealRing(const char* pTargetPoint) {
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (const SLandmark* pPoint = FindPoint(pScenario, "LM_SealRing")) PlaceOwnerAt(*pPoint);
     CEntity* pTarget = GetTarget();
     const SLandmark* pPoint = FindPoint(pScenario, pTargetPoint);
@@ -164,7 +164,7 @@ void CNecromancerAIComponent::DeadFingerTeleport() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     KillDeadFingers();
     const CEntity* pTarget = GetTarget();
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     const SLandmark* pLeft = FindPoint(pScenario, "LM_DeadFingerLeft");
     const SLandmark* pRight = FindPoint(pScenario, "LM_DeadFingerRight");
     if (pTarget != nullptr && pLeft != nullptr && pRight != nullptr) {
@@ -178,7 +178,7 @@ void CNecromancerAIComponent::DeadFingerTeleport() {
 void CNecromancerAIComponent::Teleport() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     const CEntity* pTarget = GetTarget();
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pTarget != nullptr && pScenario != nullptr) {
         const CVector3D vOwner = m_pOwner->GetPosition();
         const float fTargetX = pTarget->GetPosition().x;
@@ -257,9 +257,8 @@ void CNecromancerAIComponent::Teleport() {
 
 void CNecromancerAIComponent::SetDeadFingerCameraParams() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CGameManager& manager = CGameManager::Get();
-    const CEntity* pPlayer = manager.GetPlayer();
-    CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera());
+    const CEntity* pPlayer = world::GetPlayer();
+    CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera());
     if (pPlayer == nullptr || pCamera == nullptr) return;  // no player, or no game camera
     const float fOwnerX = m_pOwner->GetPosition().x;
     const float fPlayerX = pPlayer->GetPosition().x;

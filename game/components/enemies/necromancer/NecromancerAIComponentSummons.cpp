@@ -18,12 +18,12 @@
 #include "game/core/blackboard/Blackboard.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -53,7 +53,7 @@ CEntity* MakeSummon(const char* pClass, const char* pName) {
     CEntity* pEntity =
         CCharClassManager::GetInstance()->CreateEntity(CRntString(pClass), CRntString(pName), true, true, true, false);
     if (pEntity == nullptr) return nullptr;  // creation refused
-    if (CScenario* pScenario = CGameManager::Get().GetScenario()) pScenario->AddEntity(pEntity);
+    if (CScenario* pScenario = world::GetScenario()) pScenario->AddEntity(pEntity);
     return pEntity;
 }
 
@@ -76,15 +76,14 @@ void CNecromancerAIComponent::Invoke() {
         if (pSection != nullptr) pSection->GetString(CRntString(kKeys[i]), asNames[i]);
         GetBlackboard().SetString(sSection, CRntString(kKeys[i]), "");
     }
-    CGameManager& manager = CGameManager::Get();
     for (const CRntString& sPoint : asNames) {
         if (CountAliveInvoked() >= m_iMaxAliveInvoked) continue;
         if (m_iMaxInvoked >= 0 && m_iInvokedCount >= m_iMaxInvoked) continue;
         if (sPoint.IsEmpty()) continue;
-        CSpawnPointComponent* pSpawn = CSpawnPointComponent::Of(manager.FindEntity(sPoint));
+        CSpawnPointComponent* pSpawn = CSpawnPointComponent::Of(world::FindEntity(sPoint));
         if (pSpawn == nullptr) continue;
         const CRntString sCreature = pSpawn->SpawnEntity();
-        CEntity* pCreature = sCreature.IsEmpty() ? nullptr : manager.FindEntity(sCreature);
+        CEntity* pCreature = sCreature.IsEmpty() ? nullptr : world::FindEntity(sCreature);
         if (pCreature == nullptr || pCreature->GetCharClass<CCharClass>() == nullptr) continue;
         const bool bReturn = !PlaceInvoked(*pCreature);
         if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pCreature))
@@ -100,7 +99,7 @@ void CNecromancerAIComponent::Invoke() {
 
 bool CNecromancerAIComponent::PlaceInvoked(CEntity& creature) {
     CEntity* pTarget = GetTarget();
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(&creature);
     // Without what the placement needs the creature stays where it was made, and counts.
     if (pTarget == nullptr || pTarget->GetComponentByName("MOVEMENT") == nullptr || pModel == nullptr ||
@@ -145,7 +144,7 @@ bool CNecromancerAIComponent::PlaceInvoked(CEntity& creature) {
 
 void CNecromancerAIComponent::SpawnWillOTheWisps(float fSpacing) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vGround = FloorBelow(*pScenario, m_pOwner->GetPosition(), m_pOwner->GetScenarioMask());
     const CVector3D vBase = vGround + CVector3D(0.0f, kWispHeight, 0.0f);
@@ -200,7 +199,7 @@ void CNecromancerAIComponent::SpawnDeadFinger(bool bUpward, const char* pNode) {
     CEntity* pFinger = MakeSummon("necromancerdeadfinger", "deadfinger");
     if (pFinger == nullptr) return;  // its class may be missing from the data
     CVector3D vPlace = vStart;
-    if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
+    if (const CScenario* pScenario = world::GetScenario()) {
         CVector3D vFloor = vStart;
         pScenario->SegmentTestFloorAny(vStart, vStart - CVector3D(0.0f, kFingerProbeDepth, 0.0f), kFloorThreshold,
                                        &vFloor, nullptr);

@@ -12,7 +12,7 @@
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/SScriptCallArgs.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 
@@ -21,11 +21,10 @@ DEFINE_TYPE(COssivarAIComponent) {}
 void COssivarAIComponent::BeginPlay() {
     CAIComponent::BeginPlay();
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CGameManager& manager = CGameManager::Get();
-    CBlackboard::CSection* pSection = manager.GetGameBlackboard().GetSection(CRntString(kStageSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kStageSection));
     int32_t iStage = 0;
     if (pSection == nullptr || !pSection->GetInt(CRntString(kStageKey), iStage)) return;
-    if (CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera()))
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera()))
         pCamera->ActivateCtrlByName(CRntString("COMBAT"), false);
     const char* pHook = iStage == 1 ? "OnStage2" : (iStage == 2 ? "OnStage3" : nullptr);
     if (pHook == nullptr) return;  // no hook named
@@ -44,7 +43,7 @@ bool COssivarAIComponent::CallScriptMethod(const CRntString& sName, SScriptCallA
     pArgs->m_values.ReadFormatFromStart("s", acName);
     acName[base::file::CRntFile::kTextFieldSize - 1] = '\0';
     // A name the game manager does not know adds nothing.
-    if (CEntity* pCreature = CGameManager::Get().FindEntity(CRntString(acName)))
+    if (CEntity* pCreature = world::FindEntity(CRntString(acName)))
         m_CalledCreatures.PushBack(base::global::CWeakPtr<CEntity>(pCreature->GetWeakRefTarget()));
     return true;
 }

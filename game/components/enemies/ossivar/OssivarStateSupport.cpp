@@ -14,8 +14,8 @@
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -30,14 +30,14 @@ constexpr int kHookNameSize = 256;
 }  // namespace
 
 CCombatCameraCtrl* CombatCamera() {
-    const CCameraComponent* pCamera = CCameraComponent::Of(CGameManager::Get().GetCamera());
+    const CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera());
     CCameraCtrl* pCtrl = pCamera != nullptr ? pCamera->GetCtrl(CRntString("COMBAT")) : nullptr;
     return CTypedObject::IsA(pCtrl, CCombatCameraCtrl::GetStaticType()) ? static_cast<CCombatCameraCtrl*>(pCtrl)
                                                                         : nullptr;
 }
 
 void CallScenarioHook(const char* pFunction, const CEntity& owner) {
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
     char acName[kHookNameSize];
     const int iLength = std::snprintf(acName, sizeof acName, "%s.%s", pScenario->GetScenarioID().CStr(), pFunction);

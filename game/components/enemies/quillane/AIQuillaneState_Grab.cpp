@@ -6,8 +6,8 @@
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/state/StateMachine.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -60,7 +60,7 @@ void CAIQuillaneState_Grab::HoldBeforeTarget() {
     const CVector3D& vTarget = pTarget->GetPosition();
     CVector3D vPlace = vTarget;
     vPlace.x += (bFacesRight ? -1.0f : 1.0f) * (pTarget->GetRadius() + m_pOwner->GetRadius());
-    if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
+    if (const CScenario* pScenario = world::GetScenario()) {
         CVector3D vHit;
         if (pScenario->SegmentTestWallAny(vTarget, vPlace, quillane::kWallThreshold, &vHit, nullptr) != nullptr) return;
     }

@@ -18,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
 
 using base::global::CRntString;
@@ -29,7 +30,7 @@ namespace {
 
 // Whether the way along x from the point to the x meets a wall of the current scenario.
 bool WallBetween(const CVector3D& vFrom, float fToX) {
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return false;  // outside a scenario
     CVector3D vHit;
     return pScenario->SegmentTestWallAny(vFrom, CVector3D(fToX, vFrom.y, vFrom.z), quillane::kWallThreshold, &vHit,
@@ -159,7 +160,7 @@ void CAIQuillaneState_Underground::PlaceForAttack() {
         }
         m_pOwner->SetPosition(false, CVector3D(fX, m_pOwner->GetPosition().y, vTarget.z));
     }
-    if (CEntity* pCameraEntity = CGameManager::Get().GetCamera()) {
+    if (CEntity* pCameraEntity = world::GetCamera()) {
         if (CCameraComponent* pCamera = CCameraComponent::Of(pCameraEntity))
             pCamera->SetTemporaryInterp(kRiseInterp, kRiseInterpTime);
     }

@@ -13,7 +13,7 @@
 #include "game/components/enemies/quillane/QuillaneStateSupport.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/state/StateMachine.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -171,8 +171,7 @@ float CEnemyDef_Quillane::GetAttackDistance(int32_t iRank, int32_t iSide, int32_
 void CEnemyDef_Quillane::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
     CEnemyDefinition::GetEntityBounds(pEntity, box);
     bool bCharging = false;
-    CBlackboard::CSection* pSection =
-        CGameManager::Get().GetGameBlackboard().GetSection(CRntString(quillane::kSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(quillane::kSection));
     if (pSection != nullptr) pSection->GetBool(CRntString(quillane::kChargeBounding), bCharging);
     if (!bCharging) return;
     const CVector3D aPoints[] = {

@@ -13,8 +13,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/SScriptCallArgs.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -26,8 +26,7 @@ namespace {
 // The fight's saved stage: 0 without the section or the value.
 int32_t SavedStage() {
     int32_t iStage = 0;
-    CBlackboard::CSection* pSection =
-        CGameManager::Get().GetGameBlackboard().GetSection(CRntString(quillane::kSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(quillane::kSection));
     if (pSection != nullptr) pSection->GetInt(CRntString("stage"), iStage);
     return iStage;
 }
@@ -43,7 +42,7 @@ void CQuillaneAIComponent::BeginPlay() {
     const int32_t iStage = SavedStage();
     if (iStage != 1 && iStage != 2) return;
     ApplyBehaviorPreset(iStage, true);
-    if (CEntity* pCameraEntity = CGameManager::Get().GetCamera()) {
+    if (CEntity* pCameraEntity = world::GetCamera()) {
         if (CCameraComponent* pCamera = CCameraComponent::Of(pCameraEntity))
             pCamera->ActivateCtrlByName(CRntString("COMBAT"), false);
     }
@@ -75,9 +74,8 @@ bool CQuillaneAIComponent::CanGrab() const {
 
 void CQuillaneAIComponent::TeleportOnStageChange() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CGameManager& manager = CGameManager::Get();
-    CEntity* pPlayer = manager.GetPlayer();
-    const CScenario* pScenario = manager.GetScenario();
+    CEntity* pPlayer = world::GetPlayer();
+    const CScenario* pScenario = world::GetScenario();
     if (pPlayer == nullptr || pScenario == nullptr) return;  // no player, or no scenario
     const CVector3D vPlayer = pPlayer->GetPosition();
     const float fRadius = pPlayer->GetRadius();

@@ -18,6 +18,7 @@
 #include "game/core/state/StateMachine.h"
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -27,7 +28,7 @@ namespace quillane {
 namespace {
 
 CCameraComponent* Camera() {
-    CEntity* pCamera = CGameManager::Get().GetCamera();
+    CEntity* pCamera = world::GetCamera();
     return pCamera != nullptr ? CCameraComponent::Of(pCamera) : nullptr;
 }
 
@@ -107,7 +108,7 @@ void FaceTarget(CAIState& state) {
 }
 
 void SetChargeBounding(bool bOn) {
-    CGameManager::Get().GetGameBlackboard().SetBool(CRntString(kSection), CRntString(kChargeBounding), bOn);
+    world::GetGameBlackboard().SetBool(CRntString(kSection), CRntString(kChargeBounding), bOn);
 }
 
 void StopDefaultEffect() {

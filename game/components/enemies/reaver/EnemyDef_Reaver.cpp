@@ -18,7 +18,7 @@
 #include "game/components/enemies/zombie/ZombieTables.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -206,7 +206,7 @@ bool CEnemyDef_Reaver::CollectAttacks(SAttackQuery& query, int32_t iPresetIndex)
 void CEnemyDef_Reaver::GetEntityBounds(CEntity* pEntity, base::math::CBox& box) {
     CEnemyDefinition::GetEntityBounds(pEntity, box);
     if (pEntity == nullptr) return;  // no entity given: an empty box
-    const CCameraComponent* pCamera = CCameraComponent::Of(CGameManager::Get().GetCamera());
+    const CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera());
     if (pCamera == nullptr || !(pCamera->GetLastLogicCameraName() == kWallJumpCamera)) return;
     const CVector3D& vAt = pEntity->GetPosition();
     const CVector3D vTop(vAt.x, vAt.y + kWallJumpBoundsHeight, vAt.z);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/log/Assert.h"
@@ -25,12 +24,13 @@
 #include "game/core/script/SScriptCallArgs.h"
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
-#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -152,7 +152,7 @@ CEntity* CNonDeadAIComponent::AcquireDeadEntity() {
     if (pRemains == nullptr) return nullptr;
     pRemains->SetRadius(m_pOwner->GetRadius());
     pRemains->SetComponentsEnabled(false);
-    if (CScenario* pScenario = CGameManager::Get().GetScenario()) pScenario->AddEntity(pRemains);
+    if (CScenario* pScenario = world::GetScenario()) pScenario->AddEntity(pRemains);
     m_DeadEntity.Assign(pRemains->GetWeakRefTarget());
     pRemains->SetOwnerEntityName(m_pOwner->GetName());
     return pRemains;
@@ -290,8 +290,7 @@ void CNonDeadAIComponent::Finish() {
 
 bool CNonDeadAIComponent::IsRiseBlocked(const CEntity* pRemains) const {
     const CEntity& owner = *m_pOwner;
-    const CScenario* pScenario =
-        owner.GetScenario() != nullptr ? owner.GetScenario() : CGameManager::Get().GetScenario();
+    const CScenario* pScenario = owner.GetScenario() != nullptr ? owner.GetScenario() : world::GetScenario();
     if (pScenario == nullptr) return false;  // outside a scenario
     const CVector3D& vOwn = owner.GetPosition();
     for (const CEntity* pOther : pScenario->GetEntities()) {
@@ -367,7 +366,7 @@ bool CNonDeadAIComponent::DestroyRemains() {
     const CEnemyDefinition* pDefinition = GetEnemyDefinition();
     if (pEnemyLife == nullptr || pDefinition == nullptr)
         return true;  // a component the class does not give, or none in the data
-    const CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    const CEntity* pPlayer = world::GetPlayer();
     const bool bPlayerAttacks = pPlayer != nullptr && pPlayer->GetCachedComponent(E_CACHED_ATTACK) != nullptr;
     if (bPlayerAttacks && pDefinition->m_fPX > 0.0f && pDefinition->m_bGivePXOnDead) {
         pEnemyLife->DropPX(pDefinition->m_fPX, "DC_Root");

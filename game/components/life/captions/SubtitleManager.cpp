@@ -4,10 +4,6 @@
 
 #include <cstring>
 
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/log/Log.h"
@@ -21,6 +17,10 @@
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/widgets/Label.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 

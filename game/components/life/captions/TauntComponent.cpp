@@ -18,7 +18,7 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/expression/Condition.h"
 #include "game/core/types/Props.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntList;
@@ -159,14 +159,14 @@ bool CTauntComponent::PlayRandomTaunt(const TNames* pNames) {
 }
 
 bool CTauntComponent::IsMarkedUsed(const CTaunt& taunt) const {
-    CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString(kSection));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString(kSection));
     bool bUsed = false;
     if (pSection != nullptr) pSection->GetBool(taunt.m_sName, bUsed);
     return bUsed;
 }
 
 void CTauntComponent::MarkUsed(const CTaunt& taunt) const {
-    CGameManager::Get().GetGameBlackboard().SetBool(CRntString(kSection), taunt.m_sName, true);
+    world::GetGameBlackboard().SetBool(CRntString(kSection), taunt.m_sName, true);
 }
 
 void CTauntComponent::BeginPlay() {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/sound/ISoundActor.h"
 #include "base/file/RntFile.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
@@ -22,6 +21,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/sound/ISoundService.h"
 #include "gui/hud/HUD.h"
+#include "services/sound/ISoundActor.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/input/InputManager.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
 #include "engine/items/effects/RagdollEffect.h"
@@ -40,6 +39,7 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "gui/widgets/Model3D.h"
 #include "gui/widgets/ProgressBar.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -19,7 +19,7 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
 
-#include "app/music/MusicManager.h"
+#include "services/music/MusicManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

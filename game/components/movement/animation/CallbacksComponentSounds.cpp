@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/sound/ISoundActor.h"
 #include "base/global/WeakPtr.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
@@ -21,6 +20,7 @@
 #include "game/core/types/Props.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/charclass/CharClass.h"
+#include "services/sound/ISoundActor.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -3,7 +3,6 @@
 // constraint and the ghost state.
 #include <cmath>
 
-#include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/ai/component/AIComponent.h"
@@ -25,6 +24,7 @@
 #include "game/world/scenario/SPolySegment.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

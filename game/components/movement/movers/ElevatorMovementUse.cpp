@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "engine/facade/Engine.h"
@@ -32,6 +30,8 @@
 #include "gui/core/FadeFX.h"
 #include "gui/core/GUIManager.h"
 #include "gui/core/MessageManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -2,13 +2,13 @@
 // floor probe of a pushed object.
 #include "game/components/movement/movers/PushableMovement.h"
 
-#include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/objects/collision/ScenarioCollisionComponent.h"
 #include "game/components/script/ScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/world/scenario/Scenario.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

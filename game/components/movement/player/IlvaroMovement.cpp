@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "app/sound/ISoundActor.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
@@ -22,6 +21,7 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "services/sound/ISoundActor.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

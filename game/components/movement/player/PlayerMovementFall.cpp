@@ -6,10 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
-#include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
@@ -30,6 +26,10 @@
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

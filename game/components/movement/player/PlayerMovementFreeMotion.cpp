@@ -3,7 +3,6 @@
 // diving share: smoothing, the slide along walls, impulse and gravity.
 #include <cmath>
 
-#include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
@@ -16,6 +15,7 @@
 #include "game/core/entity/EntityPathTests.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -4,7 +4,6 @@
 // ends every air phase.
 #include <cmath>
 
-#include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "game/components/camera/input/InputComponent.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
@@ -14,6 +13,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

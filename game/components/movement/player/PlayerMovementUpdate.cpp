@@ -2,7 +2,6 @@
 // that run before the mode choice.
 #include <cmath>
 
-#include "app/window/FrameTimer.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "game/components/camera/input/InputComponent.h"
@@ -20,6 +19,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

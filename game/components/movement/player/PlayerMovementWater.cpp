@@ -3,9 +3,6 @@
 // the gasp on surfacing, leaving the water and the jump out of it.
 #include <cmath>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
 #include "engine/items/effects/IEffect.h"
@@ -25,6 +22,9 @@
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -19,6 +19,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -165,11 +166,11 @@ void CGrabComponent::OnCallback(int32_t iCallbackId, CProps& params) {
 // ---- Partners
 
 CEntity* CGrabComponent::FindGrabPartner() const {
-    return m_sGrabbedByName.IsEmpty() ? nullptr : CGameManager::Get().FindEntity(m_sGrabbedByName);
+    return m_sGrabbedByName.IsEmpty() ? nullptr : world::FindEntity(m_sGrabbedByName);
 }
 
 CEntity* CGrabComponent::FindGrabbedEntity() const {
-    return m_sGrabbingName.IsEmpty() ? nullptr : CGameManager::Get().FindEntity(m_sGrabbingName);
+    return m_sGrabbingName.IsEmpty() ? nullptr : world::FindEntity(m_sGrabbingName);
 }
 
 bool CGrabComponent::CanGrabFar() const {
@@ -218,12 +219,12 @@ void CGrabComponent::Grab(CEntity* pTarget, const CRntString& sAction) {
         m_fGrabDistance = 0.0f;
     }
     CGameManager& manager = CGameManager::Get();
-    CEntity* pPlayer = manager.GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pPlayer != nullptr && (pPlayer == pTarget || pPlayer == m_pOwner)) SuspendPlayer(*pPlayer);
     StopCrazyEffect(*m_pOwner);
     StopCrazyEffect(*pTarget);
 
-    if (CCameraComponent* pCamera = CCameraComponent::Of(manager.GetCamera())) pCamera->DropGrabCoveredCtrls();
+    if (CCameraComponent* pCamera = CCameraComponent::Of(world::GetCamera())) pCamera->DropGrabCoveredCtrls();
     PlayAction(*m_pOwner, sAction);
 
     m_sGrabbingName = pTarget->GetName();
@@ -268,7 +269,7 @@ void CGrabComponent::CancelGrab() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     ClearReposition();
     CGameManager& manager = CGameManager::Get();
-    CEntity* pPlayer = manager.GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pPlayer != nullptr) {
         manager.RestoreFreezeState();
         if (CPlayerAttackComponent* pAttack = PlayerAttackOf(*pPlayer)) {
@@ -308,7 +309,7 @@ void CGrabComponent::CancelGrab() {
 
     SetEnabled(false);
     manager.SetAIEnabled(true);
-    if (CEntity* pOld = sOldGrabbing.IsEmpty() ? nullptr : manager.FindEntity(sOldGrabbing)) {
+    if (CEntity* pOld = sOldGrabbing.IsEmpty() ? nullptr : world::FindEntity(sOldGrabbing)) {
         RaiseEvent(m_pOwner, "OnEndGrab", m_pOwner->GetName(), sOldGrabbing);
         RaiseEvent(pOld, "OnEndGrabbedBy", sOldGrabbing, m_pOwner->GetName());
     }

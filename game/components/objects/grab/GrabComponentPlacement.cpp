@@ -15,9 +15,9 @@
 #include "game/components/objects/grab/GrabComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/types/Props.h"
-#include "game/flow/GameManager.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -122,7 +122,7 @@ void CGrabComponent::Update(float fStep) {
     if (vPosition == CVector3D()) vPosition = m_vPreviousPosition;
     if (bPlaced) m_pOwner->StorePosition(vPosition);
 
-    const CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    const CEntity* pPlayer = world::GetPlayer();
     const CAnimationComponent* pAnimation = GetAnimation();
     bool bChainAction = false;
     if (m_pOwner == pPlayer && pAnimation != nullptr) {
@@ -273,7 +273,7 @@ void CGrabComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom
         vPivot = m_pOwner->GetPosition();
     }
     // Between levels there are no walls.
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pScenario != nullptr) {
         const CVector3D vReach(fRadius, 0.0f, 0.0f);
         CVector3D vContact;
@@ -287,10 +287,9 @@ void CGrabComponent::ComputeDisplacement(CVector3D& vOut, const CVector3D& vFrom
 
 void CGrabComponent::PushOthersOut(const CVector3D& vCentre, float fRadius) {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CGameManager& manager = CGameManager::Get();
-    const CScenario* pScenario = manager.GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
-    const CEntity* pPlayer = manager.GetPlayer();
+    const CEntity* pPlayer = world::GetPlayer();
     const CEntity* pGrabber = FindGrabPartner();
     const CEntity* pGrabbed = FindGrabbedEntity();
     // A copy: the actions started below may change the scenario's list.
@@ -332,8 +331,8 @@ void CGrabComponent::DrawGrabChain(float fStep) {
     const CAnimationComponent* pAnimation = GetAnimation();
     auto* pModel = static_cast<CModelUpdaterComponent*>(GetSibling(E_SIBLING_MODEL_UPDATER));
     CVector3D vTarget;
-    if (m_pOwner != CGameManager::Get().GetPlayer() || pGrabbedAnimation == nullptr || pAnimation == nullptr ||
-        pModel == nullptr || !NodePosition(*pGrabbed, NodeNames.grabber, vTarget)) {
+    if (m_pOwner != world::GetPlayer() || pGrabbedAnimation == nullptr || pAnimation == nullptr || pModel == nullptr ||
+        !NodePosition(*pGrabbed, NodeNames.grabber, vTarget)) {
         SetChainDrawn(false, false);
         return;
     }

@@ -21,6 +21,7 @@
 #include "game/flow/stats/PlayerStats.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -81,7 +82,7 @@ void TurnToward(CEntity& grabber, const CEntity& target) {
 SGrabCandidate CGrabComponent::SelectOdrinaGrab() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     SGrabCandidate candidate;
-    CEntity* pOdrina = CGameManager::Get().FindEntity(CRntString("odrina"));
+    CEntity* pOdrina = world::FindEntity(CRntString("odrina"));
     CGrabComponent* pGrab = Of(pOdrina);
     if (pGrab == nullptr) return candidate;  // the class may not give the entity this component
     CRntString sAction = GetGrabAction(*pGrab, *m_pOwner);
@@ -95,7 +96,7 @@ SGrabCandidate CGrabComponent::SelectGrabCandidate() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CGameManager& manager = CGameManager::Get();
     bool bSuccubusMap = false;
-    CBlackboard::CSection* pSection = manager.GetGameBlackboard().GetSection(CRntString("SUCCUBUS"));
+    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString("SUCCUBUS"));
     if (pSection != nullptr && pSection->GetBool(CRntString("InSuccubusMap"), bSuccubusMap) && bSuccubusMap)
         return SelectOdrinaGrab();
 
@@ -134,7 +135,7 @@ CRntString CGrabComponent::GetGrabAction(CGrabComponent& target, CEntity& grabbe
         const CVector3D& vTo = pTarget->GetPosition();
         if (!IsPathClearOfTeamEntities(grabber, vFrom, pTarget, vTo)) return CRntString("");
         // Between levels there is no scenario to block the way.
-        const CScenario* pScenario = CGameManager::Get().GetScenario();
+        const CScenario* pScenario = world::GetScenario();
         if (pScenario != nullptr &&
             pScenario->SegmentTest(vFrom, vTo, grabber.GetScenarioMask(), true, nullptr, nullptr) != nullptr)
             return CRntString("");
@@ -195,7 +196,7 @@ void CGrabComponent::StartReposition(CProps& params) {
     const float fTime = ReadFloat(params, "Reposition Time (only in grab)");
     const float fPushOut = ReadFloat(params, "Push Out Distance");
     // Between levels there are no walls.
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     if (pScenario == nullptr) return;  // outside a scenario
     const CVector3D vAt = m_pOwner->GetPosition();
     const CVector3D vReach(fRadius, 0.0f, 0.0f);

@@ -14,8 +14,8 @@
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -161,7 +161,7 @@ void CHarpyArrowMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOutP
     CEntity* pTarget = pLife->GetOwner();
     if (pTarget == nullptr || WasHit(pTarget)) return;
     CThrowingWeaponMovement::OnEntityImpact(pLife, vOutPoint, vOutNormal);
-    if (pTarget == CGameManager::Get().GetPlayer()) {
+    if (pTarget == world::GetPlayer()) {
         const CVarenMagicComponent* pMagic = CVarenMagicComponent::From(pTarget->GetCachedComponent(E_CACHED_MAGIC));
         if (pMagic != nullptr && pMagic->GetActivePower() == E_MAGIC_POWER_LIGHT) {
             Deflect();

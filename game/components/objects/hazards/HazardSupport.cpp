@@ -11,6 +11,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -55,7 +56,7 @@ void ReadHazardDamageParams(CRntFile& params, CLifeComponent::SDamageInfo& info)
 CEntity* FindHost(CRntString& sHost, const char* szClass) {
     CGameManager& manager = CGameManager::Get();
     if (!sHost.IsEmpty()) {
-        if (CEntity* pHost = manager.FindEntity(sHost)) return pHost;
+        if (CEntity* pHost = world::FindEntity(sHost)) return pHost;
     }
     CEntity* pHost = manager.GetFirstInstanceOfCharClass(CRntString(szClass));
     if (pHost != nullptr) sHost = pHost->GetName();

@@ -5,7 +5,7 @@
 #include "base/math/Angles.h"
 #include "base/math/Random.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::math::CVector3D;
 
@@ -88,7 +88,7 @@ void CMorvaneBloodMovement::OnEntityImpact(CLifeComponent* pLife, CVector3D& vOu
     if (pTarget == nullptr || pLife->IsDead() || !MarkHit(pTarget)) return;
     CEntity& entity = *m_pOwner;
     const int32_t iResult = HandOver(*pLife, *pTarget);
-    if (iResult == 2 || (iResult == 1 && pTarget == CGameManager::Get().GetPlayer())) entity.Destroy();
+    if (iResult == 2 || (iResult == 1 && pTarget == world::GetPlayer())) entity.Destroy();
     vOutPoint = entity.GetPosition();
     vOutNormal = CVector3D(entity.GetPosition().x - pTarget->GetPosition().x,
                            entity.GetPosition().y - pTarget->GetPosition().y, 0.0f)

@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
+#include "game/world/services/WorldServices.h"
 
 using base::math::CVector3D;
 
@@ -39,7 +40,7 @@ int32_t CMorvanePastEarthquake::OnMessage(SComponentMessage& message) {
 
 void CMorvanePastEarthquake::BuildWalls() {
     PROJECT_ASSERT(m_pOwner != nullptr);
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     // Outside a level there is nothing to fence.
     if (pScenario == nullptr) return;
     RemoveWalls();
@@ -75,7 +76,7 @@ void CMorvanePastEarthquake::RemoveWalls() {
 void CMorvanePastEarthquake::TryToDamage() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (m_iHit != 0) return;
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
     if (pLife == nullptr) return;  // the class may not give the entity this component
     const float x = pPlayer->GetPosition().x;

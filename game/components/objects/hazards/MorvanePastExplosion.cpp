@@ -10,8 +10,8 @@
 #include "game/components/objects/hazards/HazardSupport.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::math::CVector3D;
 
@@ -64,7 +64,7 @@ void CMorvanePastExplosion::Update(float fStep) {
         }
     }
     if (m_bHit) return;
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     const float d = (pPlayer->GetPosition() - m_pOwner->GetPosition()).Length();
     if (m_fCurrentRadius < d - pPlayer->GetRadius()) return;

@@ -12,8 +12,8 @@
 #include "game/components/movement/movers/AwkwardMorvanePastMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptCall.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::global::CStrId;
@@ -96,7 +96,7 @@ void CMorvaneTurdMovement::Update(float fStep) {
         CVector3D vNode;
         if (pModel->GetNodePosition(vNode, NodeNames.bone10)) m_vNodePosition = vNode;
     }
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pPlayer == nullptr) return;  // no player (between levels, or not made yet)
     m_vStart = entity.GetPosition();
     CVector3D vMove;

@@ -7,7 +7,7 @@
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -20,8 +20,7 @@ void CReaverHeadMovement::Update(float fStep) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CComponent::Update(fStep);
     CEntity& entity = *m_pOwner;
-    CGameManager& manager = CGameManager::Get();
-    CEntity* pHost = manager.FindEntity(m_sHostName);
+    CEntity* pHost = world::FindEntity(m_sHostName);
     const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pHost);
     base::math::CMatrix4x4 m;
     CVector3D vNode = entity.GetPosition();
@@ -32,7 +31,7 @@ void CReaverHeadMovement::Update(float fStep) {
     m_fAttackTimer += fStep;
     if (m_fAttackTimer <= kAttackPeriod) return;
     m_fAttackTimer = 0.0f;
-    CEntity* pPlayer = manager.GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pPlayer == nullptr || pHost == nullptr) return;  // no player, or the host is gone
     const CAnimationComponent* pHostAnimation = CAnimationComponent::Of(pHost);
     if (pHostAnimation != nullptr && pHostAnimation->CurrentActionNameContains("grabreaver")) return;

@@ -9,7 +9,7 @@
 #include "game/components/movement/motion/InterpolationComponent.h"
 #include "game/components/objects/hazards/HazardSupport.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -57,7 +57,7 @@ void CSuccubusBigSnakeMovement::Update(float fStep) {
         case E_STATE_WAITING:
         case E_STATE_ARMED: {
             CEntity* pHost = FindHost(m_sHostName, "succubus");
-            CEntity* pPlayer = CGameManager::Get().GetPlayer();
+            CEntity* pPlayer = world::GetPlayer();
             if (pHost != nullptr && pPlayer != nullptr) Ride(*pHost, *pPlayer);
             return;
         }

@@ -18,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -69,7 +70,7 @@ CVector3D CSuccubusRay::HandOnFloor(CEntity& succubus, const base::global::CStrI
         if (pAnimation->QueryCurrentNode(node, vNode)) vHand = vNode;
     }
     const CScenario* pScenario = m_pOwner->GetScenario();
-    if (pScenario == nullptr) pScenario = CGameManager::Get().GetScenario();
+    if (pScenario == nullptr) pScenario = world::GetScenario();
     CVector3D vFloor;
     if (pScenario != nullptr &&
         pScenario->SegmentTestFloor(vHand, vHand - CVector3D(0.0f, kFloorSearch, 0.0f), m_pOwner->GetScenarioMask(),
@@ -87,7 +88,7 @@ void CSuccubusRay::Update(float fStep) {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CComponent::Update(fStep);
     CEntity* pSuccubus = m_Succubus.Get();
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     if (pSuccubus == nullptr || pPlayer == nullptr) return;  // the succubus is gone, or no player
     if (m_fElapsed == 0.0f) {
         m_vRayA = HandOnFloor(*pSuccubus, NodeNames.succubusRightHand) + CVector3D(kHandOffset, 0.0f, 0.0f);

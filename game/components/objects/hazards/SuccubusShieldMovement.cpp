@@ -11,7 +11,7 @@
 #include "game/components/objects/hazards/HazardSupport.h"
 #include "game/core/blackboard/BlackboardSection.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -35,7 +35,7 @@ void CSuccubusShieldMovement::Update(float fStep) {
         pHost != nullptr ? CMovementComponent::From(pHost->GetCachedComponent(E_CACHED_MOVEMENT)) : nullptr;
     if (pHostMovement == nullptr) return;  // the host is gone, or has no movement
     bool bMultiply = false;
-    if (CBlackboard::CSection* pSection = CGameManager::Get().GetGameBlackboard().GetSection(CRntString("SUCCUBUS")))
+    if (CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString("SUCCUBUS")))
         pSection->GetBool(CRntString("InMultiply"), bMultiply);
     if (auto* pInterpolation = CInterpolationComponent::From(entity.GetCachedComponent(E_CACHED_INTERPOLATION))) {
         if (bMultiply) pInterpolation->SetPositionMode(CInterpolationComponent::E_TYPE_SNAP, 0.0f, 1.0f);

@@ -6,7 +6,7 @@
 #include "base/log/Assert.h"
 #include "game/components/objects/hazards/HazardSupport.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::math::CVector3D;
 
@@ -88,7 +88,7 @@ bool CSuccubusSnakeProjectile::SweepStep(float fStep, CVector3D& vOutPoint, CVec
     const CVector3D vStart = m_pOwner->GetPosition();
     const CVector3D vEnd = vStart + m_vVelocity * fStep;
     SetFlightDirection(vStart, vEnd);
-    CEntity* pPlayer = CGameManager::Get().GetPlayer();
+    CEntity* pPlayer = world::GetPlayer();
     CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
     if (pLife != nullptr && !pLife->IsDead() && TouchesAlong(vStart, vEnd, *pPlayer)) {
         OnEntityImpact(pLife, vOutPoint, vOutNormal);

@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
@@ -18,6 +15,9 @@
 #include "game/core/sound/ISoundService.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "app/sound/ISoundActor.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "game/components/movement/motion/InterpolationComponent.h"
@@ -19,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/SLogicPath.h"
 #include "game/world/scenario/Scenario.h"
+#include "services/sound/ISoundActor.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "app/sound/ISoundActor.h"
 #include "base/log/Assert.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/world/scenario/SoundFile.h"
+#include "services/sound/ISoundActor.h"
 
 using base::global::CRntString;
 using base::global::CWeakPtr;

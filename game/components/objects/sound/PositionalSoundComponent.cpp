@@ -1,9 +1,6 @@
 // The sound emitter: range rules, loop and one-shot modes, stops and the two ways it is set up.
 #include "game/components/objects/sound/PositionalSoundComponent.h"
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/math/Random.h"
@@ -13,6 +10,9 @@
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/sound/ISoundService.h"
 #include "game/world/scenario/SoundFile.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

@@ -8,8 +8,8 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/script/ScriptCall.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -73,7 +73,7 @@ int32_t CStartPointComponent::OnMessage(SComponentMessage& message) {
 
 void CStartPointComponent::OnPlayerPlaced(CEntity* pPlayer) {
     PROJECT_ASSERT(m_pOwner != nullptr && pPlayer != nullptr);
-    CScenario* pScenario = CGameManager::Get().GetScenario();
+    CScenario* pScenario = world::GetScenario();
     if (m_wpScript.Get() != nullptr && !m_sFunction.IsEmpty() && pScenario != nullptr) {
         char acName[512];
         const int iLength =

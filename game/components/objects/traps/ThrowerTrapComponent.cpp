@@ -3,9 +3,6 @@
 
 #include <string>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "engine/items/effects/IEffect.h"
@@ -20,8 +17,11 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
 #include "game/core/sound/ISoundService.h"
-#include "game/flow/GameManager.h"
 #include "game/world/fx/FXComponent.h"
+#include "game/world/services/WorldServices.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -150,7 +150,7 @@ void CThrowerTrapComponent::SetScenarioParams(CRntFile& params) {
     if (HasData(params)) {
         const CRntString sGroup = ReadText(params);
         // A group the level lacks, or an entity that is no group, leaves the trap on its own.
-        CEntity* pGroupEntity = sGroup.IsEmpty() ? nullptr : CGameManager::Get().FindEntity(sGroup);
+        CEntity* pGroupEntity = sGroup.IsEmpty() ? nullptr : world::FindEntity(sGroup);
         auto* pGroup = pGroupEntity != nullptr
                            ? pGroupEntity->GetComponent<CThrowerTrapGroupComponent>(CRntString(kGroupKey))
                            : nullptr;

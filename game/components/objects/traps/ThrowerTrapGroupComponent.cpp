@@ -5,7 +5,7 @@
 #include "base/log/Assert.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
-#include "game/flow/GameManager.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::math::CVector3D;
@@ -69,7 +69,7 @@ bool CThrowerTrapGroupComponent::IsNear(const CVector3D& vPoint, float fRadius) 
 void CThrowerTrapGroupComponent::Update(float fElapsed) {
     CComponent::Update(fElapsed);
     // Without a player the group stays as it is.
-    if (const CEntity* pPlayer = CGameManager::Get().GetPlayer()) {
+    if (const CEntity* pPlayer = world::GetPlayer()) {
         const bool bInside = IsNear(pPlayer->GetPosition(), pPlayer->GetRadius());
         if (bInside && !m_bPlayerInside) {
             m_bPlayerInside = true;

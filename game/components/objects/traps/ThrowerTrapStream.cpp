@@ -6,9 +6,6 @@
 
 #include <cmath>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
 #include "base/math/Box.h"
@@ -18,8 +15,11 @@
 #include "game/components/objects/traps/ThrowerTrapComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
-#include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -169,7 +169,7 @@ void CThrowerTrapStream::Update(float fStep) {
     SoundVolumeStep();
 
     // Without a player there is no one to hurt.
-    if (CEntity* pPlayer = CGameManager::Get().GetPlayer()) {
+    if (CEntity* pPlayer = world::GetPlayer()) {
         if (IsInside(*pPlayer)) {
             if (m_bHacked) {
                 HackedHitStep(*pPlayer, fStep);
@@ -279,7 +279,7 @@ void CThrowerTrapStream::SoundVolumeStep() {
     CThrowerTrapComponent& trap = GetTrap();
     if (!m_bDistanceVolume || !trap.IsActivationSoundLooping()) return;
     sound::ISoundActor* pSound = trap.GetActivationSound();
-    if (pSound == nullptr || CGameManager::Get().GetPlayer() == nullptr) return;  // no sound, or no player
+    if (pSound == nullptr || world::GetPlayer() == nullptr) return;  // no sound, or no player
     const sound::CSoundManager* pManager = sound::CSoundManager::GetInstancePtr();
     const sound::ISoundSystem* pSystem = pManager != nullptr ? pManager->GetSoundSystem() : nullptr;
     // A live sound implies a sound system; without one there is no listener.

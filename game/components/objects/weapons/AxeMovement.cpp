@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/input/InputManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
@@ -31,6 +30,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/input/InputManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
@@ -25,6 +24,7 @@
 #include "game/core/script/ScriptCall.h"
 #include "game/core/types/Props.h"
 #include "game/world/fx/FXComponent.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -1,7 +1,6 @@
 // CProyectileMovement: the flight, the holding and the hit of the spirit's shot.
 #include "game/components/objects/weapons/ProyectileMovement.h"
 
-#include "app/input/InputManager.h"
 #include "base/global/StrId.h"
 #include "base/log/Assert.h"
 #include "base/math/Angles.h"
@@ -16,6 +15,7 @@
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptCall.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

@@ -23,6 +23,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;
@@ -102,7 +103,7 @@ void PlayAnimation(CCameraScriptComponent& script, SScriptCallArgs& args, const 
     CEntity* pRelative = nullptr;
     if (bRelative) {
         args.m_values.ReadFormat("s", acRelative);
-        pRelative = CGameManager::Get().FindEntity(CRntString(acRelative));
+        pRelative = world::FindEntity(CRntString(acRelative));
         // A relative animation needs its entity.
         if (pRelative == nullptr) return;
     }
@@ -250,7 +251,7 @@ int SetLogicCameraParams(CCameraScriptComponent& script, SScriptCallArgs& args, 
     TText acName = {};
     uint8_t uRaw = 0;
     if (pCamera == nullptr || args.m_values.ReadFormatFromStart("sb", acName, &uRaw) == 0) return 0;
-    const CScenario* pScenario = CGameManager::Get().GetScenario();
+    const CScenario* pScenario = world::GetScenario();
     const SLogicCamera* pLogic = pScenario != nullptr ? pScenario->FindLogicCamera(CRntString(acName)) : nullptr;
     if (pLogic != nullptr) pCamera->ActivateRailCamera(*pLogic, uRaw != 0, true, true);
     return 0;

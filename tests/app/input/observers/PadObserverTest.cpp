@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
-#include "app/input/observers/PadObserverManager.h"
-#include "app/signin/SignInManager.h"
-#include "app/system/IGameFlowServices.h"
 #include "base/global/GameTime.h"
 #include "game/core/input/SPadObserverData.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
+#include "services/input/observers/PadObserverManager.h"
+#include "services/signin/SignInManager.h"
+#include "services/system/IGameFlowServices.h"
 #include "tests/app/input/InputFixture.h"
 
 using namespace input;

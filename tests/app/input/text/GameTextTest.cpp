@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/input/text/GameText.h"
+#include "services/input/text/GameText.h"
 
 namespace {
 

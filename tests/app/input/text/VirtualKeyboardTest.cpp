@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/input/text/GameText.h"
-#include "app/input/text/VirtualKeyboard.h"
-#include "app/steam/SteamFacade.h"
-#include "app/steam/SteamManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/log/Assert.h"
 #include "game/core/script/ScriptState.h"
 #include "platform/steam/LocalSteamService.h"
 #include "platform/win32/Clock.h"
+#include "services/input/text/GameText.h"
+#include "services/input/text/VirtualKeyboard.h"
+#include "services/steam/SteamFacade.h"
+#include "services/steam/SteamManager.h"
+#include "window/WindowLayer.h"
 
 using base::sys::win::steamworks::CSteamManager;
 

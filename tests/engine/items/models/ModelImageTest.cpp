@@ -7,8 +7,6 @@
 #include <iterator>
 
 #include "../../render/model/RenderModelFixture.h"
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "engine/items/camera/Camera.h"
 #include "engine/items/models/SkeletalModel.h"
 #include "engine/items/models/SkeletalModelAnimation.h"
@@ -33,6 +31,8 @@
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CStrId;
 using base::math::CVector3D;

@@ -3,7 +3,6 @@
 
 #include <fstream>
 
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/mem/Memory.h"
@@ -25,6 +24,7 @@
 #include "tests/support/target/TargetDraw.h"
 #include "tools/render/ModelSource.h"
 #include "tools/render/RenderSource.h"
+#include "window/WindowLayer.h"
 
 namespace effects_test {
 

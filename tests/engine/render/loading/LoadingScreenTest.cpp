@@ -6,9 +6,9 @@
 #include <chrono>
 #include <thread>
 
-#include "app/window/FrameTimer.h"
 #include "engine/render/LoadingScreen.h"
 #include "platform/win32/Clock.h"
+#include "window/FrameTimer.h"
 
 using engine::render::CLoadingScreen;
 

@@ -8,8 +8,6 @@
 #include <iterator>
 
 #include "RenderModelFixture.h"
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/res/ResManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/model/RenderModel.h"
@@ -32,6 +30,8 @@
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CStrId;
 using engine::render::CRenderModel;

@@ -2,8 +2,6 @@
 
 #include "FixtureItem.h"
 #include "ModelFixture.h"
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/mem/Memory.h"
@@ -23,6 +21,8 @@
 #include "platform/d3d9/Surface.h"
 #include "platform/d3d9/TestControls.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 namespace renderables_test {
 

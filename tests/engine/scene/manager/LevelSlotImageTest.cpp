@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/mem/Memory.h"
@@ -34,6 +32,8 @@
 #include "tools/level/SceneSource.h"
 #include "tools/render/LightSetWriter.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::math::CVector3D;
 using engine::render::CRenderSystem;

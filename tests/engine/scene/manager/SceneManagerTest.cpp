@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
 #include "engine/render/lights/IRenderLightDirectional.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/registry/Scene.h"
 #include "tests/engine/scene/SceneTestItems.h"
 #include "tests/engine/scene/manager/SceneManagerTestServices.h"
+#include "window/ScreenSizes.h"
 
 using base::math::CVector3D;
 using engine::scene::CScene;

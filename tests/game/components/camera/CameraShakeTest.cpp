@@ -6,8 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/input/InputManager.h"
-#include "app/input/PadXInput.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
@@ -21,6 +19,8 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/types/TypeRegistry.h"
 #include "platform/xinput/XInput.h"
+#include "services/input/InputManager.h"
+#include "services/input/PadXInput.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;

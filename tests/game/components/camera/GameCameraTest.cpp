@@ -3,8 +3,6 @@
 // callbacks.
 #include <gtest/gtest.h>
 
-#include "app/input/InputManager.h"
-#include "app/input/PadXInput.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
@@ -17,6 +15,8 @@
 #include "game/flow/GameManager.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "platform/xinput/XInput.h"
+#include "services/input/InputManager.h"
+#include "services/input/PadXInput.h"
 
 using base::global::CGlobalRntStringsMng;
 using base::global::CRntString;

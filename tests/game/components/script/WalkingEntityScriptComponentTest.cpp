@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/music/MusicManager.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/objects/grab/GrabComponent.h"
 #include "game/components/script/ScriptMethodResults.h"
@@ -13,6 +12,7 @@
 #include "game/components/script/WalkingEntityScriptProperties.h"
 #include "game/core/entity/IEntityWorld.h"
 #include "game/core/types/TypeRegistry.h"
+#include "services/music/MusicManager.h"
 #include "tests/game/components/script/ScriptMethodTestSupport.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 

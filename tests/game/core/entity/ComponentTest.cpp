@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/window/FrameTimer.h"
 #include "base/file/RntFile.h"
 #include "base/global/WeakPtr.h"
 #include "base/mem/Memory.h"
 #include "game/core/types/TypeRegistry.h"
 #include "platform/win32/Clock.h"
 #include "tests/game/core/entity/EntityTestTypes.h"
+#include "window/FrameTimer.h"
 
 using base::file::CRntFile;
 using base::global::CRntString;

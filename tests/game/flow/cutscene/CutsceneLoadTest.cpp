@@ -6,13 +6,13 @@
 #include <iterator>
 #include <string>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/global/WeakPtr.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"
 
 using base::global::CRntString;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/input/observers/PadObserverManager.h"
 #include "base/file/RntFile.h"
 #include "base/math/Matrix4x4.h"
 #include "base/res/ResManager.h"
@@ -31,6 +30,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/fx/FXComponent.h"
 #include "graphics/items/GfxItemManager.h"
+#include "services/input/observers/PadObserverManager.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/game/flow/cutscene/CutsceneWorld.h"

@@ -1,8 +1,8 @@
 // The cutscene player: playing and chaining, the start-button prompt, the
 // entities updated with the cutscenes and the undesired entities.
-#include "app/input/observers/PadObserverManager.h"
-#include "app/scoreboards/BossRush.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
+#include "services/input/observers/PadObserverManager.h"
+#include "services/scoreboards/BossRush.h"
 
 #include <algorithm>
 #include <chrono>

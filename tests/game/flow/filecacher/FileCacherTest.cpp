@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "app/input/observers/PadObserverManager.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/global/StrId.h"
@@ -21,6 +20,7 @@
 #include "base/packages/Pack.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
+#include "services/input/observers/PadObserverManager.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tools/pkg/PkgWriter.h"
 

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 
 using base::global::CRntString;
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/res/ResManager.h"
@@ -21,6 +20,7 @@
 #include "gui/core/GUIManager.h"
 #include "tests/game/flow/modes/FrontEndTestSupport.h"
 #include "tools/render/RenderSource.h"
+#include "window/ScreenSizes.h"
 
 using base::global::CRntString;
 

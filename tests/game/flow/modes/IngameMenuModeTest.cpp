@@ -3,8 +3,6 @@
 
 #include <map>
 
-#include "app/sound/ISoundActor.h"
-#include "app/window/FrameTimer.h"
 #include "base/global/WeakRefTarget.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/components/objects/sound/AreaSoundComponent.h"
@@ -18,6 +16,8 @@
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/SoundFile.h"
 #include "gui/core/DisplayObject.h"
+#include "services/sound/ISoundActor.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using Strings = std::vector<std::string>;

@@ -3,7 +3,6 @@
 
 #include <lua.hpp>
 
-#include "app/window/FrameTimer.h"
 #include "base/global/GameTime.h"
 #include "engine/facade/Engine.h"
 #include "game/core/script/ScriptState.h"
@@ -13,6 +12,7 @@
 #include "game/flow/modes/RecoveryMode.h"
 #include "game/world/fader/ScreenFader.h"
 #include "gui/core/MessageManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 

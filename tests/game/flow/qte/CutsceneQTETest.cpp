@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "app/input/PadDefs.h"
 #include "base/global/GameTime.h"
 #include "game/flow/cutscene/CutscenePlayer.h"
 #include "game/flow/qte/CutsceneProgressiveQTE.h"
 #include "game/flow/qte/CutsceneTurningStickQTE.h"
+#include "services/input/PadDefs.h"
 
 using base::global::CRntString;
 using input::PadButtonBit;

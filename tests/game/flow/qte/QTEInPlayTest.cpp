@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "app/input/PadDefs.h"
 #include "base/mem/Memory.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/input/SPadEvent.h"
@@ -14,6 +13,7 @@
 #include "game/flow/qte/QTE.h"
 #include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/CharClass.h"
+#include "services/input/PadDefs.h"
 #include "tests/game/flow/modes/ModesTestSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"
 

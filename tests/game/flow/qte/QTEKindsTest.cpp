@@ -3,10 +3,10 @@
 // the input block.
 #include "QTETestSupport.h"
 
-#include "app/input/PadDefs.h"
 #include "game/components/life/PlayerLifeComponent.h"
 #include "game/flow/qte/LifeLeakerQTE.h"
 #include "game/flow/qte/ResistanceQTE.h"
+#include "services/input/PadDefs.h"
 
 using base::global::CRntString;
 using input::PadButtonBit;

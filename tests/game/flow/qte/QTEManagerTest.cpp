@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "app/input/PadDefs.h"
 #include "game/flow/qte/ResistanceQTE.h"
 #include "gui/core/GUIManager.h"
+#include "services/input/PadDefs.h"
 
 using base::global::CRntString;
 using input::PadButtonBit;

@@ -3,8 +3,6 @@
 
 #include <lua.hpp>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
 #include "game/components/life/PlayerLifeComponent.h"
@@ -18,6 +16,8 @@
 #include "game/world/charclass/CharClass.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/ProgressBar.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
 SFakeQTEWorld* g_pWorld = nullptr;

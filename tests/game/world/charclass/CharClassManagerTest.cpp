@@ -9,7 +9,6 @@
 
 #include <lua.hpp>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/log/Log.h"
 #include "base/log/LogCapture.h"
 #include "base/math/Vector3D.h"
@@ -26,6 +25,7 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 

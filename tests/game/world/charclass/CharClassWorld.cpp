@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
@@ -14,6 +13,7 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/WorldStartup.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/global/WeakPtr.h"
 #include "base/log/Assert.h"
@@ -16,6 +15,7 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/scenario/Scenario.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
 
 using base::global::CRntString;

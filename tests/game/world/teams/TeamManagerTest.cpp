@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/game/GameInit.h"
-#include "app/music/MusicManager.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
@@ -28,6 +27,7 @@
 #include "game/world/scenario/WorldStartup.h"
 #include "game/world/teams/TeamManager.h"
 #include "game/world/teams/WeaponUseNames.h"
+#include "services/music/MusicManager.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/keys/GlobalRntStringsMng.h"
@@ -42,6 +40,8 @@
 #include "tools/level/SceneSource.h"
 #include "tools/render/LightSetWriter.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

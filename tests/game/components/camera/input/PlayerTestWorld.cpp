@@ -3,9 +3,6 @@
 
 #include <lua.hpp>
 
-#include "app/input/InputManager.h"
-#include "app/input/PadXInput.h"
-#include "app/input/observers/PadObserverManager.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
@@ -21,6 +18,9 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/TypeRegistry.h"
 #include "game/world/charclass/CharClass.h"
+#include "services/input/InputManager.h"
+#include "services/input/PadXInput.h"
+#include "services/input/observers/PadObserverManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;

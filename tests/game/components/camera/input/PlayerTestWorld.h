@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/input/KeyboardPadXInput.h"
 #include "base/math/Vector3D.h"
 #include "game/components/combat/attack/PlayerAttackComponent.h"
 #include "game/components/combat/magic/MagicComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/types/TypeRegistration.h"
+#include "services/input/KeyboardPadXInput.h"
 #include "tests/app/input/InputFixture.h"
 
 class CAnimationComponent;

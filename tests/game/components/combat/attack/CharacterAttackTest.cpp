@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/math/Vector3D.h"
@@ -61,6 +59,8 @@
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "gui/widgets/Model3D.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 #include "tests/engine/render/model/RenderModelFixture.h"
 #include "tests/game/components/objects/weapons/RecordingEffect.h"
 #include "tests/support/charclass/ClassFromSource.h"

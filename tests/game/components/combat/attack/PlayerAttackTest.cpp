@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
@@ -35,6 +33,8 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 #include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;

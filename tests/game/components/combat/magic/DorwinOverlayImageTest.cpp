@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
 #include "base/file/RntFile.h"
@@ -47,6 +45,8 @@
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tools/render/ModelSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

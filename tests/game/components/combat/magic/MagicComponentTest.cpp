@@ -3,7 +3,6 @@
 // powers owned.
 #include <string>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/file/RntFile.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
@@ -16,6 +15,7 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/stats/PlayerStats.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/game/components/combat/magic/MagicTestWorld.h"
 
 using base::global::CRntString;

@@ -3,7 +3,6 @@
 
 #include <lua.hpp>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
@@ -19,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fx/FXPoolManager.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 
 using base::global::CRntString;
 

@@ -7,8 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
 #include "engine/items/camera/Camera.h"
 #include "engine/items/models/SkeletalModel.h"
@@ -36,6 +34,8 @@
 #include "tests/support/device/TestDevice.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-#include "app/scoreboards/BossRush.h"
 #include "base/math/Random.h"
 #include "game/components/ai/definitions/EnemyDefinition.h"
 #include "game/components/camera/input/InputComponent.h"
@@ -24,6 +23,7 @@
 #include "game/core/types/Props.h"
 #include "game/flow/GameManager.h"
 #include "game/world/teams/TeamManager.h"
+#include "services/scoreboards/BossRush.h"
 #include "tests/game/components/enemies/skeleton/SkeletonTestWorld.h"
 
 using base::global::CRntString;

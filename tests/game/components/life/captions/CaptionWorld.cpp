@@ -3,11 +3,6 @@
 
 #include <lua.hpp>
 
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundGameState.h"
-#include "app/sound/SoundActorFMOD.h"
-#include "app/sound/SoundManager.h"
-#include "app/sound/SoundSystemFMOD.h"
 #include "base/global/StrId.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -23,6 +18,11 @@
 #include "gui/widgets/Label.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundGameState.h"
+#include "services/sound/SoundActorFMOD.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
 #include "tools/pack/PackWriter.h"
 #include "tools/sound/OggEncoder.h"
 #include "tools/sound/Tones.h"

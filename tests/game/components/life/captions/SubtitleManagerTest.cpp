@@ -5,15 +5,15 @@
 
 #include <cstring>
 
-#include "app/music/MusicManager.h"
-#include "app/sound/ISoundActor.h"
-#include "app/sound/SoundSystemFMOD.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/literals/LiteralTable.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/GUIManager.h"
 #include "platform/fmod/Fmod.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/music/MusicManager.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/SoundSystemFMOD.h"
 #include "tests/game/components/life/captions/CaptionWorld.h"
 
 using base::global::CRntString;

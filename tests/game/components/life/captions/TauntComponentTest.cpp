@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/sound/ISoundActor.h"
 #include "base/global/GameTime.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
@@ -26,6 +25,7 @@
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 #include "game/world/charclass/CharClass.h"
+#include "services/sound/ISoundActor.h"
 #include "tests/game/components/life/captions/CaptionWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/life/TestLife.h"

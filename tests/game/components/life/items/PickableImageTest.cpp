@@ -6,8 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
@@ -38,6 +36,8 @@
 #include "tests/support/device/TestDevice.h"
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

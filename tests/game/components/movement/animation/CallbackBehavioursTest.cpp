@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/input/InputManager.h"
-#include "app/input/KeyboardPadXInput.h"
 #include "base/global/RntString.h"
 #include "base/math/Random.h"
 #include "base/mem/Memory.h"
@@ -32,6 +30,8 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/presets/LogicFXPreset.h"
 #include "platform/xinput/XInput.h"
+#include "services/input/InputManager.h"
+#include "services/input/KeyboardPadXInput.h"
 #include "tests/game/flow/FlowTestSupport.h"
 #include "tests/game/flow/GameCameraSupport.h"
 #include "tests/support/charclass/ClassFromSource.h"

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/input/IPad.h"
-#include "app/input/InputManager.h"
 #include "base/file/RntFile.h"
 #include "base/mem/Memory.h"
 #include "engine/items/effects/CurveModelsEffect.h"
@@ -30,6 +28,8 @@
 #include "gui/core/MessageInfo.h"
 #include "gui/core/MessageManager.h"
 #include "gui/widgets/Label.h"
+#include "services/input/IPad.h"
+#include "services/input/InputManager.h"
 #include "tests/game/components/movement/movers/MoversTestWorld.h"
 #include "tests/support/gui/TestGUI.h"
 

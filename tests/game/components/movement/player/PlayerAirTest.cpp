@@ -8,7 +8,6 @@
 
 #include "tests/game/components/movement/player/PlayerTestWorld.h"
 
-#include "app/window/FrameTimer.h"
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
@@ -23,6 +22,7 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/ScenarioPoly.h"
 #include "game/world/teams/TeamManager.h"
+#include "window/FrameTimer.h"
 
 using base::global::CRntString;
 using base::math::CVector3D;

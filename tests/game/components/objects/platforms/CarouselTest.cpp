@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/log/Log.h"
 #include "base/math/Angles.h"
 #include "base/res/ResManager.h"
@@ -28,6 +25,9 @@
 #include "game/world/charclass/CharClassManager.h"
 #include "game/world/scenario/Scenario.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 #include "tests/game/components/movement/motion/MovementTestWorld.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/files/ScratchFiles.h"

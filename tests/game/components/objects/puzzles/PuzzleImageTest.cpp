@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window/ScreenSizes.h"
-#include "app/window/WindowLayer.h"
 #include "base/file/RntFile.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
@@ -51,6 +49,8 @@
 #include "tests/support/image/ImageCompare.h"
 #include "tests/support/target/TargetDraw.h"
 #include "tools/level/CollisionSource.h"
+#include "window/ScreenSizes.h"
+#include "window/WindowLayer.h"
 
 using base::global::CRntString;
 using base::global::CStrId;

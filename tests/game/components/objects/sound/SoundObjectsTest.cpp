@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/log/Log.h"
 #include "base/math/Random.h"
@@ -29,6 +26,9 @@
 #include "game/world/scenario/Scenario.h"
 #include "game/world/scenario/SoundFile.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 #include "tests/support/files/ScratchFiles.h"
 #include "tools/level/RecordSource.h"
 #include "tools/sound/OggEncoder.h"

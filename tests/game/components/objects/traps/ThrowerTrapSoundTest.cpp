@@ -6,9 +6,6 @@
 
 #include <vector>
 
-#include "app/sound/ISoundActor.h"
-#include "app/sound/ISoundSystem.h"
-#include "app/sound/SoundManager.h"
 #include "base/file/RntFile.h"
 #include "base/res/ResManager.h"
 #include "game/components/objects/sound/EntitySoundActors.h"
@@ -16,6 +13,9 @@
 #include "game/components/objects/traps/ThrowerTrapStream.h"
 #include "game/core/sound/ISoundService.h"
 #include "platform/fmod/FmodTestControls.h"
+#include "services/sound/ISoundActor.h"
+#include "services/sound/ISoundSystem.h"
+#include "services/sound/SoundManager.h"
 #include "tests/game/components/objects/traps/TrapTestWorld.h"
 #include "tests/support/files/ScratchFiles.h"
 #include "tools/sound/OggEncoder.h"

@@ -1,7 +1,0 @@
-// The names of the game's leaderboards.
-#include "app/scoreboards/ScoreboardStatIds.h"
-
-const base::global::CStrId ScoreboardStatIds[kScoreboardStatCount] = {
-    "EnemiesKilled",    "CompletionPercentaje", "TimePlayed",       "LevelReached",
-    "BossRushTimeEasy", "BossRushTimeNormal",   "BossRushTimeHard", "BossRushTimeHardcore",
-};
