@@ -16,8 +16,10 @@
 #include "services/input/InputManager.h"
 #include "services/input/KeyboardPadXInput.h"
 #include "services/presence/RichPresenceManager.h"
+#include "services/settings/Settings.h"
 #include "services/signin/SignInManager.h"
 #include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
 #include "services/steam/SteamFacade.h"
 #include "window/WindowLayer.h"
 
@@ -89,6 +91,51 @@ int GameSetMasterVolume(lua_State* pState) {
     float fVolume = 0.0f;
     if (!LuaReadArgs(pState, "f", &fVolume)) return 0;
     sound::CSoundManager::SetMasterVolume(fVolume);
+    return 0;
+}
+
+// The options' volumes, in tenths, applied at once: the master volume and the
+// music's share of every music stream.
+void ApplySoundSettings() {
+    sound::CSoundManager::SetMasterVolume(static_cast<float>(g_iMasterVolume) / kMaxVolumeStep);
+    sound::CSoundSystemFMOD::SetUserMusicVolume(static_cast<float>(g_iMusicVolume) / kMaxVolumeStep);
+}
+
+int GameGetAppSoundCfg(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    CProps sound;
+    sound.SetInt(CRntString("musicvolume"), g_iMusicVolume);
+    sound.SetInt(CRntString("volume"), g_iMasterVolume);
+    return LuaPushResults(pState, "t", &sound);
+}
+
+// Keys of another type, and values out of 0 to 10, are ignored.
+int GameSetAppSoundCfg(lua_State* pState) {
+    if (!LuaReadArgs(pState, "_")) return 0;
+    CProps sound;
+    if (!LuaReadArgs(pState, "t", &sound)) return 0;
+    const auto take = [&sound](const char* szKey, int32_t& iVolume) {
+        const CRntString sKey(szKey);
+        int32_t iValue = 0;
+        if (sound.GetType(sKey) == 'i' && sound.GetInt(sKey, iValue, false) && iValue >= 0 && iValue <= kMaxVolumeStep)
+            iVolume = iValue;
+    };
+    take("musicvolume", g_iMusicVolume);
+    take("volume", g_iMasterVolume);
+    ApplySoundSettings();
+    return 0;
+}
+
+int GameLoadSoundCfg(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    LoadSoundSettings();
+    ApplySoundSettings();
+    return 0;
+}
+
+int GameSaveSoundCfg(lua_State* pState) {
+    if (!LuaReadArgs(pState, "")) return 0;
+    SaveSoundSettings();
     return 0;
 }
 
@@ -214,6 +261,10 @@ constexpr luaL_Reg kRows[] = {{"IsInAttractMode", GameIsInAttractMode},
                               {"UseBossCheckpoints", GameUseBossCheckpoints},
                               {"RequestExit", GameRequestExit},
                               {"SetMasterVolume", GameSetMasterVolume},
+                              {"GetAppSoundCfg", GameGetAppSoundCfg},
+                              {"SetAppSoundCfg", GameSetAppSoundCfg},
+                              {"LoadSoundCfg", GameLoadSoundCfg},
+                              {"SaveSoundCfg", GameSaveSoundCfg},
                               {"IsUserSignedIn", GameIsUserSignedIn},
                               {"IsUserSignedInOnline", GameIsUserSignedInOnline},
                               {"SetKeyboardPreset", GameSetKeyboardPreset},

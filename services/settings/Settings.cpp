@@ -21,11 +21,14 @@ int32_t g_iScreenWidth = 0;
 int32_t g_iScreenHeight = 0;
 bool g_bFullScreen = false;
 SGraphicsSettings g_GraphicsSettings;
+int32_t g_iMusicVolume = kMaxVolumeStep;
+int32_t g_iMasterVolume = kMaxVolumeStep;
 
 namespace {
 
 constexpr const char* kScreenSection = "SCREEN";
 constexpr const char* kGraphicsSection = "GRAPHICS";
+constexpr const char* kSoundSection = "SOUND";
 constexpr const char* kKeyboardSection = "KEYBOARD";
 constexpr const char* kUnboundKey = "empty";
 constexpr const char* kTrue = "true";
@@ -189,6 +192,23 @@ void ApplyGraphicsSettings(const SGraphicsSettings& settings) {
     if (settings.iBrightness >= 0) GetGameFlowServices().ApplySceneBrightness(kGraphicsSceneSlot, settings.iBrightness);
     SetSlotFlag(engine::render::services::PostprocessParamNames.motionBlurEnabled, settings.bMotionBlur);
     SetSlotFlag(engine::render::services::PostprocessParamNames.mlaaEnabled, settings.bAntialiasing);
+}
+
+void LoadSoundSettings() {
+    const char* szFile = GetScreenSettingsPath();
+    if (szFile[0] == '\0') return;  // no settings folder: the volumes keep their values
+    const auto clamp = [](int32_t i) { return i < 0 ? 0 : (i > kMaxVolumeStep ? kMaxVolumeStep : i); };
+    g_iMusicVolume = clamp(ReadInt(kSoundSection, "musicvolume", "10", szFile));
+    g_iMasterVolume = clamp(ReadInt(kSoundSection, "volume", "10", szFile));
+}
+
+void SaveSoundSettings() {
+    const char* szFile = GetScreenSettingsPath();
+    if (szFile[0] == '\0') return;
+    CSectionWrite section(kSoundSection);
+    section.AddInt("musicvolume", g_iMusicVolume);
+    section.AddInt("volume", g_iMasterVolume);
+    section.Write(szFile);
 }
 
 void LoadKeyboardSettings() {

@@ -1,5 +1,5 @@
-// The user's settings files: "l_config.ini" with the screen (section SCREEN)
-// and graphics (section GRAPHICS) settings, and "s_config.ini" with the
+// The user's settings files: "l_config.ini" with the screen (section SCREEN),
+// graphics (section GRAPHICS) and sound (section SOUND) settings, and "s_config.ini" with the
 // keyboard bindings of the "Ingame" key configuration (section KEYBOARD).
 // Every value is text read and written through the profile-file calls; nothing
 // is cached: each load reads its file again, each save writes every key of its
@@ -19,6 +19,11 @@ extern int32_t g_iScreenHeight;
 extern bool g_bFullScreen;
 // Current graphics settings.
 extern SGraphicsSettings g_GraphicsSettings;
+// Current sound settings of the options, in tenths (0 to 10): the music's
+// volume and the master volume.
+extern int32_t g_iMusicVolume;
+extern int32_t g_iMasterVolume;
+constexpr int32_t kMaxVolumeStep = 10;
 
 // Brightness read when the file holds none, or a negative one.
 constexpr int32_t kDefaultBrightness = 10;
@@ -52,6 +57,11 @@ void LoadGraphicsSettings();
 void SaveGraphicsSettings();
 // Stores the graphics settings and applies them to scene slot 0.
 void ApplyGraphicsSettings(const SGraphicsSettings& settings);
+// Reads section SOUND ("musicvolume", "volume", each 0 to 10, default 10; a
+// value out of range is clamped) into the two volume globals.
+void LoadSoundSettings();
+// Writes the two volume globals as section SOUND.
+void SaveSoundSettings();
 // Reads section KEYBOARD into the "Ingame" key configuration.
 void LoadKeyboardSettings();
 // Writes the "Ingame" key configuration as section KEYBOARD.

@@ -19,6 +19,8 @@
 
 namespace sound {
 
+float CSoundSystemFMOD::s_fUserMusicVolume = 1.0f;
+
 using base::global::CRntList;
 using base::global::CRntString;
 using base::math::CVector3D;
@@ -327,8 +329,9 @@ void CSoundSystemFMOD::UpdateStreams(float fDt) {
         }
         void* pUserData = nullptr;
         bool bImmediate = pChannel->getUserData(&pUserData) == FMOD_OK && pUserData == kImmediateUserData;
-        float fVolume =
-            bImmediate ? pStream->GetVolume() : (m_bMusicMuted ? 0.0f : pStream->GetVolume() * kMusicVolumeScale);
+        float fVolume = bImmediate
+                            ? pStream->GetVolume()
+                            : (m_bMusicMuted ? 0.0f : pStream->GetVolume() * kMusicVolumeScale * s_fUserMusicVolume);
         pChannel->setVolume(fVolume);
     }
     for (CSoundStreamFMOD* pStream : release) {

@@ -31,6 +31,11 @@ public:
     // Most actors that may share one name.
     static constexpr int kMaxActorsPerName = 3;
 
+    // The player's music volume of the options (0 to 1), a share of every music
+    // stream's volume from the next update on; immediate streams keep theirs.
+    static void SetUserMusicVolume(float fVolume) { s_fUserMusicVolume = fVolume; }
+    static float GetUserMusicVolume() { return s_fUserMusicVolume; }
+
     CSoundSystemFMOD() = default;
     // Shuts down what is left.
     ~CSoundSystemFMOD() override;
@@ -119,6 +124,7 @@ private:
     bool m_bFlagSetting = true;
     unsigned int m_uMemoryPeak = 0;
     bool m_bMusicMuted = false;
+    static float s_fUserMusicVolume;
     base::global::CRntList<ISoundActor*> m_Actors;
     base::global::CRntList<ISoundActor*> m_PlayingActors;
     base::global::CRntList<CSoundStreamFMOD*> m_Streams;

@@ -1,15 +1,17 @@
 -- The options screen of both menus: each entry shows its value; accept or
 -- right steps it forward, left back. The screen and graphics options apply at
--- once and are written to "l_config.ini"; the volumes apply at once for the
--- session. Cancel goes back to the menu under it.
+-- once and are written to "l_config.ini", the volumes too (section SOUND).
+-- Cancel goes back to the menu under it.
 OptionsScreen = OptionsScreen or {}
 
 OptionsScreen.Entries = {"FULL SCREEN", "SCREEN SIZE", "MOTION BLUR", "EDGE SMOOTHING", "MUSIC VOLUME", "VOLUME",
                          "BACK"}
 OptionsScreen.list = nil
--- Volumes in tenths, kept while the program runs.
-OptionsScreen.iMusic = OptionsScreen.iMusic or 10
-OptionsScreen.iVolume = OptionsScreen.iVolume or 10
+-- The volumes in tenths, as the settings hold them.
+local function Volumes()
+    local sound = Game.GetAppSoundCfg() or {}
+    return sound.musicvolume or 10, sound.volume or 10
+end
 
 local function OnOff(b)
     return b and "ON" or "OFF"
@@ -40,9 +42,10 @@ end
 local function Values()
     local screen = Game.GetAppScreenCfg() or {}
     local graphics = Game.GetAppGraphicsCfg() or {}
+    local iMusic, iVolume = Volumes()
     return {OnOff(screen.fullscreen), tostring(screen.width) .. "x" .. tostring(screen.height),
             OnOff(graphics.motionblur), OnOff(graphics.morphologicalantialising),
-            tostring(OptionsScreen.iMusic * 10) .. "%", tostring(OptionsScreen.iVolume * 10) .. "%", ""}
+            tostring(iMusic * 10) .. "%", tostring(iVolume * 10) .. "%", ""}
 end
 
 function OptionsScreen.Refresh()
@@ -118,12 +121,14 @@ function OptionsScreen.OnActivated(item, dir)
             Game.SetAppGraphicsCfg({morphologicalantialising = not graphics.morphologicalantialising})
         end
         Game.SaveGraphicsCfg()
-    elseif item == "MUSIC VOLUME" then
-        OptionsScreen.iMusic = math.max(0, math.min(10, OptionsScreen.iMusic + iStep))
-        Game.SetMusicVolume(OptionsScreen.iMusic / 10)
-    elseif item == "VOLUME" then
-        OptionsScreen.iVolume = math.max(0, math.min(10, OptionsScreen.iVolume + iStep))
-        Game.SetMasterVolume(OptionsScreen.iVolume / 10)
+    elseif item == "MUSIC VOLUME" or item == "VOLUME" then
+        local iMusic, iVolume = Volumes()
+        if item == "MUSIC VOLUME" then
+            Game.SetAppSoundCfg({musicvolume = math.max(0, math.min(10, iMusic + iStep))})
+        else
+            Game.SetAppSoundCfg({volume = math.max(0, math.min(10, iVolume + iStep))})
+        end
+        Game.SaveSoundCfg()
     end
     print("demo: option " .. item .. " " .. tostring(Values()[1]) .. " " .. tostring(Values()[2]) .. " " ..
           tostring(Values()[3]) .. " " .. tostring(Values()[4]))

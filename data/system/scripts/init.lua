@@ -17,6 +17,8 @@ function Init.main()
     Init.bStarted = true
     -- Frames of at least 17 ms, so the intro's timing does not hang on the machine's speed.
     Game.SetFramerate(60)
+    -- The options' volumes kept in "l_config.ini".
+    Game.LoadSoundCfg()
 end
 
 -- The main menu mode's start button (when a script enables it) starts a new game.

@@ -142,6 +142,18 @@ TEST_F(ReplayRunTest, EveryRouteMatchesItsReferences) {
     }
 }
 
+// The options route's changes are kept in "l_config.ini": the graphics switches
+// and the music volume (section SOUND, in tenths), the master volume left at 10.
+TEST_F(ReplayRunTest, TheOptionsRouteKeepsItsSettings) {
+    CopyDemo();
+    const SRun run = Play(fs::path(REPLAY_DIR) / "options.replay", m_dir / "out");
+    ASSERT_EQ(run.iExitCode, 0) << run.sErrors;
+    const std::string sConfig = ReadAll(Config());
+    for (const char* szLine :
+         {"[GRAPHICS]", "motionblur=false", "morphologicalantialising=false", "[SOUND]", "musicvolume=9", "volume=10"})
+        EXPECT_TRUE(Has(sConfig, szLine)) << szLine << " is not in\n" << sConfig;
+}
+
 TEST_F(ReplayRunTest, AMalformedReplayIsRefusedAtStartWithItsLineNumber) {
     CopyDemo();
     const fs::path route = m_dir / "bad.replay";
