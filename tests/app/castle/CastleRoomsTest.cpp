@@ -16,9 +16,6 @@
 #include "app/frame/FrameLoop.h"
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
-#include "app/settings/Settings.h"
-#include "app/signin/SignInManager.h"
-#include "app/window/WindowLayer.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
 #include "game/components/life/LifeComponent.h"
@@ -31,6 +28,9 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/settings/Settings.h"
+#include "services/signin/SignInManager.h"
+#include "window/WindowLayer.h"
 
 namespace fs = std::filesystem;
 using base::global::CRntString;
