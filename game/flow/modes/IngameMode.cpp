@@ -12,6 +12,7 @@
 #include "app/window/FrameTimer.h"
 #include "base/global/GameTime.h"
 #include "base/global/StrId.h"
+#include "base/log/Log.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
@@ -424,7 +425,12 @@ void CIngameMode::DestroyTravelBook() {
     for (const char* szLibrary : kTravelBookLibraries) ReleaseLibrary(szLibrary);
 }
 
-void CIngameMode::CreateHUD() { m_hud = CreateDisplay("HUD", kHUDScript, nullptr); }
+void CIngameMode::CreateHUD() {
+    m_hud = CreateDisplay("HUD", kHUDScript, nullptr);
+    const GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    if (m_hud.Get() == nullptr && pGui != nullptr && pGui->GetRoot() != nullptr)
+        LOG_WARN("game", "the HUD script \"%s\" made no HUD; the room is played without one", kHUDScript);
+}
 
 void CIngameMode::DestroyHUD() {
     modes::DeleteDisplay(m_hud);
