@@ -357,6 +357,9 @@ void CIngameMode::OpenIngameMenu() {
         if (!sScreen.IsEmpty() && CLuaLibraryManager::GetInstance()->ImportLibrary(sScreen) != 0) {
             const CRntString sClass = ScriptClassName(sScreen);
             CallLuaFunction("menu_root.PushItemByClassName", "s", sClass.CStr());
+        } else if (!sScreen.IsEmpty()) {
+            LOG_WARN("game", "in-game menu: the screen script \"%s\" did not load; the menu shows no screen",
+                     sScreen.CStr());
         }
     }
     auto* pMenuMode = dynamic_cast<CIngameMenuMode*>(Manager().GetGameMode(CRntString(kMenuModeName)));

@@ -373,7 +373,12 @@ TEST_F(IngameModeTest, MissingGUIScriptsLeaveTheirObjectsOut) {
 TEST_F(IngameModeTest, OpeningTheMenuHidesThePlayGUIAndHandsOverToTheMenuMode) {
     EnterPlay();
     Ingame()->SetIngameMenuNextScreen(CRntString("gui/scripts/NoSuchScreen.lua"));
+    base::log::CLogCapture lines("game");
     Ingame()->OpenIngameMenu();
+    EXPECT_NE(lines.Text().find("in-game menu: the screen script \"gui/scripts/NoSuchScreen.lua\" did not load; the "
+                                "menu shows no screen"),
+              std::string::npos)
+        << lines.Text();
     EXPECT_FALSE(m_GUI.Find("HUD")->IsEnabled());
     EXPECT_FALSE(m_GUI.Find("TravelBook")->IsEnabled());
     EXPECT_TRUE(m_GUI.Find("IngameMenu")->IsEnabled());
