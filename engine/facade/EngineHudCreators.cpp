@@ -2,6 +2,7 @@
 #include "engine/facade/Engine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/global/StrId.h"
@@ -36,14 +37,31 @@ T* CreateHudItem(CEngine& engine, const char* pPath, uint32_t* puId) {
     return pItem;
 }
 
+// A file a HUD item names but the data does not hold is said once per file: a
+// damaged one is named by its render item.
+template <class T>
+T* ReportIfMissing(T* pItem, const char* pPath, const char* szWhat) {
+    if (pPath == nullptr || pPath[0] == '\0' || (pItem != nullptr && pItem->GetResource() != nullptr)) return pItem;
+    static std::vector<uint32_t> s_reported;
+    const uint32_t uCrc = base::global::CStrId(pPath).GetCrc();
+    if (std::find(s_reported.begin(), s_reported.end(), uCrc) == s_reported.end()) {
+        s_reported.push_back(uCrc);
+        LOG_WARN("engine", "%s \"%s\" is missing or unreadable; %s", szWhat, pPath,
+                 std::strcmp(szWhat, "font") == 0 ? "its texts are not drawn" : "its sprites are not drawn");
+    }
+    return pItem;
+}
+
 }  // namespace
 
 engine::items::hud::CSprite2D* CEngine::CreateSprite2D(const char* pTexturePath, uint32_t* puId) {
-    return CreateHudItem<engine::items::hud::CSprite2D>(*this, pTexturePath, puId);
+    return ReportIfMissing(CreateHudItem<engine::items::hud::CSprite2D>(*this, pTexturePath, puId), pTexturePath,
+                           "texture");
 }
 
 engine::items::hud::CSpriteGrid2D* CEngine::CreateSpriteGrid2D(const char* pTexturePath, uint32_t* puId) {
-    return CreateHudItem<engine::items::hud::CSpriteGrid2D>(*this, pTexturePath, puId);
+    return ReportIfMissing(CreateHudItem<engine::items::hud::CSpriteGrid2D>(*this, pTexturePath, puId), pTexturePath,
+                           "texture");
 }
 
 engine::items::hud::CText2D* CEngine::CreateText2D(uint32_t* puId) {
@@ -51,17 +69,7 @@ engine::items::hud::CText2D* CEngine::CreateText2D(uint32_t* puId) {
 }
 
 engine::items::hud::CFont* CEngine::CreateFont(const char* pFontPath, uint32_t* puId) {
-    engine::items::hud::CFont* pFont = CreateHudItem<engine::items::hud::CFont>(*this, pFontPath, puId);
-    // A damaged font is named by its render item; a missing one here, once per file.
-    if (pFontPath != nullptr && (pFont == nullptr || pFont->GetResource() == nullptr)) {
-        static std::vector<uint32_t> s_reported;
-        const uint32_t uCrc = base::global::CStrId(pFontPath).GetCrc();
-        if (std::find(s_reported.begin(), s_reported.end(), uCrc) == s_reported.end()) {
-            s_reported.push_back(uCrc);
-            LOG_WARN("engine", "font \"%s\" is missing or unreadable; its texts are not drawn", pFontPath);
-        }
-    }
-    return pFont;
+    return ReportIfMissing(CreateHudItem<engine::items::hud::CFont>(*this, pFontPath, puId), pFontPath, "font");
 }
 
 engine::items::hud::CScreenFade* CEngine::CreateScreenFade(uint32_t* puId) {

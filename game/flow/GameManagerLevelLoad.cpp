@@ -112,6 +112,15 @@ void ReportRoomFile(const char* szFile) {
     }
 }
 
+// A room file that read as whole may still be empty, which no room file may be.
+void CheckRoomFile(const char* szFile, bool bRead) {
+    if (!bRead) return ReportRoomFile(szFile);
+    base::file::CRntFile file;
+    if (file.Open(base::file::CPath(szFile), CRntString("rb")) && file.GetSize() == 0)
+        LOG_WARN("game", "the room file '%s' is empty: the room goes on without it", szFile);
+    file.Close();
+}
+
 // Calls the dotted function with the letters' arguments; true only when it ran and its
 // first result is true (a missing function answers false).
 bool CallForTrue(const char* szName, const char* szFormat, ...) {
@@ -182,16 +191,16 @@ void CGameManager::LoadLevel() {
     const bool bScriptReady = ImportLevelScript(request, files.sScript);
 
     // The level files, in this order.
-    if (!ReadEntityListFile(pScenario->GetPoolExclusions(), pScenario->GetAnimSetExclusions(),
-                            files.sEntityList.CStr()))
-        ReportRoomFile(files.sEntityList.CStr());
-    if (!pScenario->LoadCollision(files.sCollision.CStr())) ReportRoomFile(files.sCollision.CStr());
+    CheckRoomFile(files.sEntityList.CStr(),
+                  ReadEntityListFile(pScenario->GetPoolExclusions(), pScenario->GetAnimSetExclusions(),
+                                     files.sEntityList.CStr()));
+    CheckRoomFile(files.sCollision.CStr(), pScenario->LoadCollision(files.sCollision.CStr()));
     ResetMapSoundCount();
-    if (!ReadSoundFile(files.sSound.CStr())) ReportRoomFile(files.sSound.CStr());
+    CheckRoomFile(files.sSound.CStr(), ReadSoundFile(files.sSound.CStr()));
     pScenario->BuildSpatialNodes();
-    if (!ReadLogicFile(files.sLogic.CStr())) ReportRoomFile(files.sLogic.CStr());
+    CheckRoomFile(files.sLogic.CStr(), ReadLogicFile(files.sLogic.CStr()));
     pScenario->BuildMagneticFields();
-    if (!pScenario->LoadNavigationGraph(files.sNavigation.CStr())) ReportRoomFile(files.sNavigation.CStr());
+    CheckRoomFile(files.sNavigation.CStr(), pScenario->LoadNavigationGraph(files.sNavigation.CStr()));
 
     BringPlayerIntoLevel(request, pScenario);
     StoreLevelPosition(request.sPlayerClass, request.sLevel, request.sScenario, request.sStartPoint);

@@ -22,8 +22,8 @@ void* LoadAnimationRecord(CRenderRes* pOwner) {
     pRecord->data = pOwner->GetImage();
     pRecord->pOwner = pOwner;
     if (!LoadSkeletalAnimationResource(pRecord)) {
-        LOG_DEBUG("graphics", "skeletal animation '%s' refused: a reference lies outside the file",
-                  pOwner->GetName().CStr());
+        LOG_WARN("graphics", "skeletal animation '%s' is damaged (a reference lies outside the file); not loaded",
+                 pOwner->GetName().CStr());
         base::mem::Delete(pRecord);
         return nullptr;
     }

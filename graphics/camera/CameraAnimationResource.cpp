@@ -22,8 +22,8 @@ void* LoadCameraRecord(CRenderRes* pOwner) {
     pRecord->data = pOwner->GetImage();
     pRecord->pOwner = pOwner;
     if (!LoadCameraAnimationResource(pRecord)) {
-        LOG_DEBUG("graphics", "camera animation '%s' refused: a reference lies outside the file",
-                  pOwner->GetName().CStr());
+        LOG_WARN("graphics", "camera animation '%s' is damaged (a reference lies outside the file); not loaded",
+                 pOwner->GetName().CStr());
         base::mem::Delete(pRecord);
         return nullptr;
     }

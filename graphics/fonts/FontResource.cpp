@@ -2,6 +2,7 @@
 #include "graphics/fonts/FontResource.h"
 
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "base/mem/AllocTag.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
@@ -130,6 +131,10 @@ bool LoadFontResource(CFontResource* pRecord) {
         auto* pTexture = dynamic_cast<CRenderRes*>(pRender);
         const CTextureResource* pTextureRecord = pTexture != nullptr ? pTexture->GetTextureResource() : nullptr;
         if (pTextureRecord != nullptr) pRecord->pTexture = pTextureRecord->pTexture;
+        // A damaged texture is named by its loader; a missing one here.
+        if (pLoaded == nullptr && szTexture != nullptr && szTexture[0] != '\0')
+            LOG_WARN("graphics", "font \"%s\": its texture \"%s\" is missing; its texts are not drawn",
+                     pRecord->pOwner->GetName().CStr(), szTexture);
     }
 
     for (uint32_t i = 0; i < uCount; ++i) {

@@ -203,8 +203,8 @@ bool LoadParticleSystemResource(CParticleSystemResource* pRecord) {
     if (pRecord->data.IsEmpty() || pRecord->bRebased) return true;
     const CImageView& image = pRecord->data;
     if (!RebaseParticleSystemData(image)) {
-        LOG_DEBUG("graphics", "particle system '%s' refused: a reference or count does not fit the file",
-                  pRecord->pOwner != nullptr ? pRecord->pOwner->GetName().CStr() : "");
+        LOG_WARN("graphics", "particle system '%s' is damaged (a reference or count does not fit the file); not loaded",
+                 pRecord->pOwner != nullptr ? pRecord->pOwner->GetName().CStr() : "");
         return false;
     }
     uint32_t uCount = 0;

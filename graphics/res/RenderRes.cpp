@@ -70,6 +70,8 @@ bool CRenderRes::Load() {
             pRecord->pOwner = this;
             m_pRecord = pRecord;
             if (!LoadTextureResource(pRecord)) {
+                LOG_WARN("graphics", "texture \"%s\" is damaged (its data does not fit the file); not loaded",
+                         GetName().CStr());
                 FreeRecord();
                 return false;
             }

@@ -2,7 +2,9 @@
 #include "graphics/res/TextureResource.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "base/log/Log.h"
 #include "base/mem/AllocTag.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -102,6 +104,13 @@ base::res::CRes* LoadTextureDependency(base::res::CRes* pOwner, const base::glob
     base::res::CRes* pTexture =
         pOwner->LoadDependency(path, base::res::E_RES_KIND_RENDER, base::mem::E_ALLOC_TEXTURE, nullptr);
     if (pTexture != nullptr) return pTexture;
+    // Said once per file: every user of the texture draws the debug texture in its place.
+    static std::vector<uint32_t> s_reported;
+    if (std::find(s_reported.begin(), s_reported.end(), path.GetCrc()) == s_reported.end()) {
+        s_reported.push_back(path.GetCrc());
+        LOG_WARN("graphics", "texture \"%s\" of \"%s\" is missing; the debug texture is drawn in its place",
+                 path.CStr(), pOwner->GetName().CStr());
+    }
     return pOwner->LoadDependency(RenderResourceNames.debugTexture, base::res::E_RES_KIND_RENDER,
                                   base::mem::E_ALLOC_TEXTURE, nullptr);
 }

@@ -139,8 +139,9 @@ void CGUIManager::Init() {
     m_padObserver.m_bActiveWhilePaused = true;
     if (IPadObserverRegistry* pRegistry = GetPadObserverRegistry()) pRegistry->AddObserver(&m_padObserver);
     ApplyScreenSize();
-    CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("GUIManager"),
-                                                             CRntString("gui/scripts/guimanager.lua"), false);
+    if (CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("GUIManager"),
+                                                                 CRntString("gui/scripts/guimanager.lua"), false) == 0)
+        LOG_WARN("gui", "the GUI script \"gui/scripts/guimanager.lua\" did not load; the menus have no skin");
 }
 
 void CGUIManager::Update(float fDt) {
@@ -211,8 +212,9 @@ void CGUIManager::CreateMessageManager() {
     if (m_pMessageManager != nullptr) return;
     m_pMessageManager = base::mem::New<CMessageManager>(base::mem::E_ALLOC_GUI, this);
     PROJECT_GUARD(m_pMessageManager != nullptr, "gui", );
-    CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("MessageManager"),
-                                                             CRntString("gui/scripts/messagemanager.lua"), false);
+    if (CLuaLibraryManager::GetInstance()->ImportLibraryWithName(
+            CRntString("MessageManager"), CRntString("gui/scripts/messagemanager.lua"), false) == 0)
+        LOG_WARN("gui", "the message script \"gui/scripts/messagemanager.lua\" did not load; no message has a style");
 }
 
 CMessageManager* CGUIManager::FindMessageManager() {

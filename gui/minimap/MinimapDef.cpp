@@ -43,13 +43,22 @@ bool CMinimapDef::InitFromFile(const char* szPath) {
     const CRntString sBasePath = parts.GetCount() == 2 ? parts.GetHead()->m_value : CRntString("");
 
     CRntFile file;
-    if (!file.Open(base::file::CPath(szPath), CRntString("rb"))) return false;
-    InitFromData(file, sBasePath.CStr(), szPath);
+    if (!file.Open(base::file::CPath(szPath), CRntString("rb"))) {
+        LOG_WARN("minimap", "no level map '%s': the minimap stays empty", szPath);
+        return false;
+    }
+    if (!CMinimapRecordReader(file, szPath).HasHeader("BQVMD001")) {
+        LOG_WARN("minimap", "'%s' is no level map (no \"BQVMD001\" header): the minimap stays empty", szPath);
+        file.Close();
+        return false;
+    }
+    if (!InitFromData(file, sBasePath.CStr(), szPath))
+        LOG_WARN("minimap", "'%s' ends inside a record: the level map keeps what was read", szPath);
     file.Close();
     return true;
 }
 
-void CMinimapDef::InitFromData(CRntFile& file, const char* szBasePath, const char* szWhat) {
+bool CMinimapDef::InitFromData(CRntFile& file, const char* szBasePath, const char* szWhat) {
     PROJECT_ASSERT(szBasePath != nullptr);
     CMinimapRecordReader reader(file, szWhat);
     reader.SkipTo(kHeaderSize);
@@ -64,7 +73,7 @@ void CMinimapDef::InitFromData(CRntFile& file, const char* szBasePath, const cha
         if (pLandmark == nullptr || m_Landmarks.PushBack(pLandmark) == nullptr) {
             LOG_WARN("minimap", "%s: no memory for a landmark", szWhat);
             if (pLandmark != nullptr) base::mem::Delete(pLandmark);
-            return;
+            return true;
         }
         reader.Text(pLandmark->m_sName);
         reader.Text(pLandmark->m_sSection);
@@ -72,6 +81,7 @@ void CMinimapDef::InitFromData(CRntFile& file, const char* szBasePath, const cha
         reader.Float(pLandmark->m_fX);
         reader.Float(pLandmark->m_fY);
     }
+    return !reader.WasCut();
 }
 
 void CMinimapDef::ReadSection(CMinimapRecordReader& reader, const char* szBasePath) {

@@ -43,13 +43,15 @@ public:
     // Frees the sections (with their scenarios) and the landmarks.
     ~CMinimapDef();
 
-    // Reads the level file at the path and the scenario files it names; false
-    // when the level file cannot be opened (the definition stays empty). A
-    // scenario whose file does not load is left out.
+    // Reads the level file at the path and the scenario files it names; false,
+    // with a message, when the level file cannot be opened or does not start with
+    // its "BQVMD001" header (the definition stays empty). A scenario whose file
+    // does not load is left out; a level file that ends inside a record keeps
+    // what was read, with a message.
     bool InitFromFile(const char* szPath);
     // Reads a level file's bytes from the start of the stream; its scenario files
-    // are looked for under the base path.
-    void InitFromData(base::file::CRntFile& file, const char* szBasePath, const char* szWhat);
+    // are looked for under the base path. False when the data ends inside a record.
+    bool InitFromData(base::file::CRntFile& file, const char* szBasePath, const char* szWhat);
 
     // The first landmark of that name (letter case ignored); null when none.
     const SLandmark* FindLandmark(const base::global::CRntString& sName) const;

@@ -16,6 +16,13 @@ void CMinimapRecordReader::SkipTo(uint32_t uOffset) {
     if (m_File.GetData() != nullptr) m_File.Seek(int32_t(uOffset), 0);
 }
 
+bool CMinimapRecordReader::HasHeader(const char* szTag) {
+    const bool bTagged =
+        m_File.GetData() != nullptr && m_File.GetSize() >= 8 && std::memcmp(m_File.GetData(), szTag, 8) == 0;
+    SkipTo(8);
+    return bTagged;
+}
+
 uint32_t CMinimapRecordReader::GetRemaining() const {
     const uint32_t uSize = m_File.GetSize();
     return m_File.GetData() != nullptr && m_File.GetCursor() < uSize ? uSize - m_File.GetCursor() : 0;

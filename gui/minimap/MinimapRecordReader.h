@@ -27,6 +27,8 @@ public:
     uint32_t GetRemaining() const;
     // Whether the data ended inside a field.
     bool WasCut() const { return m_bCut; }
+    // Whether the data starts with the 8-byte tag; the cursor moves to byte 8.
+    bool HasHeader(const char* szTag);
 
     // One "s" field (a text and its NUL, 128 bytes at most).
     void Text(base::global::CRntString& sValue);

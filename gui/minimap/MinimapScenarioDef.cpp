@@ -57,12 +57,19 @@ bool CMinimapScenarioDef::InitFromFile(const char* szPath) {
         LOG_WARN("minimap", "CMinimapScenarioDef::InitFromFile: Error opening minimap scenario file '%s'", szPath);
         return false;
     }
-    InitFromData(file, szPath);
+    if (!CMinimapRecordReader(file, szPath).HasHeader("BQVMSD01")) {
+        LOG_WARN("minimap", "'%s' is no scenario map (no \"BQVMSD01\" header): the scenario is left off the minimap",
+                 szPath);
+        file.Close();
+        return false;
+    }
+    if (!InitFromData(file, szPath))
+        LOG_WARN("minimap", "'%s' ends inside a record: the scenario map keeps what was read", szPath);
     file.Close();
     return true;
 }
 
-void CMinimapScenarioDef::InitFromData(CRntFile& file, const char* szWhat) {
+bool CMinimapScenarioDef::InitFromData(CRntFile& file, const char* szWhat) {
     ClearCells();
     CMinimapRecordReader reader(file, szWhat);
     reader.SkipTo(kHeaderSize);
@@ -84,6 +91,7 @@ void CMinimapScenarioDef::InitFromData(CRntFile& file, const char* szWhat) {
     reader.Int(iCells);
     for (int32_t i = 0; i < iCells && reader.HasData(); ++i) ReadCell(reader);
     DeriveWallsAndExits();
+    return !reader.WasCut();
 }
 
 void CMinimapScenarioDef::ReadCell(CMinimapRecordReader& reader) {

@@ -41,10 +41,13 @@ public:
     // Frees every cell with its logic entities, both tables and the texts.
     ~CMinimapScenarioDef();
 
-    // Reads the file at the path; false, with a message, when it cannot be opened.
+    // Reads the file at the path; false, with a message, when it cannot be opened
+    // or does not start with its "BQVMSD01" header. A file that ends inside a
+    // record keeps what was read, also with a message.
     bool InitFromFile(const char* szPath);
-    // Reads a file's bytes from the start of the stream (szWhat names it in debug lines).
-    void InitFromData(base::file::CRntFile& file, const char* szWhat);
+    // Reads a file's bytes from the start of the stream (szWhat names it in debug
+    // lines); false when the data ends inside a record.
+    bool InitFromData(base::file::CRntFile& file, const char* szWhat);
 
     // The cell at (x, y); the later one of two at one place; null when none.
     SMinimapCellDef* FindCell(int32_t iX, int32_t iY) const;

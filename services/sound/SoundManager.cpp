@@ -8,6 +8,7 @@
 #include "base/file/FileManager.h"
 #include "base/file/PackDeviceWin.h"
 #include "base/global/StrId.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -132,7 +133,10 @@ bool CSoundManager::LoadBank(const CRntString& sName) {
     base::res::CRes* pResource =
         pResources->GetResource(CStrId(sPath.CStr()), base::res::E_RES_KIND_PLAIN, base::mem::E_ALLOC_SOUND, nullptr);
     // A bank the data does not hold: nothing loads.
-    if (pResource == nullptr) return false;
+    if (pResource == nullptr) {
+        LOG_WARN("sound", "sound bank \"%s\" (\"%s\") is missing; it is not played", sName.CStr(), sPath.CStr());
+        return false;
+    }
     m_ReleaseSet.Remove(MakeReleaseKey(pResource));
     if (auto* pEntry = m_Sounds.Find(sName)) {
         ++pEntry->GetValue().iReferences;

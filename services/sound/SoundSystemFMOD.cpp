@@ -5,8 +5,10 @@
 // nothing and the call answers false or null.
 #include "services/sound/SoundSystemFMOD.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "base/file/IBuffer.h"
 #include "base/log/Log.h"
@@ -81,6 +83,19 @@ void CSoundSystemFMOD::Shutdown() {
     }
 }
 
+namespace {
+
+// A damaged sound is named once, not at each play.
+void ReportOnce(const base::res::CRes* pResource, const char* szName, const char* szWhat, const char* szWhy) {
+    static std::vector<uint32_t> s_reported;
+    const uint32_t uCrc = pResource->GetName().GetCrc();
+    if (std::find(s_reported.begin(), s_reported.end(), uCrc) != s_reported.end()) return;
+    s_reported.push_back(uCrc);
+    LOG_WARN(kLog, "sound \"%s\" (\"%s\") %s%s", szName, pResource->GetName().CStr(), szWhat, szWhy);
+}
+
+}  // namespace
+
 ISoundActor* CSoundSystemFMOD::CreateActor(base::res::CRes* pResource, const char* szName) {
     if (pResource == nullptr || m_pSystem == nullptr) return nullptr;
     CRntString sName(szName != nullptr ? szName : "");
@@ -89,7 +104,10 @@ ISoundActor* CSoundSystemFMOD::CreateActor(base::res::CRes* pResource, const cha
         if (pActor->GetName() == sName) ++iSameName;
     if (iSameName >= kMaxActorsPerName) return nullptr;
     base::file::IBuffer* pBuffer = pResource->GetBuffer();
-    if (pBuffer == nullptr || !pBuffer->IsValid() || pBuffer->GetSize() == 0) return nullptr;
+    if (pBuffer == nullptr || !pBuffer->IsValid() || pBuffer->GetSize() == 0) {
+        ReportOnce(pResource, sName.CStr(), "is empty; it is not played", "");
+        return nullptr;
+    }
     FMOD_CREATESOUNDEXINFO info{};
     info.cbsize = sizeof(info);
     info.length = pBuffer->GetSize();
@@ -97,7 +115,7 @@ ISoundActor* CSoundSystemFMOD::CreateActor(base::res::CRes* pResource, const cha
     int iResult = m_pSystem->createSound(static_cast<const char*>(pBuffer->GetData()),
                                          FMOD_OPENMEMORY | FMOD_HARDWARE | FMOD_2D | FMOD_LOOP_OFF, &info, &pSound);
     if (!Succeeded(iResult, "System::createSound")) {
-        LOG_WARN(kLog, "sound \"%s\" cannot be played: %s", sName.CStr(), FMOD_ErrorString(iResult));
+        ReportOnce(pResource, sName.CStr(), "cannot be played: ", FMOD_ErrorString(iResult));
         return nullptr;
     }
     CSoundActorFMOD* pActor = base::mem::New<CSoundActorFMOD>(base::mem::E_ALLOC_SOUND, this, pResource, sName.CStr());

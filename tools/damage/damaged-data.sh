@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Runs the program on damaged copies of the demo data, one file and one kind
-# of damage at a time, and flags the runs that crash, hang, or end without a
-# warning or error line naming the damaged file.
-#   usage: bash tools/damage/damaged-data.sh [<release build folder>]
-#   DAMAGE_FRAMES   frames of each run (default 1400: the room is reached)
+# of damage at a time, and flags the runs that crash, hang, or end in another
+# state than the undamaged run's without a warning or error line naming the
+# damaged file.
+#   usage: bash tools/damage/damaged-data.sh [<build folder>]
+#   (a release or a sanitizer build; about 630 runs, an hour or more)
+#   DAMAGE_REPLAY   the route each run plays (default data/replays/attract.replay:
+#                   intro, title, main menu, room); its state at each mark is
+#                   compared with the references beside it. "none": no replay,
+#                   DAMAGE_FRAMES frames of the program's own start
+#   DAMAGE_FRAMES   frames of a run without a replay (default 1400)
 #   DAMAGE_JOBS     runs at once (default 4)
 #   DAMAGE_TIMEOUT  seconds before a run counts as hung (default 240)
 #   DAMAGE_FILES    extended regular expression the file's path must match
@@ -20,16 +26,22 @@
 # pkg_tool, and the program runs headless in a copy of the demo folder with
 # DUSKMERE_LOG=info. The summary has one line per run:
 #   named    a warn or error line names the file
-#   silent   no such line (the same "demo:" lines as the undamaged run, or not)
+#   same     no such line, and every state of the route matches its reference
+#            (without a replay: the same "demo:" lines as the undamaged run);
+#            the file was not read, or its damage left it usable
+#   silent   no such line, and a state differs (the first difference follows)
 #   crash    the program ended with a signal, a sanitizer report or an exit
 #            code other than 0 and 1 (1: the game ended on an error it names)
 #   hang     the run took longer than DAMAGE_TIMEOUT
-# The script ends with 1 when a run is a crash, a hang or silent.
+# The script ends with 1 when a run is a crash, a hang or silent. The summary
+# is sorted by verdict and ends with the count of each.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
 BUILD="$(realpath "${1:-build/release}")"
 FRAMES="${DAMAGE_FRAMES:-1400}"
+REPLAY="${DAMAGE_REPLAY:-data/replays/attract.replay}"
+[ "$REPLAY" = none ] || REPLAY="$(realpath "$REPLAY")"
 JOBS="${DAMAGE_JOBS:-4}"
 TIMEOUT="${DAMAGE_TIMEOUT:-240}"
 FILTER="${DAMAGE_FILES:-.}"
@@ -88,7 +100,11 @@ else
     for kind in $KINDS; do CASES+=("$kind $entry"); done
   done
 fi
-echo "damaged-data: ${#CASES[@]} runs of $FRAMES frames, $JOBS at once"
+if [ "$REPLAY" = none ]; then
+  echo "damaged-data: ${#CASES[@]} runs of $FRAMES frames, $JOBS at once"
+else
+  echo "damaged-data: ${#CASES[@]} runs of the route $REPLAY, $JOBS at once"
+fi
 
 # Flips one byte in eight spread over the file (the first four included).
 flip_bytes() {
@@ -134,9 +150,17 @@ run_case() {
     fi
     "$PKG_TOOL" toc "$dir/demo/system/files.toc" "$dir/loose" "$dir/demo/system.pkg" "$dir/demo/data.pack" >/dev/null
   fi
-  (cd "$dir/demo" && HEADLESS_FRAMES="$FRAMES" DUSKMERE_LOG=info timeout "$TIMEOUT" "$APP" >"$dir/log" 2>&1)
+  # A fresh home: no settings or saves of an earlier run.
+  mkdir -p "$dir/home"
+  if [ "$REPLAY" = none ]; then
+    (cd "$dir/demo" && HOME="$dir/home" HEADLESS_FRAMES="$FRAMES" DUSKMERE_LOG=info \
+      timeout "$TIMEOUT" "$APP" >"$dir/log" 2>&1)
+  else
+    (cd "$dir/demo" && HOME="$dir/home" DUSKMERE_REPLAY="$REPLAY" DUSKMERE_REPLAY_OUT="$dir" DUSKMERE_LOG=info \
+      timeout "$TIMEOUT" "$APP" >"$dir/log" 2>&1)
+  fi
   echo $? >"$dir/rc"
-  rm -rf "$dir/demo" "$dir/pkg" "$dir/loose"
+  rm -rf "$dir/demo" "$dir/pkg" "$dir/loose" "$dir/home"
 }
 
 verdict() {
@@ -151,10 +175,18 @@ verdict() {
     echo named
     return
   fi
+  if [ "$REPLAY" != none ]; then
+    local differs
+    differs="$(grep -aoE "the state at [^ ]+ .*differs from its reference '[^']*' in .*|the replay is refused.*" "$dir/log" | head -1)"
+    if [ -z "$differs" ] && [ "$rc" -eq 0 ]; then echo same; return; fi
+    [ -n "$differs" ] || differs="ended with $rc before the route's end"
+    echo "silent: ${differs//\'/}"
+    return
+  fi
   if diff -q <(grep -F "demo:" "$OUT/baseline/log") <(grep -aF "demo:" "$dir/log") >/dev/null; then
-    echo "silent (same demo lines)"
+    echo same
   else
-    echo "silent (demo lines differ)"
+    echo "silent: the demo lines differ"
   fi
 }
 
@@ -182,9 +214,21 @@ status=0
 for i in "${!CASES[@]}"; do
   read -r kind where path <<<"${CASES[$i]}"
   v="$(verdict "$OUT/$i" "$path")"
-  printf '%-8s %-26s %s (%s/log)\n' "$kind" "$v" "$path" "$OUT/$i" >>"$OUT/summary"
-  [ "$v" = named ] || status=1
+  printf '%-7s %-8s %-58s %s/log\n' "${v%%:*}" "$kind" "$path" "$OUT/$i" >>"$OUT/summary"
+  case "$v" in
+    silent:*) echo "        ${v#silent: }" >>"$OUT/summary" ;;
+  esac
+  case "$v" in named | same) ;; *) status=1 ;; esac
 done
-sort -k2 "$OUT/summary"
-echo "damaged-data: $(grep -c ' named ' "$OUT/summary") of ${#CASES[@]} runs name the file; summary in $OUT/summary"
+# Sorted by verdict; a silent run's difference stays under it.
+awk '/^ /{ print key "\t" NR "\t" $0; next } { key = $1 " " $3 " " $2; print key "\t" NR "\t" $0 }' "$OUT/summary" |
+  sort -t$'\t' -k1,1 -k2,2n | cut -f3- >"$OUT/summary.sorted"
+mv "$OUT/summary.sorted" "$OUT/summary"
+{
+  echo
+  for v in named same silent crash hang; do printf '%-7s %d\n' "$v" "$(grep -c "^$v " "$OUT/summary")"; done
+  echo "runs    ${#CASES[@]}"
+} >>"$OUT/summary"
+cat "$OUT/summary"
+echo "damaged-data: summary in $OUT/summary"
 exit $status

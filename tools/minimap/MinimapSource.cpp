@@ -88,7 +88,7 @@ struct SLandmark {
 };
 
 struct SLevel {
-    std::string header = std::string(8, '\0');
+    std::string header = "BQVMD001";
     std::vector<SSection> sections;
     std::vector<SLandmark> landmarks;
 };
@@ -218,7 +218,7 @@ struct SCell {
 };
 
 struct SScenarioMap {
-    std::string header = std::string(8, '\0');
+    std::string header = "BQVMSD01";
     std::string name;
     bool bNamed = false;
     // Origin x, y, the four further floats, cell width and height.

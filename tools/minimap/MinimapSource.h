@@ -3,7 +3,7 @@
 // map ".bqvmsd". Counts are made from what the source lists.
 //
 // Level source lines (words split at blanks; "#" starts a comment; "..." quotes):
-//   header <8 characters>                 the 8 header bytes (8 zero bytes when absent)
+//   header <8 characters>                 the 8 header bytes ("BQVMD001" when absent)
 //   section <name>                        a new section
 //   scenario <name> [<first> <second>]    a scenario of the last section (integers 0)
 //   transition <Left|Right|Up|Down> <target> [cost <f>] [exit <Left|Right|Up|Down|integer>]
@@ -14,7 +14,7 @@
 //   landmark <name> <section> <scenario> <x> <y>
 //
 // Scenario source lines:
-//   header <8 characters>                 (8 zero bytes when absent)
+//   header <8 characters>                 ("BQVMSD01" when absent)
 //   name <scenario name>
 //   origin <x> <y>                        world position of cell (0, 0)'s lower-left corner
 //   cellsize <width> <height>

@@ -1,6 +1,8 @@
 // Building a slot's level scene from the level's scene description.
 #include "engine/scene/manager/SceneSlot.h"
 
+#include <cstring>
+
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
@@ -159,7 +161,9 @@ CScene* CSceneSlot::LoadLevelScene(const char* pPrefix, const char* pLevel, cons
         return pScene;
     }
     CLevelSceneDescription description;
-    const bool bRead = description.Read(file);
+    // A file without the description's tag is damaged, however its records read.
+    const bool bTagged = file.GetSize() >= 5 && std::memcmp(file.GetData(), "BQVSD", 5) == 0;
+    const bool bRead = bTagged && description.Read(file);
     file.Close();
     if (!bRead) {
         LOG_WARN("scene", "scene description \"%s\" is damaged; the room is drawn empty", path.GetText());

@@ -167,7 +167,15 @@ bool CCutscene::Load(const CRntString& sPath) {
 
     base::file::CRntFile file(base::mem::E_ALLOC_LOGIC);
     if (!file.Open(base::file::CPath(sPath), CRntString("rb"))) {
-        LOG_DEBUG(kLogChannel, "cutscene %s: cannot open", sPath.CStr());
+        LOG_WARN(kLogChannel, "cutscene \"%s\" is missing or unreadable; it plays nothing", sPath.CStr());
+        if (pEngine != nullptr) pEngine->SetCinematicMode(false);
+        return false;
+    }
+    // A file without the cutscene tag is damaged, however its records read.
+    if (file.GetSize() < 5 || std::memcmp(file.GetData(), "BQVCU", 5) != 0) {
+        LOG_WARN(kLogChannel, "cutscene \"%s\" is no cutscene file (no \"BQVCU\" header); it plays nothing",
+                 sPath.CStr());
+        file.Close();
         if (pEngine != nullptr) pEngine->SetCinematicMode(false);
         return false;
     }
@@ -179,7 +187,8 @@ bool CCutscene::Load(const CRntString& sPath) {
 }
 
 void CCutscene::ReadFile(base::file::CRntFile& file) {
-    if (!ReadBody(file)) LOG_DEBUG(kLogChannel, "cutscene %s: file cut short or damaged", m_sPath.CStr());
+    if (!ReadBody(file))
+        LOG_WARN(kLogChannel, "cutscene \"%s\" is cut short or damaged; it plays what was read", m_sPath.CStr());
 
     if (IsCurrentModeCutscene()) {
         m_fExitInterpTime = -1.0f;

@@ -5,6 +5,7 @@
 
 #include "base/global/GameTime.h"
 #include "base/global/StrId.h"
+#include "base/log/Log.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "engine/facade/Engine.h"
@@ -356,6 +357,9 @@ void CIngameMode::OpenIngameMenu() {
         if (!sScreen.IsEmpty() && CLuaLibraryManager::GetInstance()->ImportLibrary(sScreen) != 0) {
             const CRntString sClass = ScriptClassName(sScreen);
             CallLuaFunction("menu_root.PushItemByClassName", "s", sClass.CStr());
+        } else if (!sScreen.IsEmpty()) {
+            LOG_WARN("game", "in-game menu: the screen script \"%s\" did not load; the menu shows no screen",
+                     sScreen.CStr());
         }
     }
     auto* pMenuMode = dynamic_cast<CIngameMenuMode*>(Manager().GetGameMode(CRntString(kMenuModeName)));
@@ -424,7 +428,12 @@ void CIngameMode::DestroyTravelBook() {
     for (const char* szLibrary : kTravelBookLibraries) ReleaseLibrary(szLibrary);
 }
 
-void CIngameMode::CreateHUD() { m_hud = CreateDisplay("HUD", kHUDScript, nullptr); }
+void CIngameMode::CreateHUD() {
+    m_hud = CreateDisplay("HUD", kHUDScript, nullptr);
+    const GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    if (m_hud.Get() == nullptr && pGui != nullptr && pGui->GetRoot() != nullptr)
+        LOG_WARN("game", "the HUD script \"%s\" made no HUD; the room is played without one", kHUDScript);
+}
 
 void CIngameMode::DestroyHUD() {
     modes::DeleteDisplay(m_hud);

@@ -2,6 +2,7 @@
 #include "game/flow/modes/MainMenuMode.h"
 
 #include "base/global/StrId.h"
+#include "base/log/Log.h"
 #include "base/packages/PackLoader.h"
 #include "base/packages/PackManagerDevice.h"
 #include "game/core/entity/Entity.h"
@@ -11,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/ModeSupport.h"
+#include "game/world/charclass/CharClass.h"
 #include "game/world/charclass/CharClassManager.h"
 #include "gui/core/GUIManager.h"
 #include "services/presence/RichPresenceManager.h"
@@ -97,8 +99,11 @@ void CMainMenuMode::LoadGUIResources() {
     CCharClassManager* pClasses = CCharClassManager::GetInstance();
     const CRntString sClass(kGUIResourcesClass);
     pClasses->LoadCharClass(sClass, CRntString(""));
-    CEntity* pEntity =
-        pClasses->CreateEntityFromClass(false, sClass, pClasses->FindCharClass(sClass), true, false, false);
+    CCharClass* pClass = pClasses->FindCharClass(sClass);
+    if (pClass == nullptr)
+        LOG_WARN("game", "main menu: the class '%s' (\"%s\") did not load; the menus' sound banks are not held",
+                 kGUIResourcesClass, CCharClassManager::FindClassPath(sClass).CStr());
+    CEntity* pEntity = pClasses->CreateEntityFromClass(false, sClass, pClass, true, false, false);
     if (pEntity != nullptr) m_wpGUIResources.Assign(pEntity->GetWeakRefTarget());
 }
 
@@ -115,8 +120,15 @@ void CMainMenuMode::BuildGUI() {
     if (GUI::CDisplayObject* pMenu = m_mainMenu.Get()) {
         modes::EnableAndUpdate(pMenu, true);
         CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-        if (sScreen.GetLength() > 0 && pLibraries != nullptr && pLibraries->ImportLibrary(sScreen) != 0)
-            CallLuaFunction("menu_root.PushItemByClassName", "s", ScreenClassName(sScreen).CStr());
+        if (sScreen.GetLength() > 0 && pLibraries != nullptr) {
+            if (pLibraries->ImportLibrary(sScreen) != 0)
+                CallLuaFunction("menu_root.PushItemByClassName", "s", ScreenClassName(sScreen).CStr());
+            else
+                LOG_WARN("game", "main menu: the screen script \"%s\" did not load; the menu shows no screen",
+                         sScreen.CStr());
+        }
+    } else if (GUI::CGUIManager::GetInstance()->GetRoot() != nullptr) {
+        LOG_WARN("game", "main menu: the script \"%s\" made no menu; there is none", m_sMenuRootScript.CStr());
     }
     modes::ShowStage("Scene");
     modes::RefreshRoot();

@@ -94,7 +94,9 @@ CCharClass* CCharClass::CreateFromFile(const base::file::CPath& path, const CRnt
         file.Close();
         return nullptr;
     }
-    const bool bLoaded = pClass->Load(file);
+    // A file without the class tag is damaged too, however its records read.
+    const bool bTagged = file.GetSize() >= 5 && std::memcmp(file.GetData(), "BQVAD", 5) == 0;
+    const bool bLoaded = bTagged && pClass->Load(file);
     file.Close();
     if (!bLoaded) {
         LOG_WARN(kLogChannel, "character class %s: the file \"%s\" is damaged; the class is not loaded",

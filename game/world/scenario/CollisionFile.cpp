@@ -195,7 +195,9 @@ bool ReadCollisionFile(const char* szFileName, TPolyList& target, CScenario* pSc
     PROJECT_ASSERT(szFileName != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), CRntString("rb"))) return false;
-    const bool bRead = ReadCollisionData(file, target, pScenario);
+    // A file without the collision tag is damaged, however its records read.
+    const bool bTagged = file.GetSize() >= 5 && std::memcmp(file.GetData(), "BQVCD", 5) == 0;
+    const bool bRead = bTagged && ReadCollisionData(file, target, pScenario);
     if (!bRead) LOG_DEBUG(kLogChannel, "collision file '%s' is damaged; nothing read", szFileName);
     file.Close();
     return bRead;

@@ -73,7 +73,8 @@ CEntity* CreatePlacedEntity(const char* szName, const char* szClass) {
     pClasses->LoadCharClass(sClass, CRntString(""));
     CCharClass* pClass = pClasses->FindCharClass(sClass);
     if (pClass == nullptr) {
-        LOG_DEBUG("world", "logic file: entity '%s' of class '%s', which is not loaded; skipped", szName, szClass);
+        LOG_WARN("world", "logic file: entity '%s' is left out: its class '%s' (\"%s\") did not load", szName, szClass,
+                 CCharClassManager::FindClassPath(sClass).CStr());
         return nullptr;
     }
     pClass->PreloadEffects(1, true);

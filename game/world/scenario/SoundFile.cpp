@@ -1,6 +1,8 @@
 // The scenario sound file reader and its two entity builders.
 #include "game/world/scenario/SoundFile.h"
 
+#include <cstring>
+
 #include "base/file/Path.h"
 #include "base/file/RntFile.h"
 #include "base/log/Assert.h"
@@ -168,7 +170,9 @@ bool ReadSoundFile(const char* szFileName) {
     PROJECT_ASSERT(pScenario != nullptr);
     CRntFile file;
     if (!file.Open(base::file::CPath(szFileName), CRntString("rb"))) return false;  // read as empty
-    const bool bRead = ReadSoundData(file, *pScenario);
+    // A file without the sound file's tag is damaged, however its records read.
+    const bool bTagged = file.GetSize() >= 5 && std::memcmp(file.GetData(), "BQVND", 5) == 0;
+    const bool bRead = bTagged && ReadSoundData(file, *pScenario);
     if (!bRead) LOG_DEBUG("world", "sound file '%s' is damaged; reading stopped there", szFileName);
     file.Close();
     return bRead;

@@ -256,6 +256,23 @@ TEST_F(ProgramEndTest, DamagedRoomFilesAreNamedAndTheRoomStillLoads) {
     EXPECT_FALSE(Has(run.sErrors, "RoomA.bqvld' is damaged")) << run.sErrors;
 }
 
+// Empty room files are named too: none of them may be empty.
+TEST_F(ProgramEndTest, EmptyRoomFilesAreNamedAndTheRoomStillLoads) {
+    CopyDemo();
+    UseSystemPackage("to_room");
+    for (const char* szFile : {"RoomA.bgph", "RoomA.bqvld"})
+        std::ofstream(m_game / "maps/levels/LevelA/RoomA" / szFile, std::ios::binary | std::ios::trunc);
+    const SRun run = Run({{"HEADLESS_FRAMES", "40"}, {"DUSKMERE_LOG", "info"}});
+    EXPECT_EQ(run.iExitCode, 0) << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "run: scenario loaded LevelA RoomA")) << run.sErrors;
+    for (const char* szFile : {"RoomA.bgph", "RoomA.bqvld"}) {
+        EXPECT_TRUE(Has(run.sErrors, std::string("[warn] game: the room file 'maps/levels/LevelA/RoomA/") + szFile +
+                                         "' is empty: the room goes on without it"))
+            << szFile << "\n"
+            << run.sErrors;
+    }
+}
+
 // What draws the room, damaged or missing, is named at warn with what the game
 // does instead; the room is still shown.
 TEST_F(ProgramEndTest, DamagedOrMissingRoomDrawingDataIsNamed) {
@@ -279,6 +296,10 @@ TEST_F(ProgramEndTest, DamagedOrMissingRoomDrawingDataIsNamed) {
           "[warn] scene: room model \"maps/levels/LevelA/RoomA/models/RoomA_Walls.bcmdl\" is damaged"}},
         {"a scene description cut short",
          {{"RoomA.bqvsd", std::string("BQVSD001\x05\x00\x00\x00", 12)}},
+         {"[warn] scene: scene description \"maps/levels/LevelA/RoomA/RoomA.bqvsd\" is damaged; the room is drawn "
+          "empty"}},
+        {"a scene description without its tag",
+         {{"RoomA.bqvsd", std::string("XQVSD001\x00\x00\x00\x00\x00\x00\x00\x00", 16)}},
          {"[warn] scene: scene description \"maps/levels/LevelA/RoomA/RoomA.bqvsd\" is damaged; the room is drawn "
           "empty"}},
         {"an empty scene description",

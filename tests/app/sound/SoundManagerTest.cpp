@@ -13,6 +13,7 @@
 #include "base/file/IDevice.h"
 #include "base/global/StrId.h"
 #include "base/log/Log.h"
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "base/res/ResManager.h"
@@ -189,6 +190,16 @@ protected:
     CMemDevice m_device;
     CSoundManager* m_pManager = nullptr;
 };
+
+TEST_F(SoundManagerTest, AMissingBankIsNamed) {
+    base::log::CLogCapture lines("sound");
+    EXPECT_FALSE(m_pManager->LoadBank(CRntString("room/none")));
+    ASSERT_EQ(lines.Lines().size(), 1u) << lines.Text();
+    EXPECT_EQ(lines.Lines()[0], "sound bank \"room/none\" (\"sounds/room/none.ogg\") is missing; it is not played");
+    lines.Clear();
+    EXPECT_TRUE(m_pManager->LoadBank(CRntString("tone")));
+    EXPECT_TRUE(lines.Lines().empty()) << lines.Text();
+}
 
 TEST_F(SoundManagerTest, CategoryTableStartsWithTheCapsAndVolumesAreCapped) {
     const float afStart[6] = {0.75f, 0.85f, 1.0f, 0.75f, 1.0f, 1.0f};

@@ -11,6 +11,7 @@
 #include "base/global/StrId.h"
 #include "base/global/WeakPtr.h"
 #include "base/log/Log.h"
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "base/res/Res.h"
 #include "platform/fmod/Fmod.h"
@@ -50,11 +51,11 @@ struct SGameState : sound::ISoundGameState {
 };
 
 // A sound resource over Ogg bytes.
-base::res::CRes* MakeResource(const std::vector<uint8_t>& bytes) {
+base::res::CRes* MakeResource(const std::vector<uint8_t>& bytes, const char* szName = "sounds/tone.ogg") {
     auto* pBuffer = base::mem::New<base::file::CAutoManagedBuffer>(base::mem::E_ALLOC_APP, uint32_t(bytes.size()),
                                                                    nullptr, 16u, uint32_t(base::mem::E_ALLOC_SOUND));
-    std::memcpy(pBuffer->GetData(), bytes.data(), bytes.size());
-    return base::mem::New<base::res::CRes>(base::mem::E_ALLOC_RES, pBuffer, base::global::CStrId("sounds/tone.ogg"));
+    if (!bytes.empty()) std::memcpy(pBuffer->GetData(), bytes.data(), bytes.size());
+    return base::mem::New<base::res::CRes>(base::mem::E_ALLOC_RES, pBuffer, base::global::CStrId(szName));
 }
 
 class SoundSystemTest : public ::testing::Test {
@@ -225,10 +226,22 @@ TEST_F(SoundSystemTest, AtMostThreeActorsShareAName) {
     EXPECT_FALSE(m_pSystem->ReleaseActor(nullptr));
     EXPECT_FALSE(m_pSystem->ReleaseActor(apActors[1]));  // already gone: not deleted twice
 
-    // Damaged sound data: no actor, and a log line.
-    base::res::CRes* pBad = MakeResource(std::vector<uint8_t>(300, 0x4F));
-    EXPECT_EQ(m_pSystem->CreateActor(pBad, "Bad"), nullptr);
+    // Damaged or empty sound data: no actor, and a line naming the file, once.
+    base::log::CLogCapture lines("sound");
+    base::res::CRes* pBad = MakeResource(std::vector<uint8_t>(300, 0x4F), "sounds/room/bad.ogg");
+    base::res::CRes* pEmpty = MakeResource({}, "sounds/room/empty.ogg");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(m_pSystem->CreateActor(pBad, "Bad"), nullptr);
+        EXPECT_EQ(m_pSystem->CreateActor(pEmpty, "Empty"), nullptr);
+    }
+    std::vector<std::string> named;
+    for (const std::string& line : lines.Lines())
+        if (line.find("sounds/room/") != std::string::npos) named.push_back(line);
+    ASSERT_EQ(named.size(), 2u) << lines.Text();
+    EXPECT_EQ(named[0].rfind("sound \"Bad\" (\"sounds/room/bad.ogg\") cannot be played: ", 0), 0u) << lines.Text();
+    EXPECT_EQ(named[1], "sound \"Empty\" (\"sounds/room/empty.ogg\") is empty; it is not played");
     base::mem::Delete(pBad);
+    base::mem::Delete(pEmpty);
 }
 
 TEST_F(SoundSystemTest, PlayActorSetsTheChannelAndVolumesFollow) {

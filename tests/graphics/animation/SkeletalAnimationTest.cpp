@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "HeldRes.h"
+#include "base/log/Log.h"
 #include "graphics/animation/SkeletalAnimation.h"
 #include "graphics/animation/SkeletalAnimationResource.h"
 #include "graphics/res/RenderResKindLoader.h"
@@ -118,11 +120,22 @@ TEST_F(SkeletalAnimationTest, DamagedFilesAreRefusedAndFlippedBitsNeverReadOutsi
         const char* szWhat;
         uint32_t uAt, uValue;
     } aCases[] = {{"track list outside", 16, uEnd}, {"curve list outside", 20, uEnd - 4}};
+    // A refused file is named at warn, with what is done instead.
+    static std::string s_warnings;
+    const base::log::TLogSink pfnSink =
+        base::log::SetSink([](base::log::ELevel eLevel, const char*, const char* pLine) {
+            if (eLevel == base::log::ELevel::Warn) s_warnings += std::string(pLine) + "\n";
+        });
     for (const SCase& c : aCases) {
         std::vector<uint8_t> bytes = good;
         std::memcpy(&bytes[c.uAt], &c.uValue, 4);
         CHeldRes file(bytes);
+        s_warnings.clear();
         EXPECT_FALSE(file->Load()) << c.szWhat;
+        EXPECT_NE(s_warnings.find("skeletal animation 'RoomA/take.bin' is damaged (a reference lies outside the file); "
+                                  "not loaded"),
+                  std::string::npos)
+            << c.szWhat << ": " << s_warnings;
     }
     for (size_t uSize = 0; uSize + 1 < good.size(); ++uSize) {
         CHeldRes file(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(uSize)));
@@ -139,6 +152,7 @@ TEST_F(SkeletalAnimationTest, DamagedFilesAreRefusedAndFlippedBitsNeverReadOutsi
             for (float fTime : {0.0f, 4.5f, 12.0f, -3.0f}) animation.EvaluateAll(animation.WrapTime(fTime));
         }
     }
+    base::log::SetSink(pfnSink);
 }
 
 }  // namespace

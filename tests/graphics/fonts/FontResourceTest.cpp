@@ -12,6 +12,7 @@
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "graphics/fonts/FontResource.h"
@@ -144,11 +145,16 @@ TEST_F(FontResourceTest, GlyphsOfARangeAndTheirMapEntries) {
     for (int i = 0; i < 96 - 34; ++i) fill += " 0";
     text.insert(uAt, fill + "\n");
     res::CRenderRes* pRes = MakeResource(Build(text));
+    base::log::CLogCapture lines("graphics");
     ASSERT_TRUE(pRes->Load());
     const res::CFontResource* pFont = res::GetFontResource(pRes);
     ASSERT_NE(pFont, nullptr);
     EXPECT_EQ(pFont->uTableCount, 2u);
-    EXPECT_EQ(pFont->pTexture, nullptr);  // no texture file: no handle, tables still usable
+    EXPECT_EQ(pFont->pTexture, nullptr);  // no texture file: no handle, tables still usable, and that is said
+    EXPECT_NE(lines.Text().find("font \"RoomA/hud.bfont\": its texture \"RoomA/atlas.bctex\" is missing; its texts "
+                                "are not drawn"),
+              std::string::npos)
+        << lines.Text();
 
     struct SCase {
         uint32_t uCode;

@@ -14,6 +14,7 @@
 #include "base/file/AutoManagedBuffer.h"
 #include "base/file/DeviceWin.h"
 #include "base/file/FileManager.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/res/ResManager.h"
 #include "graphics/d3d9/DeviceContext.h"
@@ -198,6 +199,29 @@ TEST_F(RenderResTest, ATagThatIsNotTheKindOfTheNameLoadsNothing) {
         EXPECT_EQ(windx9::GetFreeTextureCount(), m_uFreeTextures);
         base::mem::Delete(pRes);
     }
+}
+
+TEST_F(RenderResTest, ACutTextureIsNamedAtWarnAndLoadsNothing) {
+    const std::vector<uint8_t> texture = Build(kArgbSource);
+    static std::string s_warnings;
+    const base::log::TLogSink pfnSink =
+        base::log::SetSink([](base::log::ELevel eLevel, const char*, const char* pLine) {
+            if (eLevel == base::log::ELevel::Warn) s_warnings += std::string(pLine) + "\n";
+        });
+    for (const size_t uSize : {texture.size() / 2, size_t(40)}) {
+        SCOPED_TRACE(uSize);
+        s_warnings.clear();
+        CRenderRes* pRes = Make({texture.begin(), texture.begin() + std::ptrdiff_t(uSize)}, "RoomA/floor.bctex");
+        EXPECT_FALSE(pRes->Load());
+        EXPECT_NE(s_warnings.find("texture \"RoomA/floor.bctex\" is damaged (its data does not fit the file); not "
+                                  "loaded"),
+                  std::string::npos)
+            << s_warnings;
+        pRes->Unload();
+        base::mem::Delete(pRes);
+    }
+    base::log::SetSink(pfnSink);
+    EXPECT_EQ(windx9::GetFreeTextureCount(), m_uFreeTextures);
 }
 
 TEST_F(RenderResTest, TextureKeepsOnlyItsHeaderAndDeviceTexture) {

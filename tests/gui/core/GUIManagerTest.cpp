@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/hud/Font.h"
@@ -143,6 +144,21 @@ TEST_F(GUIManagerTest, InitMakesTheSevenStagesTheScalesAndImportsTheScript) {
     EXPECT_EQ(Eval("Trace"), "destroying");
     EXPECT_EQ(m_pGui->GetStageCount(), 0);
     EXPECT_EQ(m_pGui->GetRoot(), nullptr);
+}
+
+TEST_F(GUIManagerTest, MissingGUIAndMessageScriptsAreNamed) {
+    m_files.files.erase("gui/scripts/guimanager.lc");
+    base::log::CLogCapture lines("gui");
+    m_pGui->Init();
+    m_pGui->CreateMessageManager();
+    EXPECT_NE(lines.Text().find("the GUI script \"gui/scripts/guimanager.lua\" did not load; the menus have no skin"),
+              std::string::npos)
+        << lines.Text();
+    EXPECT_NE(
+        lines.Text().find("the message script \"gui/scripts/messagemanager.lua\" did not load; no message has a style"),
+        std::string::npos)
+        << lines.Text();
+    m_pGui->Shutdown();
 }
 
 TEST_F(GUIManagerTest, ShowingAStageTurnsItsSlotOn) {

@@ -130,6 +130,37 @@ TEST_F(MinimapDefTest, EmptyMissingAndOddlyNamedFiles) {
     EXPECT_EQ(dotted.m_Landmarks.GetCount(), 2);
 }
 
+TEST_F(MinimapDefTest, DamagedLevelFilesAreNamedWithWhatTheMinimapDoes) {
+    const std::vector<uint8_t> whole = LevelBytes(kLevelSource);
+    std::vector<uint8_t> flipped = whole;
+    for (size_t i = 0; i < 4; ++i) flipped[i] ^= 0xA5;
+    struct SCase {
+        const char* szWhat;
+        std::vector<uint8_t> bytes;
+        bool bLoads;
+        const char* szLine;
+    } const cases[] = {
+        {"empty", {}, false, "is no level map (no \"BQVMD001\" header): the minimap stays empty"},
+        {"flipped header", flipped, false, "is no level map"},
+        {"half",
+         {whole.begin(), whole.begin() + whole.size() / 2},
+         true,
+         "ends inside a record: the level map keeps what was read"},
+    };
+    for (const SCase& c : cases) {
+        m_pFiles->Put("gui/minimaps/LevelT.bqvmd", c.bytes);
+        minimap_test::CLogLines lines;
+        CMinimapDef def;
+        EXPECT_EQ(def.InitFromFile("gui/minimaps/LevelT.bqvmd"), c.bLoads) << c.szWhat;
+        EXPECT_TRUE(lines.Contains(std::string("'gui/minimaps/LevelT.bqvmd' ") + c.szLine)) << c.szWhat;
+        if (!c.bLoads) EXPECT_TRUE(def.m_Sections.IsEmpty()) << c.szWhat;
+    }
+    minimap_test::CLogLines lines;
+    CMinimapDef missing;
+    EXPECT_FALSE(missing.InitFromFile("gui/minimaps/Missing.bqvmd"));
+    EXPECT_TRUE(lines.Contains("no level map 'gui/minimaps/Missing.bqvmd': the minimap stays empty"));
+}
+
 TEST_F(MinimapDefTest, ShortFilesLoadWhatTheyHold) {
     const std::vector<uint8_t> bytes = LevelBytes(kLevelSource);
     for (size_t size = 0; size <= bytes.size(); ++size) {

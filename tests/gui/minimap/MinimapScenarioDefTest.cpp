@@ -233,6 +233,41 @@ TEST_F(MinimapScenarioDefTest, AMissingFileIsReportedAndAnswersFalse) {
     EXPECT_EQ(m_Def.GetCells().GetCount(), 1);
 }
 
+TEST_F(MinimapScenarioDefTest, DamagedFilesAreNamedWithWhatTheMinimapDoes) {
+    const std::vector<uint8_t> whole = ScenarioBytes("name RoomA\n grid 4 1\n cell 0 0 3 auto\n cell 1 0 3 auto\n");
+    std::vector<uint8_t> flipped = whole;
+    for (size_t i = 0; i < 4; ++i) flipped[i] ^= 0xA5;
+    struct SCase {
+        const char* szWhat;
+        std::vector<uint8_t> bytes;
+        bool bLoads;
+        const char* szLine;
+    } const cases[] = {
+        {"empty", {}, false, "is no scenario map (no \"BQVMSD01\" header): the scenario is left off the minimap"},
+        {"header only, cut", {whole.begin(), whole.begin() + 6}, false, "is no scenario map"},
+        {"flipped header", flipped, false, "is no scenario map"},
+        {"half",
+         {whole.begin(), whole.begin() + whole.size() / 2},
+         true,
+         "ends inside a record: the scenario map keeps what was read"},
+    };
+    for (const SCase& c : cases) {
+        test_support::CScratchFiles files;
+        files.Put("gui/minimaps/RoomA.bqvmsd", c.bytes);
+        minimap_test::CLogLines lines;
+        CMinimapScenarioDef def(nullptr, CRntString("FromLevel"));
+        EXPECT_EQ(def.InitFromFile("gui/minimaps/RoomA.bqvmsd"), c.bLoads) << c.szWhat;
+        EXPECT_TRUE(lines.Contains(std::string("'gui/minimaps/RoomA.bqvmsd' ") + c.szLine)) << c.szWhat;
+    }
+    // The whole file says nothing.
+    test_support::CScratchFiles files;
+    files.Put("gui/minimaps/RoomA.bqvmsd", whole);
+    minimap_test::CLogLines lines;
+    EXPECT_TRUE(m_Def.InitFromFile("gui/minimaps/RoomA.bqvmsd"));
+    EXPECT_FALSE(lines.Contains("RoomA.bqvmsd"));
+    EXPECT_EQ(m_Def.GetCells().GetCount(), 2);
+}
+
 TEST_F(MinimapScenarioDefTest, ShortFilesKeepWhatTheyHoldAndThePresetsOfTheRest) {
     const std::string source =
         "name RoomA\n origin 1 2\n extra 3 4 5 6\n cellsize 7 8\n grid 4 2\n"

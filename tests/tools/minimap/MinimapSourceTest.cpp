@@ -70,7 +70,7 @@ TEST(MinimapSource, AScenariosBytes) {
                                          &out, &error))
         << error;
     SBytes b;
-    b.Raw(std::string(8, '\0')).Text("R");
+    b.Raw("BQVMSD01").Text("R");
     for (float f : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f}) b.Float(f);
     b.Int(4).Int(2).Int(2);
     b.Int(1).Int(0).Int(3).Byte(0).Byte(0).Float(0.0f).Int(255).Int(1);

@@ -65,6 +65,10 @@ bool CAttackCache::Read(base::file::CRntFile& file) {
         LOG_DEBUG("attack", "attack cache: no attack count");
         return false;
     }
+    if (iCount < 0) {
+        LOG_DEBUG("attack", "attack cache: a count of %d attacks", iCount);
+        return false;
+    }
     for (int32_t n = 0; n < iCount; ++n) {
         if (file.GetCursor() >= uSize) {
             LOG_DEBUG("attack", "attack cache: %d of %d attacks", n, iCount);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "engine/facade/Engine.h"
 #include "engine/items/models/SkeletalModel.h"
@@ -60,6 +61,11 @@ CAction::CAction(const base::global::CRntString& sName, const char* pAnimationPa
     uint32_t uId = 0;
     m_pPlayback = CreateSkeletalAnimationItem(pAnimationPath, &uId);
     if (m_pPlayback != nullptr) CEngine::GetInstance()->AddItemToSceneSlot(m_pPlayback, 0);
+    // A damaged file is named by its loader; a missing one here.
+    if (m_pPlayback != nullptr && m_pPlayback->GetResource() == nullptr && pAnimationPath != nullptr &&
+        pAnimationPath[0] != '\0')
+        LOG_WARN("animation", "action '%s': its animation \"%s\" is missing; the action plays none", sName.CStr(),
+                 pAnimationPath);
 }
 
 CAction::~CAction() {

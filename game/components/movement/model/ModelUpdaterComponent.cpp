@@ -6,6 +6,7 @@
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "base/math/Random.h"
 #include "base/res/ResManager.h"
 #include "engine/facade/Engine.h"
@@ -182,6 +183,9 @@ bool CModelUpdaterComponent::LoadModel(const CRntString& sModelPath, const CRntS
     m_pModel = pEngine->CreateSkeletalModel(sModelPath.CStr());
     if (m_pModel != nullptr) pEngine->AddItemToSceneSlot(m_pModel, m_iSceneSlotIndex > 0 ? m_iSceneSlotIndex : 0);
     for (; iPushed > 0; --iPushed) pResources->PopSearchPath();
+    // A damaged file is named by the renderer; a missing one here.
+    if (m_pModel != nullptr && m_pModel->GetResource() == nullptr && !sModelPath.IsEmpty())
+        LOG_WARN("render", "model \"%s\" is missing; it is not drawn", sModelPath.CStr());
 
     // A model that does not load fails the load (and its message).
     if (m_pModel == nullptr) return false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/global/WeakPtr.h"
+#include "base/log/LogCapture.h"
 #include "game/core/entity/Entity.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameModeBase.h"
@@ -186,6 +187,44 @@ TEST_F(CutsceneLoadTest, AFileCutShortLoadsWhatItHolds) {
         EXPECT_EQ(p->GetInitInterpFactor(), c.fFactor);
         EXPECT_EQ(p->GetMusicStop(), c.bMusicStop);
         EXPECT_EQ(p->GetSkipSoundFade(), c.bSkipFade);
+    }
+}
+
+TEST_F(CutsceneLoadTest, MissingAndDamagedFilesAreNamedWithWhatIsPlayed) {
+    const std::string sActor = std::string("actor ") + kHero + " 1 \"\" \"\" \"\" -1\n";
+    tools::cutscene::SCutsceneSource source;
+    std::string error;
+    ASSERT_TRUE(tools::cutscene::ParseCutsceneSource(Source(sActor), &source, &error));
+    std::vector<uint8_t> whole;
+    ASSERT_TRUE(tools::cutscene::WriteCutsceneFile(source, &whole, &error));
+    std::vector<uint8_t> flipped = whole;
+    for (size_t i = 0; i < 4; ++i) flipped[i] ^= 0xA5;
+    const std::string sNamed = std::string("cutscene \"") + kPath + "\" ";
+    struct SCase {
+        const char* szWhat;
+        bool bPut;
+        std::vector<uint8_t> bytes;
+        const char* szLine;  // null: no line
+    } const cases[] = {
+        {"whole", true, whole, nullptr},
+        {"missing", false, {}, "is missing or unreadable; it plays nothing"},
+        {"empty", true, {}, "is no cutscene file (no \"BQVCU\" header); it plays nothing"},
+        {"flipped header", true, flipped, "is no cutscene file (no \"BQVCU\" header); it plays nothing"},
+        {"half",
+         true,
+         {whole.begin(), whole.begin() + whole.size() / 2},
+         "is cut short or damaged; it plays what was read"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        if (c.bPut) m_Files.Put(kPath, c.bytes);
+        else m_Files.Remove(kPath);
+        base::log::CLogCapture lines("cutscene");
+        CCutscene* p = base::mem::New<CCutscene>(base::mem::E_ALLOC_LOGIC);
+        m_Cutscenes.push_back(p);
+        p->Load(CRntString(kPath));
+        if (c.szLine == nullptr) EXPECT_TRUE(lines.Lines().empty()) << lines.Text();
+        else EXPECT_NE(lines.Text().find(sNamed + c.szLine), std::string::npos) << lines.Text();
     }
 }
 

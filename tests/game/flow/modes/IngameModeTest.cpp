@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/global/GameTime.h"
+#include "base/log/LogCapture.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -353,8 +354,12 @@ TEST_F(IngameModeTest, EnteringPlayBuildsTheGUIAndAnnouncesThePlayer) {
 TEST_F(IngameModeTest, MissingGUIScriptsLeaveTheirObjectsOut) {
     m_GUI.gui.RemoveScript("gui/scripts/hud.lua");
     m_GUI.gui.RemoveScript("gui/scripts/menu_root.lua");
+    base::log::CLogCapture lines("game");
     Switch("INGAME");
     EXPECT_EQ(Ingame()->GetHUD(), nullptr);
+    EXPECT_NE(lines.Text().find("the HUD script \"gui/scripts/hud.lua\" made no HUD; the room is played without one"),
+              std::string::npos)
+        << lines.Text();
     EXPECT_EQ(Ingame()->GetIngameMenu(), nullptr);
     ASSERT_NE(m_GUI.Find("Minimap"), nullptr);
     EXPECT_EQ(m_GUI.Find("Minimap")->Parent(), m_GUI.gui.Root());  // no HUD frame: the root
@@ -368,7 +373,12 @@ TEST_F(IngameModeTest, MissingGUIScriptsLeaveTheirObjectsOut) {
 TEST_F(IngameModeTest, OpeningTheMenuHidesThePlayGUIAndHandsOverToTheMenuMode) {
     EnterPlay();
     Ingame()->SetIngameMenuNextScreen(CRntString("gui/scripts/NoSuchScreen.lua"));
+    base::log::CLogCapture lines("game");
     Ingame()->OpenIngameMenu();
+    EXPECT_NE(lines.Text().find("in-game menu: the screen script \"gui/scripts/NoSuchScreen.lua\" did not load; the "
+                                "menu shows no screen"),
+              std::string::npos)
+        << lines.Text();
     EXPECT_FALSE(m_GUI.Find("HUD")->IsEnabled());
     EXPECT_FALSE(m_GUI.Find("TravelBook")->IsEnabled());
     EXPECT_TRUE(m_GUI.Find("IngameMenu")->IsEnabled());

@@ -1,5 +1,6 @@
 // The main menu mode: the menu object and its first screen, the one-shot next
 // screen, and the credits that run over the kept menu.
+#include "base/log/LogCapture.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/MainMenuMode.h"
 #include "tests/game/flow/modes/FrontEndTestSupport.h"
@@ -46,8 +47,34 @@ TEST_F(MainMenuModeTest, InitDisablesStartAndEnterBuildsTheMenuFromTheRootScript
     // The next screen is used once.
     EXPECT_EQ(m_pMenu->GetNextScreen(), CRntString(""));
     EXPECT_NE(Calls().find("loadingscreen.HideMainMenuLoadingScreen();"), std::string::npos);
-    // Without the screen's script nothing is pushed.
+    // Without the screen's script nothing is pushed, and that is said.
     EXPECT_EQ(Calls().find("menu_root.PushItemByClassName"), std::string::npos);
+}
+
+TEST_F(MainMenuModeTest, AMissingScreenOrMenuScriptIsNamed) {
+    base::log::CLogCapture lines("game");
+    Switch("MAINMENU");
+    EXPECT_NE(lines.Text().find("main menu: the screen script \"gui/scripts/MainMenuFrontScreen.lua\" did not load; "
+                                "the menu shows no screen"),
+              std::string::npos)
+        << lines.Text();
+    // A menu script that makes no menu.
+    lines.Clear();
+    m_pMenu->ResetGUI(CRntString("gui/scripts/noroot.lua"), CRntString(""));
+    EXPECT_NE(lines.Text().find("main menu: the script \"gui/scripts/noroot.lua\" made no menu; there is none"),
+              std::string::npos)
+        << lines.Text();
+}
+
+TEST_F(MainMenuModeTest, AMissingResourceClassIsNamedAndTheMenuStillBuilds) {
+    base::log::CLogCapture lines("game");
+    Switch("MAINMENU");
+    EXPECT_NE(lines.Text().find("main menu: the class 'gui_resources' "
+                                "(\"actors/logic/gui_resources/charclasses/gui_resources.bqvad\") did not load; the "
+                                "menus' sound banks are not held"),
+              std::string::npos)
+        << lines.Text();
+    EXPECT_NE(m_GUI.Find("MainMenu"), nullptr);
 }
 
 TEST_F(MainMenuModeTest, TheCreditsRunOverTheKeptMenu) {

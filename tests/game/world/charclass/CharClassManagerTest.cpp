@@ -28,6 +28,7 @@
 #include "services/scoreboards/BossRush.h"
 #include "tests/game/world/charclass/CharClassWorld.h"
 #include "tests/support/ai/TestEnemyDefinition.h"
+#include "tests/support/charclass/ClassFromSource.h"
 
 using base::global::CRntString;
 
@@ -140,18 +141,24 @@ void KeepWarnings(base::log::ELevel eLevel, const char* pChannel, const char* pL
 }
 
 TEST_F(CharClassManagerTest, ADamagedClassFileIsNamedAtWarn) {
-    m_Files.Put("actors/characters/mage/charclasses/mage.bqvad", std::string("\x01\x02\x03", 3));
-    g_warnings.clear();
-    base::log::TLogSink pfnOld = base::log::SetSink(&KeepWarnings);
-    Classes().LoadCharClass(CRntString("Hero"), CRntString(""));
-    Classes().LoadCharClass(CRntString("Mage"), CRntString(""));
-    base::log::SetSink(pfnOld);
-    EXPECT_EQ(Classes().GetRegistry().GetCount(), 0);
-    // A missing class is said at info: some are asked for in case they exist.
-    ASSERT_EQ(g_warnings.size(), 1u);
-    EXPECT_EQ(g_warnings[0],
-              "world: character class Mage: the file \"actors/characters/mage/charclasses/mage.bqvad\" is damaged; "
-              "the class is not loaded");
+    // Three bytes; a whole class whose header tag lost its first bytes (its records still read).
+    std::vector<uint8_t> untagged = test_support::ClassBytes("class Mage\nprop Radius f 2\n");
+    for (size_t i = 0; i < 4; ++i) untagged[i] ^= 0xA5;
+    const std::vector<uint8_t> cases[] = {{1, 2, 3}, untagged};
+    for (const std::vector<uint8_t>& bytes : cases) {
+        m_Files.Put("actors/characters/mage/charclasses/mage.bqvad", bytes);
+        g_warnings.clear();
+        base::log::TLogSink pfnOld = base::log::SetSink(&KeepWarnings);
+        Classes().LoadCharClass(CRntString("Hero"), CRntString(""));
+        Classes().LoadCharClass(CRntString("Mage"), CRntString(""));
+        base::log::SetSink(pfnOld);
+        EXPECT_EQ(Classes().GetRegistry().GetCount(), 0);
+        // A missing class is said at info: some are asked for in case they exist.
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_EQ(g_warnings[0],
+                  "world: character class Mage: the file \"actors/characters/mage/charclasses/mage.bqvad\" is "
+                  "damaged; the class is not loaded");
+    }
 }
 
 TEST_F(CharClassManagerTest, DependenciesNamingEachOtherLoadOnce) {

@@ -99,9 +99,12 @@ segment 0 0 0 2 0 0 1
 
 TEST_F(CollisionFileTest, ShortMissingAndBadIndexFiles) {
     CScenario scenario(CRntString("LevelA"), CRntString("RoomA"));
-    // A header alone (or less) is an empty file.
-    m_files.Put("Header.bqvcd", std::vector<uint8_t>(8, 'x'));
+    // A header alone is an empty file; one without the collision tag is refused.
+    m_files.Put("Header.bqvcd", std::vector<uint8_t>{'B', 'Q', 'V', 'C', 'D', '0', '0', '1'});
     EXPECT_TRUE(scenario.LoadCollision("Header.bqvcd"));
+    EXPECT_TRUE(scenario.GetPolygons().IsEmpty());
+    m_files.Put("Untagged.bqvcd", std::vector<uint8_t>(8, 'x'));
+    EXPECT_FALSE(scenario.LoadCollision("Untagged.bqvcd"));
     EXPECT_TRUE(scenario.GetPolygons().IsEmpty());
 
     // A missing file adds nothing and reports nothing.

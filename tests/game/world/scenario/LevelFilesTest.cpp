@@ -248,6 +248,14 @@ TEST_F(LevelFiles, DamagedSoundFilesStopInsideTheData) {
     EXPECT_TRUE(ReadSoundData(headerOnly, *m_pScenario));
     EXPECT_FALSE(ReadSoundFile("missing.bqvnd"));
     EXPECT_EQ(m_pScenario->GetEntities().GetCount(), 1);
+    // A whole file whose tag lost its first bytes is refused (the level load names it).
+    std::vector<uint8_t> untagged = RecordBytes("header BQVND001\n");
+    for (size_t i = 0; i < 4; ++i) untagged[i] ^= 0xA5;
+    CScratchFiles files;
+    files.Put("untagged.bqvnd", untagged);
+    EXPECT_FALSE(ReadSoundFile("untagged.bqvnd"));
+    files.Put("tagged.bqvnd", RecordBytes("header BQVND001\n"));
+    EXPECT_TRUE(ReadSoundFile("tagged.bqvnd"));
 }
 
 // --- Logic file ---

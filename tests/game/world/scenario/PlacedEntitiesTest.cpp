@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/file/RntFile.h"
+#include "base/log/LogCapture.h"
 #include "base/mem/Memory.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/SComponentMessage.h"
@@ -167,7 +168,13 @@ TEST_F(PlacedEntities, AreMadePlacedRegisteredAndGetTheirMessagesInOrder) {
         "ssi \"\" Call_bs 3  i 99  i 98 b 4  i 115 s Hello\n"
         "ss Ghost01 NoSuchClass  ffffff 0 0 0 0 0 0  i 1  ssi RECORD Lost_i 1  i 105 i 1\n";
     sections[5] = "i 1\nss Knight02 Knight  ffffff 1 1 1  0 0 0  i 0";
+    base::log::CLogCapture lines("world");
     ASSERT_TRUE(Read(Logic(sections)));
+    // The entity whose class did not load is named with the class's file.
+    EXPECT_NE(lines.Text().find("logic file: entity 'Ghost01' is left out: its class 'NoSuchClass' "
+                                "(\"actors/logic/nosuchclass/charclasses/nosuchclass.bqvad\") did not load"),
+              std::string::npos)
+        << lines.Text();
 
     EXPECT_EQ(Registered(), (std::vector<std::string>{"Knight01", "Knight02"}));
     EXPECT_EQ(Received(), (std::vector<std::string>{"Knight01:Set_if(7 1.50 )", "Knight01:Call_bs(b4 Hello )"}));

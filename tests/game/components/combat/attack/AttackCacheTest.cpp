@@ -118,7 +118,7 @@ TEST_F(AttackCacheTest, ADamagedFileLoadsWhatItHoldsAndReadsNothingOutside) {
         {"cut inside the second's name", kTwo + "cut 69\n", false, 1},
         {"cut inside the count", kTwo + "cut 3\n", false, 0},
         {"an impossible count", "count 2147483647\n", false, 0},
-        {"a negative count", "count -4\n" + kTwo, true, 0},
+        {"a negative count", "count -4\n" + kTwo, false, 0},
         {"a name repeated in another case", kTwo + "attack FIRST 1\nbox 0  5 5 5  6 6 6\ncount 3\n", true, 2},
     };
     for (const SCase& c : kCases) {

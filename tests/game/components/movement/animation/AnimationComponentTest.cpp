@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/global/RntString.h"
+#include "base/log/LogCapture.h"
 #include "base/math/Random.h"
 #include "game/components/movement/animation/Action.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -515,6 +516,18 @@ TEST_F(AnimationComponentTest, PlayerAttackLetsGoOfTheActionsBeforeTheyGo) {
     base::mem::Delete(m_pHero);
     m_pHero = nullptr;
     EXPECT_TRUE(s_Released.empty());
+}
+
+TEST_F(AnimationComponentTest, AnActionWhoseAnimationFileIsMissingIsNamed) {
+    base::log::CLogCapture lines("animation");
+    {
+        CAction missing(CRntString("walk"), "actors/characters/none/animations/walk.bcskla", true, 0);
+        CAction none(CRntString("still"), "", true, 0);
+    }
+    ASSERT_EQ(lines.Lines().size(), 1u) << lines.Text();
+    EXPECT_EQ(lines.Lines()[0],
+              "action 'walk': its animation \"actors/characters/none/animations/walk.bcskla\" is missing; the action "
+              "plays none");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/global/RntString.h"
 #include "base/global/StrId.h"
+#include "base/log/LogCapture.h"
 #include "base/math/Random.h"
 #include "base/res/ResManager.h"
 #include "engine/facade/Engine.h"
@@ -106,6 +107,17 @@ TEST_F(ModelUpdaterTest, LoadModelReplacesOnAFreshEntityAndKeepsOnARestartedOne)
     m_pHero->ResetForReuse();
     EXPECT_EQ(Send("LoadModel", "s", "RoomA/box.bcmdl"), E_MESSAGE_FAILED);
     EXPECT_EQ(m_pUpdater->GetModel(), pSecond);
+}
+
+TEST_F(ModelUpdaterTest, AMissingModelFileIsNamed) {
+    MakeHeroWithUpdater(kPlainClass);
+    base::log::CLogCapture lines("render");
+    m_pUpdater->LoadModel(CRntString("RoomC/none.bcmdl"), CRntString());
+    ASSERT_EQ(lines.Lines().size(), 1u) << lines.Text();
+    EXPECT_EQ(lines.Lines()[0], "model \"RoomC/none.bcmdl\" is missing; it is not drawn");
+    lines.Clear();
+    EXPECT_EQ(Send("LoadModel", "s", "RoomA/box.bcmdl"), E_MESSAGE_HANDLED);
+    EXPECT_TRUE(lines.Lines().empty()) << lines.Text();
 }
 
 TEST_F(ModelUpdaterTest, LoadModelPushesTextureFoldersAroundTheCreation) {
