@@ -56,12 +56,12 @@ void OpenWindowFromSettings() {
 
 // Every key of every section listed, read through a buffer of the given size.
 void ReadEverything(const char* pszFile, uint32_t uSize) {
-    char acSections[1024];
+    char acSections[1024] = {};  // a short list leaves the rest as it was
     win32::GetPrivateProfileStringA(nullptr, nullptr, "", acSections, sizeof(acSections), pszFile);
     FUZZ_CHECK(acSections[sizeof(acSections) - 1] == '\0');
     for (const char* pSection = acSections; pSection < acSections + sizeof(acSections) && *pSection != '\0';
          pSection += std::strlen(pSection) + 1) {
-        char acKeys[512];
+        char acKeys[512] = {};
         win32::GetPrivateProfileStringA(pSection, nullptr, "", acKeys, sizeof(acKeys), pszFile);
         FUZZ_CHECK(acKeys[sizeof(acKeys) - 1] == '\0');
         for (const char* pKey = acKeys; pKey < acKeys + sizeof(acKeys) && *pKey != '\0';

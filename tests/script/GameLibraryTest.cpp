@@ -22,10 +22,11 @@ TEST_F(GameLibraryTest, EveryRowIsAGlobalFunctionAndNamesAreUnique) {
         EXPECT_EQ(Eval(std::string("type(Game['") + pRow->name + "'])"), "function") << pRow->name;
     }
     EXPECT_EQ(iCount, GetGameScriptFunctionCount());
-    EXPECT_EQ(iCount, 473);
-    EXPECT_EQ(names.size(), 473u);
-    EXPECT_EQ(Eval("(function() local n = 0; for _ in pairs(Game) do n = n + 1 end; return n end)()"), "473");
+    EXPECT_EQ(iCount, 477);
+    EXPECT_EQ(names.size(), 477u);
+    EXPECT_EQ(Eval("(function() local n = 0; for _ in pairs(Game) do n = n + 1 end; return n end)()"), "477");
     EXPECT_TRUE(names.count("LoadScenario") && names.count("SetFramerate"));
+    EXPECT_TRUE(names.count("LoadSoundCfg") && names.count("SaveSoundCfg"));
     EXPECT_TRUE(names.count("ShowVirtualKeyboard") && names.count("OnMainMenuPressStart"));
 }
 

@@ -30,8 +30,12 @@ TEST(DemoDataTest, SystemPackageHoldsTheStartUpScript) {
     ASSERT_EQ(LuaLoadChunk(pState, pBuffer->GetData(), pBuffer->GetSize(), "system/scripts/init.lc"), 0)
         << lua_tostring(pState, -1);
     ASSERT_EQ(lua_pcall(pState, 0, 0, 0), 0) << lua_tostring(pState, -1);
-    // The program's "Game" library stood in for by a table that keeps the frame rate asked for.
-    ASSERT_EQ(luaL_dostring(pState, "Game = { SetFramerate = function(f) Game.fRate = f end }"), 0);
+    // The program's "Game" library stood in for by a table that keeps the frame rate asked for
+    // and counts the loads of the kept volumes.
+    ASSERT_EQ(luaL_dostring(pState,
+                            "Game = { SetFramerate = function(f) Game.fRate = f end,"
+                            " LoadSoundCfg = function() Game.iSoundLoads = (Game.iSoundLoads or 0) + 1 end }"),
+              0);
     lua_getglobal(pState, "Init");
     lua_getfield(pState, -1, "main");
     ASSERT_EQ(lua_pcall(pState, 0, 0, 0), 0) << lua_tostring(pState, -1);
@@ -40,6 +44,9 @@ TEST(DemoDataTest, SystemPackageHoldsTheStartUpScript) {
     // Frames of at least 17 ms keep the intro's timing off the machine's speed.
     ASSERT_EQ(luaL_dostring(pState, "return Game.fRate"), 0);
     EXPECT_EQ(lua_tonumber(pState, -1), 60.0);
+    // The volumes kept from the options are loaded once at start.
+    ASSERT_EQ(luaL_dostring(pState, "return Game.iSoundLoads"), 0);
+    EXPECT_EQ(lua_tonumber(pState, -1), 1.0);
     lua_close(pState);
     base::mem::Delete(pBuffer);
     device.Unmount();

@@ -96,7 +96,7 @@ public:
 // A take file of the cutscene format: no actors, no camera, no lights; the flags given.
 void WriteTakeFile(const std::filesystem::path& path, bool bSkippable, bool bChainSkip) {
     base::file::CRntFile stream(base::mem::E_ALLOC_LOGIC);
-    stream.WriteFormat("ii", 0, 0);  // the header, skipped by the reader
+    stream.Write("BQVCU001", 1, 8);  // the header: the tag and its version
     stream.WriteFormat("sssss", "", "", "", "", "");
     stream.WriteFormat("bb", false, bSkippable);
     stream.WriteFormat("fffb", 0.0f, 0.0f, 0.0f, false);

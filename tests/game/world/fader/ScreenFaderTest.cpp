@@ -162,7 +162,7 @@ namespace {
 // skip ends the chain without a fade-in of its own.
 std::vector<uint8_t> SkippableTake() {
     base::file::CRntFile stream(base::mem::E_ALLOC_LOGIC);
-    stream.WriteFormat("ii", 0, 0);
+    stream.Write("BQVCU001", 1, 8);  // the header: the tag and its version
     stream.WriteFormat("sssss", "", "", "", "", "");
     stream.WriteFormat("bb", false, true);
     stream.WriteFormat("fffb", 0.0f, 0.0f, 0.0f, false);
