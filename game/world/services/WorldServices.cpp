@@ -4,24 +4,25 @@
 #include "game/flow/GameManager.h"
 
 namespace world {
-namespace {
 
-CGameManager& Manager(const std::source_location& where) {
-    return CGameManager::Get(where.file_name(), static_cast<int>(where.line()), where.function_name());
+CScenario* GetScenario(const char* pFile, int iLine, const char* pFunction) {
+    return CGameManager::Get(pFile, iLine, pFunction).GetScenario();
 }
 
-}  // namespace
-
-CScenario* GetScenario(std::source_location where) { return Manager(where).GetScenario(); }
-
-CEntity* GetPlayer(std::source_location where) { return Manager(where).GetPlayer(); }
-
-CEntity* FindEntity(const base::global::CRntString& sName, std::source_location where) {
-    return Manager(where).FindEntity(sName);
+CEntity* GetPlayer(const char* pFile, int iLine, const char* pFunction) {
+    return CGameManager::Get(pFile, iLine, pFunction).GetPlayer();
 }
 
-CBlackboard& GetGameBlackboard(std::source_location where) { return Manager(where).GetGameBlackboard(); }
+CEntity* FindEntity(const base::global::CRntString& sName, const char* pFile, int iLine, const char* pFunction) {
+    return CGameManager::Get(pFile, iLine, pFunction).FindEntity(sName);
+}
 
-CEntity* GetCamera(std::source_location where) { return Manager(where).GetCamera(); }
+CBlackboard& GetGameBlackboard(const char* pFile, int iLine, const char* pFunction) {
+    return CGameManager::Get(pFile, iLine, pFunction).GetGameBlackboard();
+}
+
+CEntity* GetCamera(const char* pFile, int iLine, const char* pFunction) {
+    return CGameManager::Get(pFile, iLine, pFunction).GetCamera();
+}
 
 }  // namespace world

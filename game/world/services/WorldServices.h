@@ -2,10 +2,8 @@
 // entity by name, the game blackboard and the camera. A small header in place
 // of the game manager's, which keeps the modes, saves and level loading.
 // Every call expects the game manager that InitGame made and asserts it,
-// naming the caller's place.
+// naming the caller's place (filled in at the call).
 #pragma once
-
-#include <source_location>
 
 #include "base/global/RntString.h"
 
@@ -16,15 +14,19 @@ class CScenario;
 namespace world {
 
 // The current scenario, or null while no level is loaded.
-CScenario* GetScenario(std::source_location where = std::source_location::current());
+CScenario* GetScenario(const char* pFile = __builtin_FILE(), int iLine = __builtin_LINE(),
+                       const char* pFunction = __builtin_FUNCTION());
 // The player entity, or null.
-CEntity* GetPlayer(std::source_location where = std::source_location::current());
+CEntity* GetPlayer(const char* pFile = __builtin_FILE(), int iLine = __builtin_LINE(),
+                   const char* pFunction = __builtin_FUNCTION());
 // The entity of that exact name, or null.
-CEntity* FindEntity(const base::global::CRntString& sName,
-                    std::source_location where = std::source_location::current());
+CEntity* FindEntity(const base::global::CRntString& sName, const char* pFile = __builtin_FILE(),
+                    int iLine = __builtin_LINE(), const char* pFunction = __builtin_FUNCTION());
 // The game blackboard "current".
-CBlackboard& GetGameBlackboard(std::source_location where = std::source_location::current());
+CBlackboard& GetGameBlackboard(const char* pFile = __builtin_FILE(), int iLine = __builtin_LINE(),
+                               const char* pFunction = __builtin_FUNCTION());
 // The camera entity, or null.
-CEntity* GetCamera(std::source_location where = std::source_location::current());
+CEntity* GetCamera(const char* pFile = __builtin_FILE(), int iLine = __builtin_LINE(),
+                   const char* pFunction = __builtin_FUNCTION());
 
 }  // namespace world
