@@ -126,9 +126,11 @@ TEST_F(AttackCacheTest, ADamagedFileLoadsWhatItHoldsAndReadsNothingOutside) {
         CAttackCache cache;
         EXPECT_EQ(ReadInto(cache, CacheBytes(c.source)), c.bRead);
         EXPECT_EQ(cache.GetCount(), c.iEntries);
-        if (c.iEntries >= 1) ExpectBox(cache.GetBox(CRntString("FIRST"), 1), CVector3D(1, 1, 1), CVector3D(2, 2, 2));
-        // A repeated name keeps its first entry.
-        if (c.iEntries >= 1) EXPECT_EQ(cache.GetFrameCount(CRntString("first")), 2);
+        if (c.iEntries >= 1) {
+            ExpectBox(cache.GetBox(CRntString("FIRST"), 1), CVector3D(1, 1, 1), CVector3D(2, 2, 2));
+            // A repeated name keeps its first entry.
+            EXPECT_EQ(cache.GetFrameCount(CRntString("first")), 2);
+        }
     }
     // A name without its NUL inside 128 bytes.
     std::vector<uint8_t> unnamed = CacheBytes("count 1\n");
