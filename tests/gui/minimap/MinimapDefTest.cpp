@@ -153,7 +153,9 @@ TEST_F(MinimapDefTest, DamagedLevelFilesAreNamedWithWhatTheMinimapDoes) {
         CMinimapDef def;
         EXPECT_EQ(def.InitFromFile("gui/minimaps/LevelT.bqvmd"), c.bLoads) << c.szWhat;
         EXPECT_TRUE(lines.Contains(std::string("'gui/minimaps/LevelT.bqvmd' ") + c.szLine)) << c.szWhat;
-        if (!c.bLoads) EXPECT_TRUE(def.m_Sections.IsEmpty()) << c.szWhat;
+        if (!c.bLoads) {
+            EXPECT_TRUE(def.m_Sections.IsEmpty()) << c.szWhat;
+        }
     }
     minimap_test::CLogLines lines;
     CMinimapDef missing;
