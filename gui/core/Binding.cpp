@@ -65,14 +65,14 @@ bool CBinding::Init(const char* pszName, const char* pszSourceSpec, const char* 
     SplitBindingSpec(pszSourceSpec, ":", source);
     if (source.GetCount() != 2) return false;
     m_pSource = MakeSource(source[0]);
-    if (m_pSource == nullptr) return false;  // unknown source kind in the spec
+    if (m_pSource == nullptr) return false;  // the binding text names no source kind we know
     m_pSource->Init(this, source[1].CStr() != nullptr ? source[1].CStr() : "");
 
     base::global::CRntVector<CRntString> target;
     SplitBindingSpec(pszTargetSpec, ":", target);
     if (target.GetCount() != 2) return false;
     m_pTarget = MakeTarget(target[0]);
-    if (m_pTarget == nullptr) return false;  // unknown target kind in the spec
+    if (m_pTarget == nullptr) return false;  // the binding text names no target kind we know
     // A "LuaCallback" binding text with a further ":" splits into more parts and fails above.
     m_pTarget->Init(this, target[1].CStr() != nullptr ? target[1].CStr() : "");
     return true;
@@ -80,7 +80,7 @@ bool CBinding::Init(const char* pszName, const char* pszSourceSpec, const char* 
 
 void CBinding::Refresh(float fDt) {
     if (!m_bEnabled || m_fPeriod < 0.0f || m_pSource == nullptr || m_pTarget == nullptr)
-        return;  // a binding whose spec failed stays idle
+        return;  // a binding whose text did not parse stays idle
     m_fElapsed += fDt;
     // A period of 0 refreshes at every update (its remainder would divide by 0).
     if (m_fPeriod == 0.0f) {
@@ -94,7 +94,7 @@ void CBinding::Refresh(float fDt) {
 }
 
 void CBinding::ForceRefresh() {
-    if (m_pSource == nullptr || m_pTarget == nullptr) return;  // a binding whose spec failed stays idle
+    if (m_pSource == nullptr || m_pTarget == nullptr) return;  // a binding whose text did not parse stays idle
     if (m_pSource->Poll()) m_pTarget->SetValue(m_pSource->GetValue());
 }
 
