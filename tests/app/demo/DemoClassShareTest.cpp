@@ -1,8 +1,12 @@
-// The share of the registered classes that the demo's content names: every
+// The share of the component classes that the demo's content names: every
 // class file, level source and script under data/ is read for class names
 // (comments left out), and the classes each family's folder declares are
-// counted against those the type registry holds at start-up. Rooms added under
-// data/levels are read as they come; the test prints the table it counts.
+// counted against those the type registry holds at start-up. Component classes
+// are the ones content makes by name: entity components and the GUI's display
+// objects. The records their code makes for itself (AI states, attack and
+// enemy definitions, camera controllers) are counted apart, as a second share.
+// Rooms added under data/levels are read as they come; the test prints the
+// table it counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include "base/global/RntString.h"
+#include "game/core/types/Type.h"
 #include "game/core/types/TypeRegistry.h"
 
 namespace {
@@ -50,7 +55,7 @@ const std::vector<SFamily>& Families() {
     return families;
 }
 
-// The share of all families' registered classes the demo must name.
+// The share of the families' component classes the demo must name.
 constexpr double kTargetShare = 0.5;
 // TODAY'S TRUTH, NOT THE TARGET: the share the demo's rooms reach now (LevelA
 // and the castle's hall and chasm name 34 of 373 classes, 9.1%). Raise it
@@ -175,28 +180,42 @@ TEST_F(DemoClassShareTest, TheDemoNamesAClassOfEveryFamilyAndItsShareOfAll) {
 
     std::printf("demo rooms:");
     for (const std::string& room : rooms) std::printf(" %s", room.c_str());
-    std::printf("\n%-18s %5s %5s  classes named\n", "family", "named", "all");
-    size_t uNamed = 0, uAll = 0;
+    std::printf("\n%-18s %5s %5s %5s %5s  classes named\n", "family", "comp", "of", "named", "all");
+    const CType* pComponent = FindType(base::global::CRntString("CComponent"));
+    const CType* pDisplayObject = FindType(base::global::CRntString("CDisplayObject"));
+    ASSERT_NE(pComponent, nullptr);
+    ASSERT_NE(pDisplayObject, nullptr);
+    size_t uNamed = 0, uAll = 0, uNamedComponents = 0, uAllComponents = 0;
     std::map<std::string, size_t> namedPerFamily;
     for (const SFamily& family : Families()) {
         std::vector<std::string> used;
-        size_t uRegistered = 0;
+        size_t uRegistered = 0, uComponents = 0, uUsedComponents = 0;
         for (const std::string& name : DeclaredClasses(root, family)) {
-            if (FindType(base::global::CRntString(name.c_str())) == nullptr) continue;  // not linked into the game
+            const CType* pType = FindType(base::global::CRntString(name.c_str()));
+            if (pType == nullptr) continue;  // not linked into the game
+            const bool bComponent = pType->IsA(pComponent) || pType->IsA(pDisplayObject);
             ++uRegistered;
-            if (named.count(name) != 0) used.push_back(name);
+            if (bComponent) ++uComponents;
+            if (named.count(name) == 0) continue;
+            used.push_back(name);
+            if (bComponent) ++uUsedComponents;
         }
         std::string list;
         for (const std::string& name : used) list += " " + name;
-        std::printf("%-18s %5zu %5zu %s\n", family.pszName, used.size(), uRegistered, list.c_str());
+        std::printf("%-18s %5zu %5zu %5zu %5zu %s\n", family.pszName, uUsedComponents, uComponents, used.size(),
+                    uRegistered, list.c_str());
         EXPECT_GT(uRegistered, 0u) << family.pszName << ": no registered class in its folders";
         namedPerFamily[family.pszName] = used.size();
         uNamed += used.size();
         uAll += uRegistered;
+        uNamedComponents += uUsedComponents;
+        uAllComponents += uComponents;
     }
-    const double share = uAll == 0 ? 0.0 : double(uNamed) / double(uAll);
-    std::printf("the demo names %zu of %zu registered classes: %.1f%% (target %.0f%%, required today %.0f%%)\n", uNamed,
-                uAll, share * 100.0, kTargetShare * 100.0, kRequiredShareToday * 100.0);
+    const double share = uAllComponents == 0 ? 0.0 : double(uNamedComponents) / double(uAllComponents);
+    const double shareOfAll = uAll == 0 ? 0.0 : double(uNamed) / double(uAll);
+    std::printf("the demo names %zu of %zu component classes: %.1f%% (target %.0f%%, required today %.0f%%)\n",
+                uNamedComponents, uAllComponents, share * 100.0, kTargetShare * 100.0, kRequiredShareToday * 100.0);
+    std::printf("and %zu of all %zu registered classes of the families: %.1f%%\n", uNamed, uAll, shareOfAll * 100.0);
 
     for (const SFamily& family : Families()) {
         if (kFamiliesNotYetInTheDemo.count(family.pszName) != 0) {
