@@ -5,7 +5,6 @@
 #include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
-#include "game/core/script/IScriptFileAccess.h"
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScriptCompile.h"
 #include "game/core/script/ScriptState.h"
@@ -29,18 +28,6 @@ constexpr SSystemScript kSystemScripts[] = {
     {"Cutscenes", "system/scripts/cutscenes.lua"}, {"Difficulty", "system/scripts/difficulty.lua"},
     {"Enemies", "system/scripts/enemies.lua"},     {"Sound", "system/scripts/sound.lua"},
 };
-
-// The script's chunk can be read (after an import, which compiles a source that is there).
-bool IsScriptInData(const char* pszPath) {
-    IScriptFileAccess* pFiles = GetScriptFileAccess();
-    const CRntString sChunk = GetPrecompiledName(CRntString(pszPath));
-    uint8_t* pData = nullptr;
-    size_t size = 0;
-    if (pFiles == nullptr || sChunk.GetLength() == 0 || !pFiles->ReadWhole(sChunk.GetText(), &pData, &size))
-        return false;
-    pFiles->FreeData(pData);
-    return true;
-}
 
 // Seconds the statistics hook advances the sound system by.
 constexpr float kStatsSoundStep = 0.1f;
@@ -83,7 +70,7 @@ void CGameManager::ImportSystemScripts() {
             pLibraries->ImportLibraryWithName(CRntString(script.szLibrary), CRntString(script.szPath), true);
         LOG_INFO("script", "system script \"%s\" (%s): %s", script.szLibrary, script.szPath,
                  iResult == 0 ? "not run" : "run");
-        abShipped[i] = iResult != 0 || IsScriptInData(script.szPath);
+        abShipped[i] = iResult != 0 || IsScriptInData(CRntString(script.szPath));
         // The start-up script alone makes a lean data set (tests, tools); the others come as a set.
         if (i > 0 && abShipped[i]) bAnyShipped = true;
     }
