@@ -163,7 +163,7 @@ bool CPackLoader::LoadPackSets(const CStrId& file) {
     bool bLoaded = pBuffer != nullptr && m_packSets.Load(*pBuffer);
     base::mem::Delete(pBuffer);
     if (!bLoaded)
-        LOG_WARN("packages", "the pack-set file '%s' is damaged; the game keeps the %u sets read up to the damage",
+        LOG_WARN("packages", "the pack-set file '%s' is damaged; the game keeps the sets read up to the damage (%u)",
                  file.CStr(), m_packSets.GetSetCount());
     return bLoaded;
 }
