@@ -162,6 +162,9 @@ bool CPackLoader::LoadPackSets(const CStrId& file) {
     }
     bool bLoaded = pBuffer != nullptr && m_packSets.Load(*pBuffer);
     base::mem::Delete(pBuffer);
+    if (!bLoaded)
+        LOG_WARN("packages", "the pack-set file '%s' is damaged; the game keeps the sets read up to the damage (%u)",
+                 file.CStr(), m_packSets.GetSetCount());
     return bLoaded;
 }
 

@@ -6,6 +6,7 @@
 #include "base/mem/Memory.h"
 #include "base/stats/StatsRegistry.h"
 #include "game/core/script/LuaLibraryManager.h"
+#include "game/core/script/ScriptCompile.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/OverlayListener.h"
 #include "services/sound/ISoundSystem.h"
@@ -60,11 +61,23 @@ void CGameManager::ImportSystemScripts() {
     if (g_pScriptState == nullptr) return;
     CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
     // A script that is missing or fails is left out; the others still load.
-    for (const SSystemScript& script : kSystemScripts) {
+    constexpr size_t kCount = sizeof(kSystemScripts) / sizeof(kSystemScripts[0]);
+    bool abShipped[kCount] = {};
+    bool bAnyShipped = false;
+    for (size_t i = 0; i < kCount; ++i) {
+        const SSystemScript& script = kSystemScripts[i];
         const int iResult =
             pLibraries->ImportLibraryWithName(CRntString(script.szLibrary), CRntString(script.szPath), true);
         LOG_INFO("script", "system script \"%s\" (%s): %s", script.szLibrary, script.szPath,
                  iResult == 0 ? "not run" : "run");
+        abShipped[i] = iResult != 0 || IsScriptInData(CRntString(script.szPath));
+        // The start-up script alone makes a lean data set (tests, tools); the others come as a set.
+        if (i > 0 && abShipped[i]) bAnyShipped = true;
+    }
+    for (size_t i = 1; bAnyShipped && i < kCount; ++i) {
+        if (!abShipped[i])
+            LOG_ERROR("script", "the system script \"%s\" (%s) is missing from the data; the game runs without it",
+                      kSystemScripts[i].szLibrary, kSystemScripts[i].szPath);
     }
     // The start-up script's main marks Init.bStarted.
     bool bStarted = false;

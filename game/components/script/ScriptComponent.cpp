@@ -7,6 +7,7 @@
 #include "base/file/RntFile.h"
 #include "base/keys/GlobalRntStringsMng.h"
 #include "base/log/Assert.h"
+#include "base/log/Log.h"
 #include "game/components/movement/motion/MovementComponent.h"
 #include "game/components/script/ScriptMethods.h"
 #include "game/core/entity/Entity.h"
@@ -16,6 +17,7 @@
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/LuaProps.h"
 #include "game/core/script/ScriptCall.h"
+#include "game/core/script/ScriptCompile.h"
 #include "game/core/script/ScriptState.h"
 #include "game/core/types/Props.h"
 
@@ -93,7 +95,11 @@ void CScriptComponent::Load(CRntFile& params) {
     m_sLuaNamespace = acNamespace;
     if (m_sLuaFilePath.IsEmpty() || m_sLuaNamespace.IsEmpty()) return;
     CLuaLibraryManager* pLibraries = CLuaLibraryManager::GetInstance();
-    if (pLibraries != nullptr) pLibraries->ImportLibraryWithName(m_sLuaNamespace, m_sLuaFilePath, false);
+    if (pLibraries == nullptr) return;  // no script library manager (shut down): nothing to import
+    if (pLibraries->ImportLibraryWithName(m_sLuaNamespace, m_sLuaFilePath, false) == 0 &&
+        !IsScriptInData(m_sLuaFilePath))
+        LOG_WARN("script", "the script \"%s\" of \"%s\" is not in the data; its calls of \"%s\" do nothing",
+                 m_sLuaFilePath.CStr(), GetOwnerName(), m_sLuaNamespace.CStr());
 }
 
 void CScriptComponent::PreBeginPlay() { CallNamespaceFunction("PreBeginPlay", "s", GetOwnerName()); }

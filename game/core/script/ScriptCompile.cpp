@@ -181,3 +181,14 @@ void PrecompileScriptFolders(const CRntString& sFolderList) {
     for (const CRntString& sPath : g_lstPrecompileFiles) CompileScriptIfNeeded(sPath);
     g_lstPrecompileFiles.Clear();
 }
+
+bool IsScriptInData(const CRntString& sPath) {
+    IScriptFileAccess* pFiles = GetScriptFileAccess();
+    const CRntString sChunk = GetPrecompiledName(sPath);
+    uint8_t* pData = nullptr;
+    size_t size = 0;
+    if (pFiles == nullptr || sChunk.GetLength() == 0 || !pFiles->ReadWhole(sChunk.GetText(), &pData, &size))
+        return false;
+    pFiles->FreeData(pData);
+    return true;
+}

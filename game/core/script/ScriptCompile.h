@@ -16,6 +16,9 @@ base::global::CRntString GetPrecompiledName(const base::global::CRntString& sPat
 // the empty text when the file name has no ".".
 base::global::CRntString GetLibraryName(const base::global::CRntString& sPath);
 
+// The path's chunk can be read (a source beside it is compiled by an import first).
+bool IsScriptInData(const base::global::CRntString& sPath);
+
 // Rebuilds the path's chunk on the "sources" device when its source there is
 // newer; true when nothing was needed or the chunk was written.
 bool CompileScriptIfNeeded(const base::global::CRntString& sPath);

@@ -9,6 +9,7 @@
 #include "game/core/script/LuaLibraryManager.h"
 #include "game/core/script/ScheduledFunctionManager.h"
 #include "game/core/script/ScriptCall.h"
+#include "game/core/script/ScriptCompile.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/ModeSupport.h"
@@ -82,8 +83,11 @@ void CMainMenuMode::Enter(const CRntString& sPrevious) {
         return;
     }
     modes::FadeInFromBlack(0.1f, 0.5f);
-    CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("ScenarioMusic"),
-                                                             CRntString("system/scripts/scenariomusic.lua"), true);
+    const CRntString sMusicScript("system/scripts/scenariomusic.lua");
+    const int iImported =
+        CLuaLibraryManager::GetInstance()->ImportLibraryWithName(CRntString("ScenarioMusic"), sMusicScript, true);
+    if (iImported == 0 && !IsScriptInData(sMusicScript))
+        LOG_WARN("script", "the script \"%s\" is not in the data; the rooms choose no music", sMusicScript.CStr());
     modes::FlushInput();
     BuildGUI();
 }

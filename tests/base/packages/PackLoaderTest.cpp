@@ -12,6 +12,7 @@
 
 #include "LoadMarkers.h"
 #include "PackageFixture.h"
+#include "base/log/LogCapture.h"
 #include "base/packages/Pack.h"
 #include "base/packages/PackManagerDevice.h"
 #include "tools/pkg/PackSetWriter.h"
@@ -213,6 +214,23 @@ TEST_F(PackLoaderTest, PackSetsQueueAndReleaseWholeGroups) {
     EXPECT_TRUE(m_pLoader->UnloadPackSet(CStrId("both")));
     EXPECT_EQ(1, Refs("a.pkg"));
     EXPECT_FALSE(m_pPacks->IsPackMounted(CStrId("b.pkg")));
+}
+
+// A descriptor whose last set is cut short is named; the sets before it stay usable.
+TEST_F(PackLoaderTest, DamagedPackSetsAreNamedAndKeepTheSetsReadBefore) {
+    tools::pkg::CPackSetWriter writer;
+    ASSERT_TRUE(writer.AddSet("first", {"a.pkg"}));
+    ASSERT_TRUE(writer.AddSet("second", {"b.pkg"}));
+    std::vector<uint8_t> bytes = writer.Build();
+    bytes.resize(bytes.size() - 3);
+    PutBytes("system/pkg/pack_sets.bpsi", bytes);
+    m_pLoader->Start(m_pPacks);
+    base::log::CLogCapture capture("packages");
+    EXPECT_FALSE(m_pLoader->LoadPackSets(CStrId("system/pkg/pack_sets.bpsi")));
+    EXPECT_NE(capture.Text().find("the pack-set file 'system/pkg/pack_sets.bpsi' is damaged"), std::string::npos)
+        << capture.Text();
+    EXPECT_TRUE(m_pLoader->QueuePackSet(CStrId("first")));
+    EXPECT_EQ(1u, m_pLoader->GetPendingCount());
 }
 
 TEST_F(PackLoaderTest, ConcurrentQueueingDrainingReadingAndUnmounting) {

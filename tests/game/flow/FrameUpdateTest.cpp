@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include "base/log/LogCapture.h"
 #include "game/components/combat/attack/IlvaroAttackComponent.h"
 #include "game/core/input/IPadObserverRegistry.h"
 #include "game/core/script/IScriptFileAccess.h"
@@ -290,7 +291,17 @@ TEST_F(FrameUpdateTest, InitImportsTheSystemScriptsInOrderPastAMissingOne) {
     CGameManager::DestroyInstance();
     ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
     m_pManager = CGameManager::GetInstance();
+    base::log::CLogCapture capture("script");
     m_pManager->Init();
+
+    // The data ships some of the set: each missing one is named at error, the others are not.
+    std::vector<std::string> errors;
+    for (const std::string& line : capture.Lines()) {
+        if (line.find("is missing from the data") != std::string::npos) errors.push_back(line);
+    }
+    ASSERT_EQ(errors.size(), 2u) << capture.Text();
+    EXPECT_NE(errors[0].find("\"Scenario\" (system/scripts/scenario.lua) is missing"), std::string::npos);
+    EXPECT_NE(errors[1].find("\"Sound\" (system/scripts/sound.lua) is missing"), std::string::npos);
 
     lua_getglobal(g_pScriptState, "order");
     const std::string order = lua_isstring(g_pScriptState, -1) ? lua_tostring(g_pScriptState, -1) : "<none>";
@@ -308,6 +319,22 @@ TEST_F(FrameUpdateTest, InitImportsTheSystemScriptsInOrderPastAMissingOne) {
     EXPECT_EQ(seen, wanted);
     EXPECT_NE(CLuaLibraryManager::GetInstance()->FindLibrary(CRntString("Enemies")), nullptr);
     EXPECT_EQ(CLuaLibraryManager::GetInstance()->FindLibrary(CRntString("Sound")), nullptr);
+    SetScriptFileAccess(nullptr);
+    DestroyScriptState();
+}
+
+// Data with the start-up script alone (a test's or a tool's) leaves the others out without an error.
+TEST_F(FrameUpdateTest, StartUpScriptAloneIsNoError) {
+    CMemoryScripts scripts;
+    scripts.files["system/scripts/init.lc"] = "function Init.main() end\n";
+    SetScriptFileAccess(&scripts);
+    CGameManager::DestroyInstance();
+    ASSERT_NE(CreateScriptState(false, CRntString("")), nullptr);
+    m_pManager = CGameManager::GetInstance();
+    base::log::CLogCapture capture("script");
+    m_pManager->Init();
+    EXPECT_EQ(capture.Text().find("is missing from the data"), std::string::npos) << capture.Text();
+    EXPECT_NE(CLuaLibraryManager::GetInstance()->FindLibrary(CRntString("Init")), nullptr);
     SetScriptFileAccess(nullptr);
     DestroyScriptState();
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/log/Assert.h"
+#include "base/log/LogCapture.h"
 #include "game/core/types/Props.h"
 #include "game/core/types/TypeRegistry.h"
 #include "tests/game/components/script/ScriptComponentTestSupport.h"
@@ -63,6 +64,19 @@ TEST_F(ScriptComponentTest, OneNamespaceOneFileRunsOnceAndEventsCarryEachName) {
     m_pGame->FileLooseEntities();  // begin play
     EXPECT_EQ(Eval("table.concat(Calls, ',')"),
               "PreBeginPlay:Bat01,PreBeginPlay:Bat02,BeginPlay:Bat01,BeginPlay:Bat02");
+}
+
+// A class whose script the data lacks is named with its entity; one that is there is not.
+TEST_F(ScriptComponentTest, AScriptMissingFromTheDataIsNamed) {
+    PutScript("scripts/bat.lc", kBat);
+    base::log::CLogCapture lines("script");
+    MakeScripted("Bat01", "scripts/Bat.lua", "Bat");
+    EXPECT_EQ(lines.Text().find("is not in the data"), std::string::npos) << lines.Text();
+    MakeScripted("Owl01", "scripts/Owl.lua", "Owl");
+    EXPECT_NE(lines.Text().find("the script \"scripts/Owl.lua\" of \"Owl01\" is not in the data; its calls of "
+                                "\"Owl\" do nothing"),
+              std::string::npos)
+        << lines.Text();
 }
 
 TEST_F(ScriptComponentTest, OneNamespaceTwoFilesRunsOnlyTheFirst) {

@@ -1,6 +1,9 @@
 // The main menu mode: the menu object and its first screen, the one-shot next
 // screen, and the credits that run over the kept menu.
+#include <cstring>
+
 #include "base/log/LogCapture.h"
+#include "game/core/script/IScriptFileAccess.h"
 #include "game/flow/modes/CreditsMode.h"
 #include "game/flow/modes/MainMenuMode.h"
 #include "tests/game/flow/modes/FrontEndTestSupport.h"
@@ -64,6 +67,37 @@ TEST_F(MainMenuModeTest, AMissingScreenOrMenuScriptIsNamed) {
     EXPECT_NE(lines.Text().find("main menu: the script \"gui/scripts/noroot.lua\" made no menu; there is none"),
               std::string::npos)
         << lines.Text();
+}
+
+// The scenario music script is imported when the menu shows; one the data lacks is named.
+TEST_F(MainMenuModeTest, AMissingScenarioMusicScriptIsNamed) {
+    class CMusicScriptFiles final : public IScriptFileAccess {
+    public:
+        bool ReadWhole(const char* pszPath, uint8_t** ppData, size_t* pSize) override {
+            if (!bShipped || std::strcmp(pszPath, "system/scripts/scenariomusic.lc") != 0) return false;
+            static const char kScript[] = "function ScenarioMusic.main() bMusicMain = true end\n";
+            *ppData = new uint8_t[sizeof(kScript) - 1];
+            std::memcpy(*ppData, kScript, sizeof(kScript) - 1);
+            *pSize = sizeof(kScript) - 1;
+            return true;
+        }
+        void FreeData(uint8_t* pData) override { delete[] pData; }
+        int32_t CompareFileTimes(const char*, const char*) override { return -1; }
+        bool WriteWhole(const char*, const void*, size_t) override { return false; }
+        bool bShipped = false;
+    } files;
+    SetScriptFileAccess(&files);
+    const char kLine[] =
+        "the script \"system/scripts/scenariomusic.lua\" is not in the data; the rooms choose no music";
+    for (bool bShipped : {false, true}) {
+        SCOPED_TRACE(bShipped ? "shipped" : "missing");
+        files.bShipped = bShipped;
+        base::log::CLogCapture lines("script");
+        Switch("MAINMENU");
+        EXPECT_EQ(lines.Text().find(kLine) != std::string::npos, !bShipped) << lines.Text();
+        Switch("INTROLOGOS");
+    }
+    SetScriptFileAccess(nullptr);
 }
 
 TEST_F(MainMenuModeTest, AMissingResourceClassIsNamedAndTheMenuStillBuilds) {
