@@ -67,6 +67,8 @@ function Enemies.LoadThroneDefs()
         Game.SetEnemyDefValue("ExecutionerDef", "fPX", 200)
         -- The room's combat music is the boss music.
         Game.SetEnemyDefValue("ExecutionerDef", "fCombatMusicWeight", 1)
-        Game.SetEnemyDefValue("ExecutionerDef", "fFrontRowDistance", 60)
+        -- Its attack distances are twice an enemy's: from the front row it waits
+        -- within its axe's reach (about 220 from the hero), not twice as far.
+        Game.SetEnemyDefValue("ExecutionerDef", "fFrontRowDistance", -50)
     end
 end
