@@ -53,6 +53,8 @@ constexpr uint8_t kKeyRight = 32;
 
 std::function<bool(int)> g_step;
 std::string g_sRoom;
+// Script run in the main menu just before the room is asked for.
+std::string g_sBeforeRoom;
 int g_iWaited = 0;
 int g_iReadyFor = 0;
 int g_iFrame = 0;
@@ -108,6 +110,7 @@ void AskForRoomInMainMenu() {
     const char* szMode = pManager->GetCurrentGameModeName();
     if (szMode == nullptr || std::strcmp(szMode, "MAINMENU") != 0) return;
     g_bAsked = true;
+    if (!g_sBeforeRoom.empty()) RunLua(g_sBeforeRoom);
     RunLua("Game.LoadScenario(\"Castle\", \"" + g_sRoom + "\", \"StartPoint0\", \"hero\")");
 }
 
@@ -164,6 +167,7 @@ protected:
         g_iScreenHeight = 180;
         win32::SetTestClock(1000);
         g_step = nullptr;
+        g_sBeforeRoom.clear();
         g_iWaited = g_iReadyFor = g_iFrame = 0;
         g_bReady = g_bAsked = false;
     }
@@ -397,6 +401,24 @@ TEST_F(CastleRoomsTest, TheThroneRoomsBossGoesThroughItsStagesWithItsBarAndItsDe
     EXPECT_TRUE(bBarHiddenAfter) << "the boss bar stayed after the boss's death";
     EXPECT_TRUE(bExitOnAfter) << "the boss's death did not wake the way out";
     EXPECT_TRUE(bMainMenu) << "the throne room's way out did not lead to the main menu";
+}
+
+// A fight the game blackboard saved in the boss's third stage (as the stage
+// hooks leave it when the hero dies) resumes there when the room loads again:
+// the boss starts in its third stage, plays its stage change and calls its hook.
+TEST_F(CastleRoomsTest, TheThroneRoomsBossResumesTheStageItsFightSaved) {
+    constexpr int kFrameLimit = 300;
+    int32_t iStartPreset = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pBoss = Named("Throne_Boss");
+        const CAIComponent* pAI = pBoss != nullptr ? CAIComponent::From(pBoss->GetComponentByName("AI")) : nullptr;
+        if (iFrame == 1 && pAI != nullptr) iStartPreset = pAI->GetBehaviorPresetIndex();
+        return iFrame < kFrameLimit && LuaNumber("Executioner", "iStage") != 2.0;
+    };
+    g_sBeforeRoom = "Blackboard.SetProp(\"EXECUTIONER\", \"stage\", \"i\", 2)";
+    ASSERT_TRUE(PlayRoom("Throne", step, kFrameLimit + 10)) << "the throne room never became ready";
+    EXPECT_EQ(iStartPreset, 2) << "the boss did not start in its saved third stage";
+    EXPECT_EQ(LuaNumber("Executioner", "iStage"), 2.0) << "the third stage's hook did not run";
 }
 
 }  // namespace
