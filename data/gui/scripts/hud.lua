@@ -25,3 +25,28 @@ function hud.Create(sName)
              "DisplayObjProp:" .. sName .. ".PlayerHUD.LifeBar->TargetProgressPct", 0.25)
     return root
 end
+
+-- The boss's life bar (stage "BossHUD"), made under the HUD sHUD at its first
+-- showing and bound to the answer of sBoss's "LIFE" to "CurrentLifePct";
+-- bShow false hides it and drops the binding.
+function hud.ShowBossBar(sHUD, sBoss, bShow)
+    local boss = GUI.GetDisplayObject(sHUD .. ".BossHUD")
+    if boss == nil then
+        local root = GUI.GetDisplayObject(sHUD)
+        if root == nil then
+            return
+        end
+        boss = GUI.CreateDisplayObject(root, "BossHUD", "CDisplayObjectContainer",
+                                       {StageID = "BossHUD"})
+        GUI.CreateDisplayObject(boss, "LifeBack", "CSprite", {SpriteSheetItem = "HUDBar", X = 0.35, Y = 0.9,
+                                ColorR = 0.1, ColorG = 0.05, ColorB = 0.1, ColorA = 0.8})
+        GUI.CreateDisplayObject(boss, "LifeBar", "CProgressBar", {BarSpriteSheetItem = "HUDBar", X = 0.35, Y = 0.9,
+                                ProgressPct = 1.0, BlinkWhenDecreases = true, ColorR = 0.85, ColorG = 0.1, ColorB = 0.5})
+    end
+    GUI.Unbind("HUDBossLife")
+    if bShow then
+        GUI.Bind("HUDBossLife", "f", "CompMsg:" .. sBoss .. "->LIFE->CurrentLifePct",
+                 "DisplayObjProp:" .. sHUD .. ".BossHUD.LifeBar->TargetProgressPct", 0.25)
+    end
+    GUI.SetProperties(boss, {Visible = bShow})
+end

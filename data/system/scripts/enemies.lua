@@ -10,6 +10,7 @@ Enemies.bGruntDefLoaded = false
 Enemies.bGruntWeaknessesLoaded = false
 Enemies.bSkeletonDefLoaded = false
 Enemies.bZombieCrawlerDefLoaded = false
+Enemies.bExecutionerDefLoaded = false
 
 function Enemies.main()
     Enemies.bGruntDefLoaded = Game.LoadEnemyDef("GruntDef", "CEnemyDef_SkeletonLight")
@@ -28,6 +29,7 @@ function Enemies.main()
     end
     Enemies.bGruntWeaknessesLoaded = Game.LoadEnemyWeaknesses("Grunt", "Axe", {bDamage = true, bStun = true})
     Enemies.LoadCastleDefs()
+    Enemies.LoadThroneDefs()
 end
 
 -- The castle's enemies: the crypt's light skeletons and zombie crawlers.
@@ -52,5 +54,21 @@ function Enemies.LoadCastleDefs()
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fPX", 20)
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fCombatMusicWeight", 1)
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fFrontRowDistance", 60)
+    end
+end
+
+-- The throne room's boss: the executioner in its three stages (the stages'
+-- life ratios, actions and hooks are its definition's own).
+function Enemies.LoadThroneDefs()
+    Enemies.bExecutionerDefLoaded = Game.LoadEnemyDef("ExecutionerDef", "CEnemyDef_Executioner")
+    if Enemies.bExecutionerDefLoaded then
+        -- Eight of the hero's blows: the second stage after two, the third after four.
+        Game.SetEnemyDefValue("ExecutionerDef", "fLife", 80)
+        Game.SetEnemyDefValue("ExecutionerDef", "fPX", 200)
+        -- The room's combat music is the boss music.
+        Game.SetEnemyDefValue("ExecutionerDef", "fCombatMusicWeight", 1)
+        -- Its attack distances are twice an enemy's: from the front row it waits
+        -- within its axe's reach (about 220 from the hero), not twice as far.
+        Game.SetEnemyDefValue("ExecutionerDef", "fFrontRowDistance", -50)
     end
 end

@@ -6,6 +6,8 @@ ScenarioMusic = ScenarioMusic or {}
 
 ScenarioMusic.Relax = {RoomA = "streams/music/in_game/themea.wav"}
 ScenarioMusic.Combat = {RoomA = "streams/music/in_game/combata.wav"}
+-- The throne room's boss music: its combat music, while the executioner fights.
+ScenarioMusic.Combat.Throne = "streams/music/in_game/bossa.wav"
 
 function ScenarioMusic.SetScenarioMusic(sPlayerClass, sScenario)
     Game.ClearRelaxMusics()

@@ -6,7 +6,10 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +21,9 @@
 #include "app/game/GameInit.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/states/AIState.h"
+#include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
@@ -25,9 +31,12 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
+#include "gui/core/DisplayObject.h"
+#include "gui/widgets/ProgressBar.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "script/types/DisplayObjectScriptType.h"
 #include "services/settings/Settings.h"
 #include "services/signin/SignInManager.h"
 #include "window/WindowLayer.h"
@@ -44,6 +53,8 @@ constexpr uint8_t kKeyRight = 32;
 
 std::function<bool(int)> g_step;
 std::string g_sRoom;
+// Script run in the main menu just before the room is asked for.
+std::string g_sBeforeRoom;
 int g_iWaited = 0;
 int g_iReadyFor = 0;
 int g_iFrame = 0;
@@ -99,6 +110,7 @@ void AskForRoomInMainMenu() {
     const char* szMode = pManager->GetCurrentGameModeName();
     if (szMode == nullptr || std::strcmp(szMode, "MAINMENU") != 0) return;
     g_bAsked = true;
+    if (!g_sBeforeRoom.empty()) RunLua(g_sBeforeRoom);
     RunLua("Game.LoadScenario(\"Castle\", \"" + g_sRoom + "\", \"StartPoint0\", \"hero\")");
 }
 
@@ -155,6 +167,7 @@ protected:
         g_iScreenHeight = 180;
         win32::SetTestClock(1000);
         g_step = nullptr;
+        g_sBeforeRoom.clear();
         g_iWaited = g_iReadyFor = g_iFrame = 0;
         g_bReady = g_bAsked = false;
     }
@@ -194,11 +207,13 @@ protected:
 };
 
 // Walking right the hero passes through the gallery's way out into the
-// throne room, and through the throne room's back to the main menu.
+// throne room, and, its boss struck down, through the throne room's back to
+// the main menu.
 TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheThroneRoomBackToTheMainMenu) {
     constexpr int kFrameLimit = 3000;
     std::vector<std::string> rooms;
     bool bMainMenu = false;
+    int iThroneFrames = 0;
     const std::function<bool(int)> step = [&](int iFrame) {
         if (iFrame == 1) rooms.push_back(ScenarioName());
         if (ModeName() == "MAINMENU") {
@@ -208,6 +223,9 @@ TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheThroneRoomBackToTheMainM
         }
         const std::string sRoom = ScenarioName();
         if (!sRoom.empty() && sRoom != rooms.back()) rooms.push_back(sRoom);
+        // The throne room's way out wakes once its boss is dead: it is struck down a second in.
+        iThroneFrames = sRoom == "Throne" && RoomReady() ? iThroneFrames + 1 : 0;
+        if (iThroneFrames == 60) RunLua("Game.KillAllEnemies()");
         // The hero walks right whenever he stands in a room.
         dinput::SetKeyDown(kKeyRight, RoomReady());
         return iFrame < kFrameLimit;
@@ -284,6 +302,123 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
     EXPECT_EQ(LuaNumber("ZombieCrawler", "iDeaths"), 2.0);
     EXPECT_GT(iGateFrame, iSecondKill) << "the gate opened before the risen skeleton was struck down again";
     EXPECT_TRUE(bGallery) << "the crypt's way out did not lead to the gallery";
+}
+
+// The throne room's boss fights in its arena with its bar on the HUD. Struck
+// by the hero's blows (ten each, every 45 frames, as the impact of each has ended), it enters its second stage
+// below 79% of its 80 and its third below 51%, each with its stage hook; the
+// bar follows its life. Its death hides the bar and wakes the way out, which
+// was off while it fought, and walking right the hero leaves for the main menu.
+TEST_F(CastleRoomsTest, TheThroneRoomsBossGoesThroughItsStagesWithItsBarAndItsDeathOpensTheWayBack) {
+    constexpr int kFrameLimit = 2500;
+    constexpr int kBlowEvery = 45;
+    constexpr int kWalkInFrames = 60;
+    constexpr float kBlow = 10.0f;
+    std::vector<std::string> missing;
+    bool bExitOffInFight = false;
+    bool bBarShownInFight = false;
+    int iStageFrame[3] = {1, -1, -1};
+    float fStageLife[3] = {80.0f, -1.0f, -1.0f};
+    int iDeathFrame = -1;
+    float fBarGap = 1.0f;
+    bool bBarHiddenAfter = false;
+    bool bExitOnAfter = false;
+    bool bMainMenu = false;
+    std::vector<std::string> states;
+    double fHookStage = 0.0;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        fHookStage = std::max(fHookStage, LuaNumber("Executioner", "iStage"));
+        if (ModeName() == "MAINMENU") {
+            bMainMenu = true;
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        CEntity* pBoss = Named("Throne_Boss");
+        CEntity* pExit = Named("Throne_Exit");
+        CLifeComponent* pLife = pBoss != nullptr ? CLifeComponent::Of(pBoss) : nullptr;
+        CAIComponent* pAI = pBoss != nullptr ? CAIComponent::From(pBoss->GetComponentByName("AI")) : nullptr;
+        GUI::CDisplayObject* pBar = FindDisplayObjectByPath("HUD.BossHUD");
+        auto* pLifeBar = dynamic_cast<GUI::CProgressBar*>(FindDisplayObjectByPath("HUD.BossHUD.LifeBar"));
+        const bool bBarShown = pBar != nullptr && GUI::CDisplayObject::IsDrawn(pBar->GetGlobals());
+        const CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pExit);
+        if (iFrame == 1) {
+            for (const char* szName : {"Throne_Boss", "Throne_Arena", "Throne_Exit", "StartPoint0"}) {
+                if (Named(szName) == nullptr) missing.push_back(szName);
+            }
+            bExitOffInFight = pTrigger != nullptr && !pTrigger->IsTriggerEnabled();
+        }
+        if (pAI != nullptr && pAI->GetCurrentState() != nullptr) {
+            const std::string sState = pAI->GetCurrentState()->GetType()->GetName();
+            if (states.empty() || states.back() != sState) states.push_back(sState);
+        }
+        if (pLife != nullptr && iDeathFrame < 0) {
+            if (pTrigger != nullptr && pTrigger->IsTriggerEnabled()) bExitOffInFight = false;
+            if (iFrame == 2) bBarShownInFight = bBarShown;
+            const int32_t iPreset = pAI != nullptr ? pAI->GetBehaviorPresetIndex() : -1;
+            if (iPreset >= 1 && iPreset <= 2 && iStageFrame[iPreset] < 0) {
+                iStageFrame[iPreset] = iFrame;
+                fStageLife[iPreset] = pLife->GetCurrentLife();
+            }
+            // The bar eases toward the boss's life; a frame before each blow it has caught up.
+            if (pLifeBar != nullptr && iFrame % kBlowEvery == kBlowEvery - 1)
+                fBarGap = std::min(fBarGap, 1.0f - std::abs(pLifeBar->GetTargetProgressPct() - pLife->GetLifeRatio()));
+            if (iFrame > kWalkInFrames && iFrame % kBlowEvery == 0 && !pLife->IsDead()) {
+                CLifeComponent::SDamageInfo blow;
+                blow.m_fDamage = kBlow;
+                blow.m_iStrength = 1;
+                blow.m_pAttacker = CGameManager::Get().GetPlayer();
+                pLife->ReceiveHit(blow);
+            }
+            if (pLife->IsDead()) iDeathFrame = iFrame;
+        }
+        if (iDeathFrame > 0 && iFrame == iDeathFrame + 30) {
+            bBarHiddenAfter = !bBarShown;
+            bExitOnAfter = pTrigger != nullptr && pTrigger->IsTriggerEnabled();
+        }
+        // The hero walks into the arena, waits there for the end of the fight, then walks on.
+        const bool bWalk = iFrame <= kWalkInFrames || (iDeathFrame > 0 && iFrame > iDeathFrame + 30);
+        dinput::SetKeyDown(kKeyRight, bWalk && RoomReady());
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Throne", step, kFrameLimit + 10)) << "the throne room never became ready";
+    std::string sMissing;
+    for (const std::string& s : missing) sMissing += " " + s;
+    EXPECT_TRUE(missing.empty()) << "not in the throne room:" << sMissing;
+    std::string sStates;
+    for (const std::string& s : states) sStates += " " + s;
+    std::printf("the boss's states:%s\n", sStates.c_str());
+    EXPECT_TRUE(bExitOffInFight) << "the way out was on while the boss fought";
+    EXPECT_TRUE(bBarShownInFight) << "no boss bar while the boss fights";
+    ASSERT_GT(iStageFrame[1], 0) << "the boss never entered its second stage";
+    ASSERT_GT(iStageFrame[2], iStageFrame[1]) << "the boss never entered its third stage";
+    // Struck from 80 in blows of 10: below 63.2 after two, below 40.8 after four.
+    EXPECT_FLOAT_EQ(fStageLife[1], 60.0f);
+    EXPECT_FLOAT_EQ(fStageLife[2], 40.0f);
+    EXPECT_EQ(fHookStage, 2.0) << "the stage hooks did not run";
+    EXPECT_EQ(LuaNumber("Executioner", "iDeaths"), 1.0);
+    EXPECT_GE(fBarGap, 0.99f) << "the boss bar did not follow the boss's life";
+    ASSERT_GT(iDeathFrame, 0) << "the boss did not die";
+    EXPECT_TRUE(bBarHiddenAfter) << "the boss bar stayed after the boss's death";
+    EXPECT_TRUE(bExitOnAfter) << "the boss's death did not wake the way out";
+    EXPECT_TRUE(bMainMenu) << "the throne room's way out did not lead to the main menu";
+}
+
+// A fight the game blackboard saved in the boss's third stage (as the stage
+// hooks leave it when the hero dies) resumes there when the room loads again:
+// the boss starts in its third stage, plays its stage change and calls its hook.
+TEST_F(CastleRoomsTest, TheThroneRoomsBossResumesTheStageItsFightSaved) {
+    constexpr int kFrameLimit = 300;
+    int32_t iStartPreset = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pBoss = Named("Throne_Boss");
+        const CAIComponent* pAI = pBoss != nullptr ? CAIComponent::From(pBoss->GetComponentByName("AI")) : nullptr;
+        if (iFrame == 1 && pAI != nullptr) iStartPreset = pAI->GetBehaviorPresetIndex();
+        return iFrame < kFrameLimit && LuaNumber("Executioner", "iStage") != 2.0;
+    };
+    g_sBeforeRoom = "Blackboard.SetProp(\"EXECUTIONER\", \"stage\", \"i\", 2)";
+    ASSERT_TRUE(PlayRoom("Throne", step, kFrameLimit + 10)) << "the throne room never became ready";
+    EXPECT_EQ(iStartPreset, 2) << "the boss did not start in its saved third stage";
+    EXPECT_EQ(LuaNumber("Executioner", "iStage"), 2.0) << "the third stage's hook did not run";
 }
 
 }  // namespace
