@@ -16,13 +16,6 @@ function Hall.OnClawsPicked(sClaws, sPicker)
     print("demo: " .. tostring(sPicker) .. " picked " .. tostring(sClaws))
 end
 
--- The orbs a broken urn leaves (classes PXOrb and EnergyOrb) call this when
--- they reach the player.
-function Hall.OnOrbPicked(sOrb, sPicker)
-    Hall.iOrbs = (Hall.iOrbs or 0) + 1
-    print("demo: " .. tostring(sPicker) .. " collected " .. tostring(sOrb))
-end
-
 -- The castle's gems (class Gem) call this when the player takes one.
 Castle = Castle or {}
 function Castle.OnGemPicked(sGem, sPicker)
