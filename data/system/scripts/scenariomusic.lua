@@ -6,6 +6,7 @@ ScenarioMusic = ScenarioMusic or {}
 
 ScenarioMusic.Relax = {RoomA = "streams/music/in_game/themea.wav"}
 ScenarioMusic.Combat = {RoomA = "streams/music/in_game/combata.wav"}
+ScenarioMusic.Relax.Hall = "streams/music/in_game/themehall.wav"
 
 function ScenarioMusic.SetScenarioMusic(sPlayerClass, sScenario)
     Game.ClearRelaxMusics()
