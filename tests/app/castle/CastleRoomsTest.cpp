@@ -306,12 +306,12 @@ constexpr uint8_t kKeyAttack = 37;
 
 CEntity* Hero() { return CGameManager::Get().GetPlayer(); }
 
-// The hero put at x on the hall's floor, facing right.
-void PutHeroAt(float fX) {
+// The hero put at x on the hall's floor (or at the height y), facing right.
+void PutHeroAt(float fX, float fY = 0.0f) {
     CEntity* pHero = Hero();
     if (pHero == nullptr) return;
     RunLua("Game.TeleportEntityToRawPos(\"" + std::string(pHero->GetName().CStr()) + "\", 0, true, " +
-           std::to_string(fX) + ", 0, 0, 1)");
+           std::to_string(fX) + ", " + std::to_string(fY) + ", 0, 1)");
 }
 
 bool HeroActionIs(const char* szAction) {
@@ -402,6 +402,34 @@ TEST_F(CastleRoomsTest, AnUrnStruckInTheHallBreaksIntoAnOrbThatFliesToTheHero) {
     EXPECT_EQ(TakenFromPool("energyorb"), 0) << "the floor's urn left the tower urn's orb";
     ASSERT_GT(iCollected, iBroken + 10) << "the orb did not fly to the hero (taken back at frame " << iCollected
                                         << ", the urn broke at " << iBroken << ")";
+}
+
+// On the tower the second urn breaks into an energy orb that flies to the
+// hero; walking on, he steps down from the tower and the step and leaves the
+// hall through its way out into the chasm.
+TEST_F(CastleRoomsTest, OnTheHallsTowerAnUrnGivesAnEnergyOrbAndTheWayOnLeadsIntoTheChasm) {
+    constexpr int kFrameLimit = 1500;
+    int iBroken = -1;
+    int iCollected = -1;
+    bool bChasm = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (ScenarioName() == "Chasm") {
+            bChasm = true;
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        if (Hero() == nullptr) return iFrame < kFrameLimit;
+        if (iFrame == 1) PutHeroAt(6020.0f, 900.0f);
+        if (iBroken < 0 && Named("Hall_Urn02") == nullptr) iBroken = iFrame;
+        if (iBroken > 0 && iCollected < 0 && TakenFromPool("energyorb") == 0) iCollected = iFrame;
+        dinput::SetKeyDown(kKeyAttack, iBroken < 0 && iFrame > 20 && iFrame % 20 < 3);
+        dinput::SetKeyDown(kKeyRight, (iFrame > 5 && iFrame < 9) || iCollected > 0);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    ASSERT_GT(iBroken, 0) << "the tower's urn never broke";
+    EXPECT_GT(iCollected, iBroken + 10) << "the energy orb did not fly to the hero";
+    EXPECT_TRUE(bChasm) << "the hall's way out did not lead into the chasm";
 }
 
 // Past the claws the hero reaches the checkpoint, which saves the game; then
