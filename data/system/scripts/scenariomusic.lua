@@ -8,6 +8,7 @@ ScenarioMusic.Relax = {RoomA = "streams/music/in_game/themea.wav"}
 ScenarioMusic.Combat = {RoomA = "streams/music/in_game/combata.wav"}
 -- The throne room's boss music: its combat music, while the executioner fights.
 ScenarioMusic.Combat.Throne = "streams/music/in_game/bossa.wav"
+ScenarioMusic.Relax.Hall = "streams/music/in_game/themehall.wav"
 
 function ScenarioMusic.SetScenarioMusic(sPlayerClass, sScenario)
     Game.ClearRelaxMusics()

@@ -175,7 +175,9 @@ void CEntityPoolManager::AddPooledEntity(const CRntString& sClassName, const CRn
                            ? pClasses->CreateEntityFromClass(false, CRntString(szName), pClass, true, false, false)
                            : nullptr;
     if (pEntity != nullptr) {
+        // A free entity is neither simulated nor drawn until it is taken.
         for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetEnabled(false);
+        for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetVisible(false);
         SPooledEntity element;
         element.m_pEntity = pEntity;
         if (pPool->PushBack(element) == nullptr) base::mem::Delete(pEntity);
@@ -219,6 +221,10 @@ void CEntityPoolManager::ReturnElement(SPooledEntity& element) {
     CEntity* pEntity = element.m_pEntity;
     element.m_bFree = true;
     for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetEnabled(false);
+    // Back in the pool the entity is no longer drawn, and each component lets go of
+    // what it held for its use (effects, model links).
+    for (CComponent* pComponent : pEntity->GetComponents()) pComponent->SetVisible(false);
+    for (CComponent* pComponent : pEntity->GetComponents()) pComponent->OnReturnToPool();
     element.m_fTakenTime = 0.0f;
     for (CComponent* pComponent : pEntity->GetComponents()) pComponent->ApplyDefaults();
     CutWeakReferences(*pEntity);

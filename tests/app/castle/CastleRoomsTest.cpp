@@ -25,10 +25,13 @@
 #include "game/components/ai/states/AIState.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/life/items/InventoryComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/core/DisplayObject.h"
@@ -131,6 +134,15 @@ int RoomFrame() {
     ++g_iFrame;
     if (!g_step || !g_step(g_iFrame)) SetQuitRequested();
     return iResult;
+}
+
+// The entities of a pooled class in play (taken from its pool).
+int TakenFromPool(const char* szClass) {
+    const CEntityPoolManager::TPool* pPool = CEntityPoolManager::GetInstance()->FindPool(CRntString(szClass));
+    int iTaken = 0;
+    if (pPool != nullptr)
+        for (const CEntityPoolManager::SPooledEntity& entry : *pPool) iTaken += entry.m_bFree ? 0 : 1;
+    return pPool != nullptr ? iTaken : -1;
 }
 
 CEntity* Named(const char* szName) { return IEntityRegistry::Get().FindEntity(CRntString(szName)); }
@@ -419,6 +431,226 @@ TEST_F(CastleRoomsTest, TheThroneRoomsBossResumesTheStageItsFightSaved) {
     ASSERT_TRUE(PlayRoom("Throne", step, kFrameLimit + 10)) << "the throne room never became ready";
     EXPECT_EQ(iStartPreset, 2) << "the boss did not start in its saved third stage";
     EXPECT_EQ(LuaNumber("Executioner", "iStage"), 2.0) << "the third stage's hook did not run";
+// DIK codes of the hall's keys: left ("a"), up ("w"), jump (Space), attack ("k").
+constexpr uint8_t kKeyLeft = 30;
+constexpr uint8_t kKeyUp = 17;
+constexpr uint8_t kKeyJump = 57;
+constexpr uint8_t kKeyAttack = 37;
+
+CEntity* Hero() { return CGameManager::Get().GetPlayer(); }
+
+// The hero put at x on the hall's floor (or at the height y), facing right.
+void PutHeroAt(float fX, float fY = 0.0f) {
+    CEntity* pHero = Hero();
+    if (pHero == nullptr) return;
+    RunLua("Game.TeleportEntityToRawPos(\"" + std::string(pHero->GetName().CStr()) + "\", 0, true, " +
+           std::to_string(fX) + ", " + std::to_string(fY) + ", 0, 1)");
+}
+
+bool HeroActionIs(const char* szAction) {
+    const CAnimationComponent* pAnim = Hero() != nullptr ? CAnimationComponent::Of(Hero()) : nullptr;
+    return pAnim != nullptr && pAnim->IsCurrentActionName(szAction);
+}
+
+float HeroItem(const char* szItem) {
+    const CInventoryComponent* pInventory = Hero() != nullptr ? CInventoryComponent::Of(Hero()) : nullptr;
+    return pInventory != nullptr ? pInventory->GetItemAmount(CRntString(szItem)) : -1.0f;
+}
+
+// In the shaft past the spikes the hero jumps at the tower's face. Without the
+// claws he only falls back; with them (picked on the way) he slides down the
+// face, climbs it by wall jumps (a press while he slides), catches the top
+// edge, climbs onto the tower with "up", and stands on it 900 up.
+TEST_F(CastleRoomsTest, WithTheClawsTheHeroClimbsTheHallsTowerByWallJumps) {
+    constexpr int kFrameLimit = 900;
+    bool bSlidWithoutClaws = false;
+    int iWallJumps = 0;
+    int iSlideFrames = 0;
+    int iHangFrame = -1;
+    float fClawsAtShaft = -1.0f;
+    float fTopY = -1.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = Hero();
+        if (pHero == nullptr) return false;
+        // First without the claws: a jump at the face from the shaft's floor.
+        if (iFrame == 1) PutHeroAt(5400.0f);
+        if (iFrame < 100) {
+            dinput::SetKeyDown(kKeyRight, iFrame > 5);
+            dinput::SetKeyDown(kKeyJump, iFrame >= 40 && iFrame < 46);
+            bSlidWithoutClaws = bSlidWithoutClaws || HeroActionIs("slowfallinit") || HeroActionIs("slowfall");
+            return true;
+        }
+        // Then the claws, on the floor past the ledge, and back to the shaft.
+        if (iFrame == 100) PutHeroAt(2800.0f);
+        if (iFrame == 150) {
+            fClawsAtShaft = HeroItem("ITEM_SLOW_FALL");
+            PutHeroAt(5400.0f);
+        }
+        if (iFrame < 190) {
+            dinput::SetKeyDown(kKeyRight, iFrame > 105 && iFrame != 150);
+            dinput::SetKeyDown(kKeyJump, false);
+            return true;
+        }
+        iSlideFrames = HeroActionIs("slowfall") ? iSlideFrames + 1 : 0;
+        const bool bWallJumpPress = iSlideFrames >= 3 && iSlideFrames < 6;
+        if (iSlideFrames == 3) ++iWallJumps;
+        if (iHangFrame < 0 && HeroActionIs("hang")) iHangFrame = iFrame;
+        dinput::SetKeyDown(kKeyJump, (iFrame >= 190 && iFrame < 196) || bWallJumpPress);
+        dinput::SetKeyDown(kKeyUp, iHangFrame > 0 && iFrame > iHangFrame + 10 && iFrame < iHangFrame + 16);
+        dinput::SetKeyDown(kKeyRight, iHangFrame < 0 || iFrame > iHangFrame + 60);
+        if (iHangFrame > 0 && iFrame > iHangFrame + 90) {
+            fTopY = pHero->GetPosition().y;
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    EXPECT_FALSE(bSlidWithoutClaws) << "the hero slid down the face without the claws";
+    EXPECT_EQ(fClawsAtShaft, 1.0f) << "the claws did not give \"ITEM_SLOW_FALL\"";
+    EXPECT_GE(iWallJumps, 2) << "fewer than two wall jumps up the tower's face";
+    ASSERT_GT(iHangFrame, 0) << "the hero never caught the tower's top edge";
+    EXPECT_GT(fTopY, 900.0f) << "the hero does not stand on the tower";
+}
+
+// The urn on the hall's floor breaks under the hero's blows into an
+// experience orb taken from its pool; the orb flies to the hero and goes
+// back to the pool at his touch.
+TEST_F(CastleRoomsTest, AnUrnStruckInTheHallBreaksIntoAnOrbThatFliesToTheHero) {
+    constexpr int kFrameLimit = 300;
+    int iBroken = -1;
+    int iCollected = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (Hero() == nullptr) return false;
+        if (iFrame == 1) PutHeroAt(1480.0f);
+        dinput::SetKeyDown(kKeyRight, iFrame > 5 && iFrame < 9);
+        dinput::SetKeyDown(kKeyAttack, iBroken < 0 && iFrame > 20 && iFrame % 20 < 3);
+        if (iBroken < 0 && Named("Hall_Urn01") == nullptr) iBroken = iFrame;
+        if (iBroken > 0 && iCollected < 0 && TakenFromPool("pxorb") == 0) iCollected = iFrame;
+        EXPECT_LE(TakenFromPool("pxorb"), 1);
+        return iCollected < 0 && iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    ASSERT_GT(iBroken, 0) << "the urn never broke";
+    EXPECT_EQ(TakenFromPool("energyorb"), 0) << "the floor's urn left the tower urn's orb";
+    ASSERT_GT(iCollected, iBroken + 10) << "the orb did not fly to the hero (taken back at frame " << iCollected
+                                        << ", the urn broke at " << iBroken << ")";
+}
+
+// On the tower the second urn breaks into an energy orb that flies to the
+// hero; walking on, he steps down from the tower and the step and leaves the
+// hall through its way out into the chasm.
+TEST_F(CastleRoomsTest, OnTheHallsTowerAnUrnGivesAnEnergyOrbAndTheWayOnLeadsIntoTheChasm) {
+    constexpr int kFrameLimit = 1500;
+    int iBroken = -1;
+    int iCollected = -1;
+    bool bChasm = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (ScenarioName() == "Chasm") {
+            bChasm = true;
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        if (Hero() == nullptr) return iFrame < kFrameLimit;
+        if (iFrame == 1) PutHeroAt(6020.0f, 900.0f);
+        if (iBroken < 0 && Named("Hall_Urn02") == nullptr) iBroken = iFrame;
+        if (iBroken > 0 && iCollected < 0 && TakenFromPool("energyorb") == 0) iCollected = iFrame;
+        dinput::SetKeyDown(kKeyAttack, iBroken < 0 && iFrame > 20 && iFrame % 20 < 3);
+        dinput::SetKeyDown(kKeyRight, (iFrame > 5 && iFrame < 9) || iCollected > 0);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    ASSERT_GT(iBroken, 0) << "the tower's urn never broke";
+    EXPECT_GT(iCollected, iBroken + 10) << "the energy orb did not fly to the hero";
+    EXPECT_TRUE(bChasm) << "the hall's way out did not lead into the chasm";
+}
+
+// Past the claws the hero reaches the checkpoint, which saves the game; then
+// he takes the floor's gem and dies on the spikes. The room is loaded again
+// at the checkpoint's start point: the claws, taken before the checkpoint,
+// stay taken (and he keeps "ITEM_SLOW_FALL"); the gem, taken after it, lies
+// there again and his gems are back to none. From the main menu a continue
+// from the checkpoint brings the same back.
+TEST_F(CastleRoomsTest, TheHallsCheckpointIsLoadedOnDeathAndOnContinueWithWhatWasTakenBeforeIt) {
+    constexpr int kFrameLimit = 2500;
+    int iDeathReload = -1;
+    int iContinued = -1;
+    int iPhase = 0;
+    int iPhaseFrame = 0;
+    struct SState {
+        float fX = -1.0f, fClaws = -1.0f, fGems = -1.0f, fLife = -1.0f;
+        bool bClawsThere = true, bGemThere = false;
+    } reloaded, continued;
+    const auto take = [](SState& state) {
+        state.fX = Hero()->GetPosition().x;
+        state.fClaws = HeroItem("ITEM_SLOW_FALL");
+        state.fGems = HeroItem("ITEM_GEMS");
+        const CLifeComponent* pLife = CLifeComponent::Of(Hero());
+        state.fLife = pLife != nullptr ? pLife->GetCurrentLife() : -1.0f;
+        state.bClawsThere = Named("Hall_Claws") != nullptr;
+        state.bGemThere = Named("Hall_Gem01") != nullptr;
+    };
+    const std::function<bool(int)> step = [&](int iFrame) {
+        const int iIn = iFrame - iPhaseFrame;
+        const auto next = [&]() {
+            ++iPhase;
+            iPhaseFrame = iFrame;
+        };
+        switch (iPhase) {
+            case 0:  // past the ledge: the claws, then the checkpoint
+                if (iIn == 1) PutHeroAt(2800.0f);
+                dinput::SetKeyDown(kKeyRight, iIn > 5);
+                if (Hero() != nullptr && Hero()->GetPosition().x > 3450.0f) next();
+                break;
+            case 1:  // back to the floor's gem, after the checkpoint
+                dinput::SetKeyDown(kKeyRight, iIn > 5);
+                if (iIn == 1) PutHeroAt(1100.0f);
+                if (iIn > 5 && Named("Hall_Gem01") == nullptr) next();
+                break;
+            case 2:  // into the spikes
+                if (iIn == 1) PutHeroAt(4300.0f);
+                dinput::SetKeyDown(kKeyRight, iIn > 5);
+                if (iIn > 10 && !RoomReady()) next();
+                break;
+            case 3:  // the reload at the checkpoint
+                dinput::SetKeyDown(kKeyRight, false);
+                if (RoomReady() && iIn > 30) {
+                    take(reloaded);
+                    iDeathReload = iFrame;
+                    CGameManager::Get().RequestGameMode(CRntString("MAINMENU"));
+                    next();
+                }
+                break;
+            case 4:  // the main menu's continue
+                if (ModeName() == "MAINMENU" && !CGameManager::Get().IsGameModeChangePending() && iIn > 30) {
+                    RunLua("Game.LoadGame(\"checkpoint\")");
+                    next();
+                }
+                break;
+            case 5:
+                if (iIn > 30 && RoomReady() && ModeName() == "INGAME") {
+                    take(continued);
+                    iContinued = iFrame;
+                    return false;
+                }
+                break;
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    ASSERT_GT(iDeathReload, 0) << "no reload after the spikes (phase " << iPhase << ")";
+    EXPECT_NEAR(reloaded.fX, 3400.0f, 50.0f) << "not at the checkpoint's start point";
+    EXPECT_FALSE(reloaded.bClawsThere) << "the claws, taken before the checkpoint, lie there again";
+    EXPECT_EQ(reloaded.fClaws, 1.0f);
+    EXPECT_TRUE(reloaded.bGemThere) << "the gem, taken after the checkpoint, is not there again";
+    EXPECT_LE(reloaded.fGems, 0.0f) << "the gem taken after the checkpoint is still counted";
+    EXPECT_FLOAT_EQ(reloaded.fLife, 100.0f);
+    ASSERT_GT(iContinued, 0) << "the continue did not bring the hall back (phase " << iPhase << ", mode " << ModeName()
+                             << ")";
+    EXPECT_EQ(ScenarioName(), "Hall");
+    EXPECT_NEAR(continued.fX, 3400.0f, 50.0f) << "the continue did not start at the checkpoint";
+    EXPECT_FALSE(continued.bClawsThere);
+    EXPECT_EQ(continued.fClaws, 1.0f);
 }
 
 }  // namespace

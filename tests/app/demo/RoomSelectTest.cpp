@@ -63,7 +63,6 @@ size_t g_uKey = 0;
 int g_iKeyFrame = 0;
 int g_iWait = 0;
 int g_iFrame = 0;
-std::string g_sStuck;
 
 enum class EPhase { Menu, Keys, List, RoomKeys, Room, Back };
 EPhase g_ePhase = EPhase::Menu;
@@ -109,7 +108,7 @@ void Queue(std::vector<uint8_t> keys) {
     g_iKeyFrame = 0;
 }
 
-// Waits kSettle frames in a state before the next step.
+// True once the state has held for iFrames frames in a row.
 bool Waited(bool bState, int iFrames) {
     g_iWait = bState ? g_iWait + 1 : 0;
     if (g_iWait < iFrames) return false;
@@ -137,8 +136,6 @@ int RoomSelectFrame() {
                 keys.push_back(kKeyEnter);
                 Queue(keys);
                 g_ePhase = EPhase::RoomKeys;
-            } else if (g_iFrame % 600 == 0) {
-                g_sStuck = "the room select did not open from the main menu (" + MenuScreen() + ")";
             }
             break;
         case EPhase::RoomKeys:
@@ -224,8 +221,8 @@ TEST_F(RoomSelectTest, EachEntryOfTheRoomSelectStartsItsCastleRoom) {
     WindowHooks.FrameHook = &RoomSelectFrame;
     win32::SetHeadlessFrameLimit(static_cast<uint32_t>(kFrameLimit) + 10);
     PumpMessages();
-    EXPECT_TRUE(g_sStuck.empty()) << g_sStuck;
-    ASSERT_EQ(g_visits.size(), std::size(kRooms)) << "rooms reached before frame " << g_iFrame;
+    ASSERT_EQ(g_visits.size(), std::size(kRooms))
+        << "rooms reached before frame " << g_iFrame << ", the menu's screen at the end: " << MenuScreen();
     for (size_t i = 0; i < std::size(kRooms); ++i) {
         EXPECT_EQ(g_visits[i].sLevel, "Castle") << kRooms[i].szRoom;
         EXPECT_EQ(g_visits[i].sScenario, kRooms[i].szRoom);

@@ -2,7 +2,22 @@
 -- the room loads; the scenario library runs its OnInit once the room is ready.
 Hall = Hall or {}
 
+-- The hall's pick-ups. Each one taken is marked in the game blackboard's
+-- section "Hall"; the checkpoint keeps the marks made before it, so a reload
+-- there (after a death, or a continue from it) leaves those taken for good,
+-- while those taken after it lie in the room again.
+Hall.tPickUps = {"Hall_Gem01", "Hall_Gem02", "Hall_Claws"}
+
+local function MarkTaken(sName)
+    Blackboard.SetProp("Hall", sName .. "_Taken", "b", true)
+end
+
 function Hall.OnInit(sLevel, sStartPoint, bReloading)
+    for _, sName in ipairs(Hall.tPickUps) do
+        if Blackboard.GetProp("Hall", sName .. "_Taken") then
+            Game.DeleteEntity(sName)
+        end
+    end
     print("demo: Hall init at " .. tostring(sStartPoint))
 end
 
@@ -10,8 +25,16 @@ function Hall.OnExit()
     print("demo: Hall exit")
 end
 
+-- The claws (class Claws) call this when the player takes them: from now on
+-- he slides down slow-fall walls and wall jumps from them.
+function Hall.OnClawsPicked(sClaws, sPicker)
+    MarkTaken(sClaws)
+    print("demo: " .. tostring(sPicker) .. " picked " .. tostring(sClaws))
+end
+
 -- The castle's gems (class Gem) call this when the player takes one.
 Castle = Castle or {}
 function Castle.OnGemPicked(sGem, sPicker)
+    MarkTaken(sGem)
     print("demo: " .. tostring(sPicker) .. " picked " .. tostring(sGem))
 end

@@ -491,7 +491,9 @@ void CPlayerMovement::CheckWallSlowFall(const CVector3D& vPosition, CVector3D& v
         CVector3D vFloor, vFloorNormal;
         if (pScenario->SegmentTestFloor(vPosition, vPosition - CVector3D(0.0f, kSlowFallFloorDepth, 0.0f), iMask,
                                         kFloorNormal, &vFloor, &vFloorNormal) == nullptr) {
-            if (IsCurrent(pAnimation, "slowfall")) return;
+            // A wall jump asked for this frame starts with the animation's next update, which
+            // gives its impulse: the slide must not take its place before that.
+            if (IsCurrent(pAnimation, "slowfall") || IsCurrent(pAnimation, "walljump")) return;
             SnapshotPosition();
             if (IsCurrent(pAnimation, "hang")) {
                 RequestAction(m_vFacingDirection.x > 0.0f ? "hangtoslowfallright" : "hangtoslowfallleft", true);

@@ -39,8 +39,14 @@ public:
     bool Initialize() override;
     void Reset() override;
     void ApplyDefaults() override;
+    void SetVisible(bool bVisible) override { m_bShown = bVisible; }
+    void OnReturnToPool() override { ++m_iReturnsToPool; }
     // Switches the component off by hand (EnabledManually).
     void SwitchOffByHand();
+
+    // Whether it was last shown, and how often it heard of a return to its pool.
+    bool m_bShown = true;
+    int32_t m_iReturnsToPool = 0;
 
     static std::vector<std::string> s_Log;
 };

@@ -166,8 +166,14 @@ TEST_F(EntityPoolTest, TakesSendDeferredMessagesFirstAndResetLater) {
 TEST_F(EntityPoolTest, ReturnsCutWeakReferencesAndRefuseFreeEntities) {
     AddClass("Bat", kBatBody);
     Pools().AddPooledEntity(CRntString("Bat"), CRntString("Bat"));
+    auto* pFreeWing = static_cast<CProbeComponent*>(
+        Pools().FindPool(CRntString("Bat"))->GetHead()->m_value.m_pEntity->GetComponentByName("WING"));
+    EXPECT_FALSE(pFreeWing->m_bShown) << "a free pooled entity is drawn";
     CEntity* pBat = Take("Bat");
     ASSERT_NE(pBat, nullptr);
+    auto* pWing = static_cast<CProbeComponent*>(pBat->GetComponentByName("WING"));
+    EXPECT_TRUE(pWing->m_bShown);
+    EXPECT_EQ(pWing->m_iReturnsToPool, 0);
     auto* pTail = static_cast<CProbeComponent*>(pBat->GetComponentByName("TAIL"));
     pTail->SwitchOffByHand();
     base::global::CWeakPtr<CEntity> wpBefore(pBat->GetWeakRefTarget());
@@ -181,6 +187,10 @@ TEST_F(EntityPoolTest, ReturnsCutWeakReferencesAndRefuseFreeEntities) {
     EXPECT_EQ(CProbeComponent::s_Log,
               std::vector<std::string>({"pool#Bat@Bat0:WING:Defaults", "pool#Bat@Bat0:TAIL:Defaults"}));
     for (CComponent* pComponent : pBat->GetComponents()) EXPECT_FALSE(pComponent->IsEnabled());
+    // Back in the pool it is no longer drawn, and each component heard of the return once.
+    EXPECT_FALSE(pWing->m_bShown);
+    EXPECT_EQ(pWing->m_iReturnsToPool, 1);
+    EXPECT_EQ(pTail->m_iReturnsToPool, 1);
 
     // A second return changes nothing.
     EXPECT_FALSE(Pools().ReturnEntity(pBat));
