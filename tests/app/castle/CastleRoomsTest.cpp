@@ -431,6 +431,8 @@ TEST_F(CastleRoomsTest, TheThroneRoomsBossResumesTheStageItsFightSaved) {
     ASSERT_TRUE(PlayRoom("Throne", step, kFrameLimit + 10)) << "the throne room never became ready";
     EXPECT_EQ(iStartPreset, 2) << "the boss did not start in its saved third stage";
     EXPECT_EQ(LuaNumber("Executioner", "iStage"), 2.0) << "the third stage's hook did not run";
+}
+
 // DIK codes of the hall's keys: left ("a"), up ("w"), jump (Space), attack ("k").
 constexpr uint8_t kKeyLeft = 30;
 constexpr uint8_t kKeyUp = 17;
