@@ -63,7 +63,6 @@ size_t g_uKey = 0;
 int g_iKeyFrame = 0;
 int g_iWait = 0;
 int g_iFrame = 0;
-std::string g_sStuck;
 
 enum class EPhase { Menu, Keys, List, RoomKeys, Room, Back };
 EPhase g_ePhase = EPhase::Menu;
@@ -109,7 +108,7 @@ void Queue(std::vector<uint8_t> keys) {
     g_iKeyFrame = 0;
 }
 
-// Waits kSettle frames in a state before the next step.
+// True once the state has held for iFrames frames in a row.
 bool Waited(bool bState, int iFrames) {
     g_iWait = bState ? g_iWait + 1 : 0;
     if (g_iWait < iFrames) return false;
@@ -121,55 +120,53 @@ int RoomSelectFrame() {
     const int iResult = RunFrame();
     ++g_iFrame;
     switch (g_ePhase) {
-    case EPhase::Menu:
-        if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
-            // "EXTRAS" is two down from "NEW GAME".
-            Queue({kKeyDown, kKeyDown, kKeyEnter});
-            g_ePhase = EPhase::Keys;
-        }
-        break;
-    case EPhase::Keys:
-        if (PressKeys()) g_ePhase = EPhase::List;
-        break;
-    case EPhase::List:
-        if (Waited(MenuScreen() == "RoomSelectScreen", 5)) {
-            std::vector<uint8_t> keys(static_cast<size_t>(kRooms[g_uRoom].iDownPresses), kKeyDown);
-            keys.push_back(kKeyEnter);
-            Queue(keys);
-            g_ePhase = EPhase::RoomKeys;
-        } else if (g_iFrame % 600 == 0) {
-            g_sStuck = "the room select did not open from the main menu (" + MenuScreen() + ")";
-        }
-        break;
-    case EPhase::RoomKeys:
-        if (PressKeys()) g_ePhase = EPhase::Room;
-        break;
-    case EPhase::Room:
-        if (Waited(InMode("INGAME") && Settled() && CGameManager::Get().GetPlayer() != nullptr, 10)) {
-            stVisit visit;
-            if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
-                visit.sLevel = pScenario->GetLevelID().CStr();
-                visit.sScenario = pScenario->GetScenarioID().CStr();
+        case EPhase::Menu:
+            if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
+                // "EXTRAS" is two down from "NEW GAME".
+                Queue({kKeyDown, kKeyDown, kKeyEnter});
+                g_ePhase = EPhase::Keys;
             }
-            const CEntity* pStart = IEntityRegistry::Get().FindEntity(CRntString("StartPoint0"));
-            if (pStart != nullptr) {
-                const auto& vPlayer = CGameManager::Get().GetPlayer()->GetPosition();
-                const auto& vStart = pStart->GetPosition();
-                visit.fFromStart = std::hypot(vPlayer.x - vStart.x, vPlayer.z - vStart.z);
-            }
-            g_visits.push_back(visit);
-            luaL_dostring(g_pScriptState, "Game.GoToMainMenu()");
-            g_ePhase = EPhase::Back;
-        }
-        break;
-    case EPhase::Back:
-        if (!InMode("MAINMENU")) break;
-        if (++g_uRoom >= std::size(kRooms)) {
-            SetQuitRequested();
             break;
-        }
-        g_ePhase = EPhase::Menu;
-        break;
+        case EPhase::Keys:
+            if (PressKeys()) g_ePhase = EPhase::List;
+            break;
+        case EPhase::List:
+            if (Waited(MenuScreen() == "RoomSelectScreen", 5)) {
+                std::vector<uint8_t> keys(static_cast<size_t>(kRooms[g_uRoom].iDownPresses), kKeyDown);
+                keys.push_back(kKeyEnter);
+                Queue(keys);
+                g_ePhase = EPhase::RoomKeys;
+            }
+            break;
+        case EPhase::RoomKeys:
+            if (PressKeys()) g_ePhase = EPhase::Room;
+            break;
+        case EPhase::Room:
+            if (Waited(InMode("INGAME") && Settled() && CGameManager::Get().GetPlayer() != nullptr, 10)) {
+                stVisit visit;
+                if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
+                    visit.sLevel = pScenario->GetLevelID().CStr();
+                    visit.sScenario = pScenario->GetScenarioID().CStr();
+                }
+                const CEntity* pStart = IEntityRegistry::Get().FindEntity(CRntString("StartPoint0"));
+                if (pStart != nullptr) {
+                    const auto& vPlayer = CGameManager::Get().GetPlayer()->GetPosition();
+                    const auto& vStart = pStart->GetPosition();
+                    visit.fFromStart = std::hypot(vPlayer.x - vStart.x, vPlayer.z - vStart.z);
+                }
+                g_visits.push_back(visit);
+                luaL_dostring(g_pScriptState, "Game.GoToMainMenu()");
+                g_ePhase = EPhase::Back;
+            }
+            break;
+        case EPhase::Back:
+            if (!InMode("MAINMENU")) break;
+            if (++g_uRoom >= std::size(kRooms)) {
+                SetQuitRequested();
+                break;
+            }
+            g_ePhase = EPhase::Menu;
+            break;
     }
     if (g_iFrame >= kFrameLimit) SetQuitRequested();
     return iResult;
@@ -224,8 +221,8 @@ TEST_F(RoomSelectTest, EachEntryOfTheRoomSelectStartsItsCastleRoom) {
     WindowHooks.FrameHook = &RoomSelectFrame;
     win32::SetHeadlessFrameLimit(static_cast<uint32_t>(kFrameLimit) + 10);
     PumpMessages();
-    EXPECT_TRUE(g_sStuck.empty()) << g_sStuck;
-    ASSERT_EQ(g_visits.size(), std::size(kRooms)) << "rooms reached before frame " << g_iFrame;
+    ASSERT_EQ(g_visits.size(), std::size(kRooms))
+        << "rooms reached before frame " << g_iFrame << ", the menu's screen at the end: " << MenuScreen();
     for (size_t i = 0; i < std::size(kRooms); ++i) {
         EXPECT_EQ(g_visits[i].sLevel, "Castle") << kRooms[i].szRoom;
         EXPECT_EQ(g_visits[i].sScenario, kRooms[i].szRoom);
