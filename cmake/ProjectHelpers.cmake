@@ -121,17 +121,19 @@ function(project_game_sources)
   endif()
 endfunction()
 
-# project_test(<target> SOURCES ... [DEPS ...] [TIMEOUT seconds])
+# project_test(<target> SOURCES ... [DEPS ...] [TIMEOUT seconds] [NAMED_PARAMS])
 # One GoogleTest executable; every case becomes a CTest entry of its own,
 # named "<target>.<Suite>.<Case>", so that a failure names its case and each
 # case runs in a fresh process. The cases of one target share its scratch
 # folder under the build tree: a case that writes files keeps them in a folder
 # named after itself. The cases are listed when CTest runs, not at build time.
+# NAMED_PARAMS: the value-parameterized cases name their values themselves,
+# and the entries keep those names without the values' print.
 function(project_test target)
   if(NOT PROJECT_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NAMED_PARAMS" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
@@ -145,7 +147,11 @@ function(project_test target)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${target}
+  set(pretty)
+  if(ARG_NAMED_PARAMS)
+    set(pretty NO_PRETTY_VALUES)
+  endif()
+  gtest_discover_tests(${target} ${pretty}
     TEST_PREFIX "${target}."
     TEST_LIST ${target}_TESTS
     WORKING_DIRECTORY "${workdir}"

@@ -385,8 +385,11 @@ void CGameManager::PlaceAtStartPoint(CEntity* pPlayer, CEntity* pStart) {
     SendMovementFloat(pPlayer, "ViewDirX", fDirX);
     ResetTriggerHistory();
     pMovement->SetVelocity(CVector3D());
-    pMovement->SnapshotPosition();
     pMovement->ResetState(true);
+    // A start point on the floor puts the player at his height above it, as a
+    // landing would, so the room's first frames do not show him sunk in it.
+    pMovement->PlaceAt(pPlayer->GetPosition(), nullptr);
+    pMovement->SnapshotPosition();
 }
 
 void CGameManager::PlaceAtTeleporter(CEntity* pPlayer, CEntity* pTeleporter) {

@@ -32,6 +32,8 @@
 #include "engine/scene/items/ISceneItem.h"
 #include "engine/scene/manager/SceneSlot.h"
 #include "engine/scene/services/ISceneCamera.h"
+#include "game/components/camera/CameraComponent.h"
+#include "game/components/camera/controllers/CameraCtrl.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -45,6 +47,8 @@
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
+#include "services/music/MusicManager.h"
+#include "services/settings/Settings.h"
 #include "services/signin/SignInManager.h"
 #include "tests/app/demo/DemoFrame.h"
 #include "tests/support/image/ImageCompare.h"
@@ -512,6 +516,152 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     EXPECT_EQ(effects, (std::vector<std::string>{"system/fx/generic/xp.bcptl", "system/fx/generic/xp_single.bcptl"}));
     EXPECT_FLOAT_EQ(fAmounts, static_cast<float>(kGruntPX));
     for (int32_t i = 0; i < CGameManager::kNumOrbs; ++i) EXPECT_FALSE(CGameManager::Get().GetPXOrb(i).IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+// The name of the camera controller on top of the level camera.
+std::string TopCameraName() {
+    CEntity* pCamera = CGameManager::GetInstance()->GetCamera();
+    CCameraComponent* pComponent =
+        pCamera != nullptr ? pCamera->GetCachedComponentAs<CCameraComponent>(E_CACHED_CAMERA) : nullptr;
+    CCameraCtrl* pTop = pComponent != nullptr ? pComponent->GetTopCtrl() : nullptr;
+    return pTop != nullptr ? pTop->GetName().CStr() : "<none>";
+}
+
+// The fight's reactions and what the fight switches: walking into the combat
+// zone the combat camera takes over and the music's combat track starts. The
+// block pressed while walking toward the Grunt dodges forward; held, the block
+// takes the Grunt's blows without a loss of life; pushed away from the Grunt
+// while blocking, the hero dodges back, away from it. Once the Grunt is dead the
+// level's following camera is back at once and the relax track once the combat
+// music's timeout has run out.
+TEST_F(DemoFightTest, TheHeroBlocksAndDodgesTheGruntAndTheFightSwitchesCameraAndMusic) {
+    constexpr uint8_t kKeyLeft = 30;
+    constexpr uint8_t kKeyBlock = 184;
+    constexpr int kFrameLimit = 2400;
+    // The block is pressed this far from the Grunt, farther than the nearest a
+    // forward dodge may start from (three of the hero's radii and the Grunt's).
+    constexpr float kBlockFrom = 260.0f;
+    constexpr int kBlockedBlows = 2;
+    constexpr float kRelaxTimeout = CMusicManager::kCombatTimeout + 2.0f;
+    // Small frames: the fight is played, not looked at.
+    struct SScreen {
+        SScreen() { g_iScreenWidth = 320, g_iScreenHeight = 180; }
+        ~SScreen() { g_iScreenWidth = kDefaultScreenWidth, g_iScreenHeight = kDefaultScreenHeight; }
+    } screen;
+    enum EPhase { E_WALK, E_BLOCK, E_DODGE_BACK, E_DEAD };
+    EPhase ePhase = E_WALK;
+    std::vector<std::string> cameras;
+    std::vector<std::string> tracks;
+    std::string sGruntAction;
+    int iBlows = 0;
+    int iBlowsBlocked = 0;
+    bool bDodgedFront = false;
+    float fLifeAtBlock = -1.0f;
+    float fLifeAtDodge = -1.0f;
+    float fHeroXBeforeDodge = 0.0f;
+    float fHeroXAfterDodge = 0.0f;
+    bool bDodgedBack = false;
+    int iPushFrame = -1;
+    int iDeathFrame = -1;
+    int iRelaxFrame = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
+        if (pPlayer == nullptr) {
+            ADD_FAILURE() << "the hero went at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) {
+            EXPECT_EQ(luaL_dostring(g_pScriptState, "Game.SetPlayerInputEnabled(true, false)"), 0);
+        }
+        const std::string sCamera = TopCameraName();
+        if (cameras.empty() || cameras.back() != sCamera) cameras.push_back(sCamera);
+        const CMusicManager* pMusic = CMusicManager::GetInstancePtr();
+        const std::string sTrack = pMusic != nullptr ? pMusic->GetCurrentTrack().CStr() : "<no music>";
+        if (tracks.empty() || tracks.back() != sTrack) tracks.push_back(sTrack);
+        const std::string sHero = ActionOf(pPlayer);
+        const CLifeComponent* pHeroLife = CLifeComponent::Of(pPlayer);
+        const float fHeroLife = pHeroLife != nullptr ? pHeroLife->GetCurrentLife() : -1.0f;
+        if (ePhase == E_DEAD) {
+            if (pMusic != nullptr && pMusic->GetState() == CMusicManager::E_STATE_RELAX) {
+                iRelaxFrame = iFrame;
+                return false;
+            }
+            return iFrame < iDeathFrame + static_cast<int>(kRelaxTimeout * 60.0f);
+        }
+        CEntity* pGrunt = Grunt();
+        const CLifeComponent* pGruntLife = pGrunt != nullptr ? CLifeComponent::Of(pGrunt) : nullptr;
+        if (pGruntLife == nullptr) {
+            ADD_FAILURE() << "no Grunt with a life at frame " << iFrame;
+            return false;
+        }
+        if (pGruntLife->IsDead()) {
+            iDeathFrame = iFrame;
+            ePhase = E_DEAD;
+            dinput::SetKeyDown(kKeyBlock, false);
+            return true;
+        }
+        const float fApart = pGrunt->GetPosition().x - pPlayer->GetPosition().x;
+        if (sHero == "dodgefront") bDodgedFront = true;
+        // Each blow of the Grunt that starts while the hero blocks.
+        const std::string sGrunt = ActionOf(pGrunt);
+        if (sGrunt != sGruntAction && sGrunt.rfind("attack", 0) == 0) {
+            ++iBlows;
+            if (sHero == "block") ++iBlowsBlocked;
+        }
+        sGruntAction = sGrunt;
+        if (ePhase == E_WALK && std::fabs(fApart) < kBlockFrom) {
+            ePhase = E_BLOCK;
+            fLifeAtBlock = fHeroLife;
+        }
+        if (ePhase == E_BLOCK && iBlowsBlocked >= kBlockedBlows && sGrunt.rfind("attack", 0) != 0 && sHero == "block") {
+            ePhase = E_DODGE_BACK;
+            iPushFrame = iFrame;
+            fLifeAtDodge = fHeroLife;
+            fHeroXBeforeDodge = pPlayer->GetPosition().x;
+        }
+        if (ePhase == E_DODGE_BACK && sHero == "dodgeback") bDodgedBack = true;
+        if (ePhase == E_DODGE_BACK && bDodgedBack && sHero != "dodgeback") {
+            fHeroXAfterDodge = pPlayer->GetPosition().x;
+            EXPECT_EQ(luaL_dostring(g_pScriptState, "Game.KillAllEnemies()"), 0);
+            ePhase = E_DEAD;
+            iDeathFrame = iFrame;
+            dinput::SetKeyDown(kKeyBlock, false);
+            dinput::SetKeyDown(kKeyRight, false);
+            dinput::SetKeyDown(kKeyLeft, false);
+            return true;
+        }
+        dinput::SetKeyDown(kKeyLeft, ePhase == E_WALK || (ePhase == E_BLOCK && !bDodgedFront));
+        dinput::SetKeyDown(kKeyBlock, ePhase != E_WALK);
+        // Away from the Grunt, on its right, for a few frames.
+        dinput::SetKeyDown(kKeyRight, ePhase == E_DODGE_BACK && iFrame - iPushFrame < 6);
+        if (ePhase == E_DODGE_BACK && iFrame - iPushFrame > 60) {
+            ADD_FAILURE() << "no back dodge within a second of the push (" << sHero << ")";
+            return false;
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom(step, kFrameLimit + 10)) << "the room never became ready";
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string s;
+        for (const std::string& sName : names) s += (s.empty() ? "" : " ") + sName;
+        return s;
+    };
+    EXPECT_TRUE(bDodgedFront) << "the block pressed toward the Grunt did not dodge forward";
+    EXPECT_GE(iBlowsBlocked, kBlockedBlows) << iBlows << " blows of the Grunt, " << iBlowsBlocked << " while blocking";
+    EXPECT_EQ(fLifeAtDodge, fLifeAtBlock) << "the blocked blows took life";
+    EXPECT_TRUE(bDodgedBack) << "no back dodge from the block";
+    EXPECT_GT(fHeroXAfterDodge, fHeroXBeforeDodge + 40.0f)
+        << "the back dodge did not take the hero away from the Grunt";
+    EXPECT_EQ(joined(cameras), "PUREFOLLOW COMBAT PUREFOLLOW") << "the cameras on top, in turn";
+    EXPECT_EQ(joined(tracks),
+              "streams/music/in_game/themea.wav streams/music/in_game/combata.wav streams/music/in_game/themea.wav")
+        << "the music's tracks, in turn";
+    EXPECT_GT(iRelaxFrame, iDeathFrame + static_cast<int>(CMusicManager::kCombatTimeout * 60.0f) - 60)
+        << "the relax music came back before the combat music's timeout";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,37 +111,51 @@ protected:
     }
 };
 
-TEST_F(ReplayRunTest, EveryRouteMatchesItsReferences) {
-    const std::vector<fs::path> routes = Routes();
-    ASSERT_FALSE(routes.empty()) << "no replay under " << REPLAY_DIR;
-    for (const fs::path& route : routes) {
-        FreshGame();
-        // A route without its references proves nothing.
-        for (const std::string& sName : StateNames(route))
-            EXPECT_TRUE(fs::exists(route.parent_path() / (sName + ".ref"))) << sName << ".ref is missing";
-        const fs::path out = m_dir / route.stem();
-        const SRun run = Play(route, out);
-        EXPECT_TRUE(run.bExited) << route;
-        EXPECT_EQ(run.iExitCode, 0) << route << "\n" << run.sErrors;
-        EXPECT_FALSE(Has(run.sErrors, "[error]")) << route << "\n" << run.sErrors;
-        EXPECT_TRUE(Has(run.sErrors, "replay: the end at frame")) << run.sErrors;
-        for (const std::string& sName : StateNames(route)) {
-            EXPECT_TRUE(Has(run.sErrors, "matches its reference '" + (route.parent_path() / (sName + ".ref")).string()))
-                << sName << "\n"
-                << run.sErrors;
-            EXPECT_TRUE(fs::exists(out / (sName + ".state"))) << sName;
-        }
-        // The frames of the marks that ask for one match their golden images beside the route
-        // (UPDATE_GOLDEN=1 writes them there).
-        for (const std::string& sName : FrameMarks(route)) {
-            test::image::SImage frame;
-            ASSERT_TRUE(test::image::ReadPng((out / (sName + ".png")).string(), frame)) << sName << "\n" << run.sErrors;
-            const test::image::SCompareResult result = test::image::CompareWithGolden(
-                route.parent_path().string(), sName, Shrink(frame, kFrameShrink), kFrameTolerance);
-            EXPECT_TRUE(result.bMatch) << result.sMessage;
-        }
+// One case per route under data/replays, named after it, so each is listed
+// and played on its own.
+class ReplayRouteTest : public ReplayRunTest, public ::testing::WithParamInterface<fs::path> {};
+
+TEST_P(ReplayRouteTest, MatchesItsReferences) {
+    const fs::path& route = GetParam();
+    FreshGame();
+    // A route without its references proves nothing.
+    for (const std::string& sName : StateNames(route))
+        EXPECT_TRUE(fs::exists(route.parent_path() / (sName + ".ref"))) << sName << ".ref is missing";
+    const fs::path out = m_dir / "out";
+    const SRun run = Play(route, out);
+    EXPECT_TRUE(run.bExited) << route;
+    EXPECT_EQ(run.iExitCode, 0) << route << "\n" << run.sErrors;
+    EXPECT_FALSE(Has(run.sErrors, "[error]")) << route << "\n" << run.sErrors;
+    EXPECT_TRUE(Has(run.sErrors, "replay: the end at frame")) << run.sErrors;
+    for (const std::string& sName : StateNames(route)) {
+        EXPECT_TRUE(Has(run.sErrors, "matches its reference '" + (route.parent_path() / (sName + ".ref")).string()))
+            << sName << "\n"
+            << run.sErrors;
+        EXPECT_TRUE(fs::exists(out / (sName + ".state"))) << sName;
+    }
+    // The frames of the marks that ask for one match their golden images beside the route
+    // (UPDATE_GOLDEN=1 writes them there).
+    for (const std::string& sName : FrameMarks(route)) {
+        test::image::SImage frame;
+        ASSERT_TRUE(test::image::ReadPng((out / (sName + ".png")).string(), frame)) << sName << "\n" << run.sErrors;
+        const test::image::SCompareResult result = test::image::CompareWithGolden(
+            route.parent_path().string(), sName, Shrink(frame, kFrameShrink), kFrameTolerance);
+        EXPECT_TRUE(result.bMatch) << result.sMessage;
     }
 }
+
+// A test name of a route's file name: its letters, digits and underscores.
+std::string RouteName(const ::testing::TestParamInfo<fs::path>& info) {
+    std::string sName = info.param.stem().string();
+    for (char& c : sName) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return sName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ReplayRouteTest, ::testing::ValuesIn(Routes()), RouteName);
+
+TEST_F(ReplayRunTest, ThereAreRoutes) { EXPECT_FALSE(Routes().empty()) << "no replay under " << REPLAY_DIR; }
 
 // The options route's changes are kept in "l_config.ini": the graphics switches
 // and the music volume (section SOUND, in tenths), the master volume left at 10.
