@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
@@ -39,8 +42,12 @@ namespace {
 
 constexpr int kLoadFrameLimit = 900;
 constexpr int kSettleFrames = 20;
-// DIK code of the right key ("d").
+// DIK codes of the right key ("d"), jump ("Spc"), use ("f"), down ("s") and up ("w").
 constexpr uint8_t kKeyRight = 32;
+constexpr uint8_t kKeyJump = 57;
+constexpr uint8_t kKeyUse = 33;
+constexpr uint8_t kKeyDown = 31;
+constexpr uint8_t kKeyUp = 17;
 
 std::function<bool(int)> g_step;
 std::string g_sRoom;
@@ -126,6 +133,18 @@ CEntity* Named(const char* szName) { return IEntityRegistry::Get().FindEntity(CR
 std::string ScenarioName() {
     const CScenario* pScenario = CGameManager::Get().GetScenario();
     return pScenario != nullptr ? std::string(pScenario->GetScenarioID().CStr()) : std::string();
+}
+
+// The hero's current action, "" without one.
+std::string HeroAction() {
+    CEntity* pHero = CGameManager::Get().GetPlayer();
+    const CAnimationComponent* pAnimation = pHero != nullptr ? CAnimationComponent::Of(pHero) : nullptr;
+    return pAnimation != nullptr ? std::string(pAnimation->GetCurrentActionName().CStr()) : std::string();
+}
+
+CPlayerMovement* HeroMovement() {
+    CEntity* pHero = CGameManager::Get().GetPlayer();
+    return pHero != nullptr ? pHero->GetPlayerMovement() : nullptr;
 }
 
 std::string ModeName() {
@@ -284,6 +303,83 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
     EXPECT_EQ(LuaNumber("ZombieCrawler", "iDeaths"), 2.0);
     EXPECT_GT(iGateFrame, iSecondKill) << "the gate opened before the risen skeleton was struck down again";
     EXPECT_TRUE(bGallery) << "the crypt's way out did not lead to the gallery";
+}
+
+// The chasm from its start: a jump from the left floor takes the rope over it,
+// the hero goes hand over hand to its end and lets go; at the pit's edge the
+// Use button throws the whip to the grip point over the pit, the hero swings
+// under it and lets go over the far side.
+TEST_F(CastleRoomsTest, TheChasmsRopeAndGripPointCarryTheHeroOverThePit) {
+    constexpr int kFrameLimit = 1500;
+    int iRopeFrame = -1;
+    int iRopeEndFrame = -1;
+    int iSwingFrame = -1;
+    int iReleaseFrame = -1;
+    float fRopeY = 0.0f;
+    float fRopeEndX = 0.0f;
+    float fReleaseX = 0.0f;
+    float fEndX = 0.0f;
+    float fEndY = 0.0f;
+    float fLowest = 1000.0f;
+    int iUseDown = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CPlayerMovement* pMovement = HeroMovement();
+        if (pHero == nullptr || pMovement == nullptr) return false;
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        const std::string sAction = HeroAction();
+        const bool bOnRope = sAction.rfind("rope", 0) == 0;
+        bool bRight = true;
+        bool bJump = false;
+        bool bUse = false;
+        if (iRopeFrame < 0) {
+            bJump = vAt.x > 850.0f && vAt.x < 950.0f;
+            if (bOnRope) {
+                iRopeFrame = iFrame;
+                fRopeY = vAt.y;
+            }
+        } else if (iRopeEndFrame < 0) {
+            // Along the rope to its end, where it holds him; then he lets go.
+            if (vAt.x > 1400.0f) {
+                iRopeEndFrame = iFrame;
+                fRopeEndX = vAt.x;
+            }
+        } else if (iSwingFrame < 0) {
+            // A press lets go of the rope; another at the pit's edge throws the whip.
+            if (!bOnRope && vAt.x > 1850.0f && iUseDown < 0) iUseDown = iFrame;
+            bUse = bOnRope ? iFrame % 8 < 4 : iUseDown > 0 && iFrame - iUseDown < 4;
+            if (pMovement->GetGripComponent() != nullptr) iSwingFrame = iFrame;
+        } else if (iReleaseFrame < 0) {
+            bRight = false;
+            bUse = vAt.x > 3100.0f && iFrame > iSwingFrame + 30 && iFrame % 8 < 4;
+            fLowest = std::min(fLowest, vAt.y);
+            if (pMovement->GetGripComponent() == nullptr) {
+                iReleaseFrame = iFrame;
+                fReleaseX = vAt.x;
+            }
+        } else if (iFrame > iReleaseFrame + 120) {
+            fEndX = vAt.x;
+            fEndY = vAt.y;
+            return false;
+        }
+        dinput::SetKeyDown(kKeyRight, bRight);
+        dinput::SetKeyDown(kKeyJump, bJump);
+        dinput::SetKeyDown(kKeyUse, bUse);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iRopeFrame, 0) << "the jump under the rope did not take it";
+    EXPECT_NEAR(fRopeY, 260.0f, 5.0f) << "the hero hangs one edge offset below the rope at y 400";
+    ASSERT_GT(iRopeEndFrame, 0) << "the hero did not go along the rope";
+    ASSERT_GT(iSwingFrame, 0) << "the Use button at the pit's edge took no grip point";
+    EXPECT_EQ(LuaNumber("Chasm", "iSwings"), 1.0);
+    ASSERT_GT(iReleaseFrame, 0) << "the hero never let go of the grip point";
+    EXPECT_EQ(LuaNumber("Chasm", "iReleases"), 1.0);
+    EXPECT_LT(fRopeEndX, 1500.0f) << "the rope holds the hero at its end";
+    EXPECT_GT(fLowest, 85.0f) << "the swing took the hero below where he stood";
+    EXPECT_GT(fReleaseX, 3100.0f);
+    EXPECT_GT(fEndX, 3600.0f) << "the hero did not land on the far side";
+    EXPECT_NEAR(fEndY, 92.0f, 5.0f) << "the hero does not stand on the far floor";
 }
 
 }  // namespace

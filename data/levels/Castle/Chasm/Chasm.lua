@@ -9,6 +9,26 @@ function Chasm.OnInit(sLevel, sStartPoint, bReloading)
     if platform ~= nil then
         platform:FollowPath("Chasm_PlatformPath", "PingPong", false)
     end
+    -- The hero carries the whip in the castle: the grip point over the pit
+    -- can be taken once he holds it.
+    Game.SetItem(Game.GetPlayerName(), "ITEM_GRIP")
+    local grip = Game.GetEntity("Chasm_Grip01")
+    if grip ~= nil then
+        grip:Enable()
+    end
+    Chasm.iSwings = 0
+    Chasm.iReleases = 0
+end
+
+-- The grip point calls these on every grip and release.
+function Chasm.OnSwingGrip(sGrip, sGripper)
+    Chasm.iSwings = (Chasm.iSwings or 0) + 1
+    print("demo: " .. tostring(sGripper) .. " swings from " .. tostring(sGrip))
+end
+
+function Chasm.OnSwingUngrip(sGrip, sGripper)
+    Chasm.iReleases = (Chasm.iReleases or 0) + 1
+    print("demo: " .. tostring(sGripper) .. " lets go of " .. tostring(sGrip))
 end
 
 function Chasm.OnExit()
