@@ -382,4 +382,58 @@ TEST_F(CastleRoomsTest, TheChasmsRopeAndGripPointCarryTheHeroOverThePit) {
     EXPECT_NEAR(fEndY, 92.0f, 5.0f) << "the hero does not stand on the far floor";
 }
 
+// Off the pit's edge while the platform is away the hero falls into the water
+// and swims on its surface; holding down takes him under it into the dive
+// water, and holding up brings him back to the surface.
+TEST_F(CastleRoomsTest, TheHeroSwimsInTheChasmsWaterDivesUnderItAndSurfacesAgain) {
+    constexpr int kFrameLimit = 1500;
+    int iSwimFrame = -1;
+    int iDiveFrame = -1;
+    int iSurfaceFrame = -1;
+    float fDeepest = 0.0f;
+    float fEndY = -1000.0f;
+    bool bAtEdge = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CPlayerMovement* pMovement = HeroMovement();
+        CEntity* pPlatform = Named("Chasm_Platform01");
+        if (pHero == nullptr || pMovement == nullptr || pPlatform == nullptr) return false;
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        if (vAt.x > 1880.0f) bAtEdge = true;
+        bool bRight = !bAtEdge || pPlatform->GetPosition().x > 3000.0f || iSwimFrame > 0;
+        bool bDown = false;
+        bool bUp = false;
+        if (iSwimFrame < 0) {
+            if (pMovement->IsSwimming()) iSwimFrame = iFrame;
+        } else if (iDiveFrame < 0) {
+            bRight = false;
+            bDown = iFrame > iSwimFrame + 30;
+            if (pMovement->IsDiving()) iDiveFrame = iFrame;
+        } else if (iSurfaceFrame < 0) {
+            bRight = false;
+            fDeepest = std::min(fDeepest, vAt.y);
+            bDown = iFrame < iDiveFrame + 40;
+            bUp = iFrame > iDiveFrame + 60;
+            // At the two waters' border the hero may pass between them; surfacing is from below it.
+            if (bUp && pMovement->IsSwimming() && fDeepest < -400.0f) iSurfaceFrame = iFrame;
+        } else {
+            bRight = false;
+            if (iFrame > iSurfaceFrame + 60) {
+                fEndY = vAt.y;
+                return false;
+            }
+        }
+        dinput::SetKeyDown(kKeyRight, bRight);
+        dinput::SetKeyDown(kKeyDown, bDown);
+        dinput::SetKeyDown(kKeyUp, bUp);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iSwimFrame, 0) << "the hero never swam";
+    ASSERT_GT(iDiveFrame, 0) << "holding down did not take the hero under the surface";
+    ASSERT_GT(iSurfaceFrame, 0) << "holding up did not bring the hero back to the surface";
+    EXPECT_LT(fDeepest, -400.0f) << "the dive did not go below the swim water";
+    EXPECT_GT(fEndY, -150.0f) << "back at the surface (y -100) the hero does not float up to it";
+}
+
 }  // namespace
