@@ -436,4 +436,66 @@ TEST_F(CastleRoomsTest, TheHeroSwimsInTheChasmsWaterDivesUnderItAndSurfacesAgain
     EXPECT_GT(fEndY, -150.0f) << "back at the surface (y -100) the hero does not float up to it";
 }
 
+// On the right floor the hero steps onto the lift and takes its crank (Use);
+// holding up turns it and the lift climbs to the ledge, where he lets go of the
+// crank (Use), walks onto the ledge and takes the gem there.
+TEST_F(CastleRoomsTest, TheChasmsCrankLiftCarriesTheHeroUpToTheLedge) {
+    constexpr int kFrameLimit = 1500;
+    int iOnLift = -1;
+    int iCrank = -1;
+    int iTop = -1;
+    int iLetGo = -1;
+    float fLiftTop = 0.0f;
+    base::math::CVector3D vEnd;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CEntity* pLift = Named("Chasm_Lift01");
+        if (pHero == nullptr || pLift == nullptr) return false;
+        if (iFrame == 1) pHero->SetPosition(false, base::math::CVector3D(3900.0f, 92.44f, 0.0f));
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        bool bRight = false;
+        bool bUse = false;
+        bool bUp = false;
+        bool bJump = false;
+        if (iOnLift < 0) {
+            bRight = true;
+            if (vAt.x > 4520.0f) iOnLift = iFrame;
+        } else if (iCrank < 0) {
+            bUse = iFrame > iOnLift + 20 && iFrame % 8 < 4;
+            if (LuaNumber("Chasm", "iCrankUses") >= 1.0) iCrank = iFrame;
+        } else if (iTop < 0) {
+            bUp = true;
+            fLiftTop = std::max(fLiftTop, pLift->GetPosition().y);
+            if (pLift->GetPosition().y > 790.0f) iTop = iFrame;
+            if (iFrame > iCrank + 600) return false;
+        } else if (iLetGo < 0) {
+            // At the top one press lets go of the crank, and the hero jumps right onto the ledge.
+            bUse = iFrame < iTop + 4;
+            if (iFrame > iTop + 4) iLetGo = iFrame;
+        } else {
+            bRight = true;
+            bJump = iFrame < iLetGo + 10;
+            if (LuaNumber("Chasm", "iGemsPicked") >= 1.0 || iFrame > iLetGo + 200) {
+                vEnd = vAt;
+                return false;
+            }
+        }
+        dinput::SetKeyDown(kKeyRight, bRight);
+        dinput::SetKeyDown(kKeyUse, bUse);
+        dinput::SetKeyDown(kKeyUp, bUp);
+        dinput::SetKeyDown(kKeyJump, bJump);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iOnLift, 0);
+    ASSERT_GT(iCrank, 0) << "Use on the lift did not take its crank";
+    ASSERT_GT(iTop, 0) << "the lift did not climb to the ledge (highest " << fLiftTop << ")";
+    EXPECT_EQ(LuaNumber("Chasm", "iCrankUses"), 1.0) << "the press that let go of the crank took it again";
+    EXPECT_EQ(LuaNumber("Chasm", "iCrankEnds"), 1.0);
+    ASSERT_GT(iLetGo, 0);
+    EXPECT_EQ(LuaNumber("Chasm", "iGemsPicked"), 1.0) << "the hero did not reach the gem on the ledge";
+    EXPECT_GT(vEnd.y, 800.0f) << "the hero is not on the ledge (its top at 760)";
+    EXPECT_LT(Named("Chasm_Lift01")->GetPosition().y, 10.0f) << "let go of, the lift falls back to the floor";
+}
+
 }  // namespace

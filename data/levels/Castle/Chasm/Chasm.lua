@@ -18,6 +18,33 @@ function Chasm.OnInit(sLevel, sStartPoint, bReloading)
     end
     Chasm.iSwings = 0
     Chasm.iReleases = 0
+    -- The lift climbs to its counterweight's height, the ledge's top.
+    local lift = Game.GetEntity("Chasm_Lift01")
+    if lift ~= nil then
+        lift:Configure("Chasm_Counterweight01", "")
+    end
+    Chasm.iCrankUses = 0
+end
+
+-- The lift's crank (a smart object) calls these when the hero takes it and
+-- when he lets go of it (the Use button again); let go, the lift falls back,
+-- so at the top the hero jumps from it onto the ledge.
+function Chasm.OnCrankStart(sLift, sUser)
+    Chasm.iCrankUses = (Chasm.iCrankUses or 0) + 1
+    print("demo: " .. tostring(sUser) .. " turns the crank of " .. tostring(sLift))
+    local lift = Game.GetEntity(sLift)
+    if lift ~= nil then
+        lift:OnUseStart(sUser)
+    end
+end
+
+function Chasm.OnCrankEnd(sLift, sUser)
+    Chasm.iCrankEnds = (Chasm.iCrankEnds or 0) + 1
+    print("demo: " .. tostring(sUser) .. " lets go of the crank of " .. tostring(sLift))
+    local lift = Game.GetEntity(sLift)
+    if lift ~= nil then
+        lift:OnUseEnd(sUser)
+    end
 end
 
 -- The grip point calls these on every grip and release.
@@ -38,5 +65,6 @@ end
 -- The castle's gems (class Gem) call this when the player takes one.
 Castle = Castle or {}
 function Castle.OnGemPicked(sGem, sPicker)
+    Chasm.iGemsPicked = (Chasm.iGemsPicked or 0) + 1
     print("demo: " .. tostring(sPicker) .. " picked " .. tostring(sGem))
 end
