@@ -498,4 +498,48 @@ TEST_F(CastleRoomsTest, TheChasmsCrankLiftCarriesTheHeroUpToTheLedge) {
     EXPECT_LT(Named("Chasm_Lift01")->GetPosition().y, 10.0f) << "let go of, the lift falls back to the floor";
 }
 
+// Right of the ledge the Use button throws the whip to the rappel grip point on
+// its wall; the hero swings to the wall, walks up it on the whip (up held), at
+// its top hangs from the ledge's edge and climbs onto it.
+TEST_F(CastleRoomsTest, TheHeroRappelsUpTheLedgesWallFromItsGripPoint) {
+    constexpr int kFrameLimit = 900;
+    int iGrip = -1;
+    int iTop = -1;
+    float fHighest = 0.0f;
+    base::math::CVector3D vEnd;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CPlayerMovement* pMovement = HeroMovement();
+        if (pHero == nullptr || pMovement == nullptr) return false;
+        if (iFrame == 1) pHero->SetPosition(false, base::math::CVector3D(5560.0f, 92.44f, 0.0f));
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        bool bUse = false;
+        bool bUp = false;
+        if (iGrip < 0) {
+            bUse = iFrame > 20 && iFrame % 8 < 4;
+            if (pMovement->GetGripComponent() != nullptr) iGrip = iFrame;
+        } else if (iTop < 0) {
+            bUp = iFrame > iGrip + 60;
+            fHighest = std::max(fHighest, vAt.y);
+            if (pMovement->IsAnimHanging()) iTop = iFrame;
+            if (iFrame > iGrip + 600) return false;
+        } else if (iFrame > iTop + 60) {
+            vEnd = vAt;
+            return false;
+        } else {
+            // Up held on the edge climbs onto the ledge.
+            bUp = true;
+        }
+        dinput::SetKeyDown(kKeyUse, bUse);
+        dinput::SetKeyDown(kKeyUp, bUp);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iGrip, 0) << "Use right of the ledge took no grip point";
+    EXPECT_EQ(LuaNumber("Chasm", "iRappels"), 1.0);
+    ASSERT_GT(iTop, 0) << "the rappel did not reach the ledge's edge (highest " << fHighest << ")";
+    EXPECT_LT(vEnd.x, 5400.0f) << "the hero did not climb onto the ledge";
+    EXPECT_NEAR(vEnd.y, 852.0f, 5.0f) << "the hero does not stand on the ledge (its top at 760)";
+}
+
 }  // namespace

@@ -9,15 +9,18 @@ function Chasm.OnInit(sLevel, sStartPoint, bReloading)
     if platform ~= nil then
         platform:FollowPath("Chasm_PlatformPath", "PingPong", false)
     end
-    -- The hero carries the whip in the castle: the grip point over the pit
-    -- can be taken once he holds it.
+    -- The hero carries the whip in the castle: the grip points over the pit
+    -- and on the ledge's wall can be taken once he holds it.
     Game.SetItem(Game.GetPlayerName(), "ITEM_GRIP")
-    local grip = Game.GetEntity("Chasm_Grip01")
-    if grip ~= nil then
-        grip:Enable()
+    for _, sGrip in ipairs({"Chasm_Grip01", "Chasm_Grip02"}) do
+        local grip = Game.GetEntity(sGrip)
+        if grip ~= nil then
+            grip:Enable()
+        end
     end
     Chasm.iSwings = 0
     Chasm.iReleases = 0
+    Chasm.iRappels = 0
     -- The lift climbs to its counterweight's height, the ledge's top.
     local lift = Game.GetEntity("Chasm_Lift01")
     if lift ~= nil then
@@ -51,6 +54,11 @@ end
 function Chasm.OnSwingGrip(sGrip, sGripper)
     Chasm.iSwings = (Chasm.iSwings or 0) + 1
     print("demo: " .. tostring(sGripper) .. " swings from " .. tostring(sGrip))
+end
+
+function Chasm.OnRappelGrip(sGrip, sGripper)
+    Chasm.iRappels = (Chasm.iRappels or 0) + 1
+    print("demo: " .. tostring(sGripper) .. " rappels from " .. tostring(sGrip))
 end
 
 function Chasm.OnSwingUngrip(sGrip, sGripper)
