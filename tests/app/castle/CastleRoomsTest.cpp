@@ -27,6 +27,7 @@
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/player/PlayerMovement.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
@@ -51,8 +52,12 @@ namespace {
 
 constexpr int kLoadFrameLimit = 900;
 constexpr int kSettleFrames = 20;
-// DIK code of the right key ("d").
+// DIK codes of the right key ("d"), jump ("Spc"), use ("f"), down ("s") and up ("w").
 constexpr uint8_t kKeyRight = 32;
+constexpr uint8_t kKeyJump = 57;
+constexpr uint8_t kKeyUse = 33;
+constexpr uint8_t kKeyDown = 31;
+constexpr uint8_t kKeyUp = 17;
 
 std::function<bool(int)> g_step;
 std::string g_sRoom;
@@ -150,6 +155,18 @@ CEntity* Named(const char* szName) { return IEntityRegistry::Get().FindEntity(CR
 std::string ScenarioName() {
     const CScenario* pScenario = CGameManager::Get().GetScenario();
     return pScenario != nullptr ? std::string(pScenario->GetScenarioID().CStr()) : std::string();
+}
+
+// The hero's current action, "" without one.
+std::string HeroAction() {
+    CEntity* pHero = CGameManager::Get().GetPlayer();
+    const CAnimationComponent* pAnimation = pHero != nullptr ? CAnimationComponent::Of(pHero) : nullptr;
+    return pAnimation != nullptr ? std::string(pAnimation->GetCurrentActionName().CStr()) : std::string();
+}
+
+CPlayerMovement* HeroMovement() {
+    CEntity* pHero = CGameManager::Get().GetPlayer();
+    return pHero != nullptr ? pHero->GetPlayerMovement() : nullptr;
 }
 
 std::string ModeName() {
@@ -433,10 +450,8 @@ TEST_F(CastleRoomsTest, TheThroneRoomsBossResumesTheStageItsFightSaved) {
     EXPECT_EQ(LuaNumber("Executioner", "iStage"), 2.0) << "the third stage's hook did not run";
 }
 
-// DIK codes of the hall's keys: left ("a"), up ("w"), jump (Space), attack ("k").
+// DIK codes of the hall's other keys: left ("a"), attack ("k").
 constexpr uint8_t kKeyLeft = 30;
-constexpr uint8_t kKeyUp = 17;
-constexpr uint8_t kKeyJump = 57;
 constexpr uint8_t kKeyAttack = 37;
 
 CEntity* Hero() { return CGameManager::Get().GetPlayer(); }
@@ -653,6 +668,243 @@ TEST_F(CastleRoomsTest, TheHallsCheckpointIsLoadedOnDeathAndOnContinueWithWhatWa
     EXPECT_NEAR(continued.fX, 3400.0f, 50.0f) << "the continue did not start at the checkpoint";
     EXPECT_FALSE(continued.bClawsThere);
     EXPECT_EQ(continued.fClaws, 1.0f);
+}
+
+// The chasm from its start: a jump from the left floor takes the rope over it,
+// the hero goes hand over hand to its end and lets go; at the pit's edge the
+// Use button throws the whip to the grip point over the pit, the hero swings
+// under it and lets go over the far side.
+TEST_F(CastleRoomsTest, TheChasmsRopeAndGripPointCarryTheHeroOverThePit) {
+    constexpr int kFrameLimit = 1500;
+    int iRopeFrame = -1;
+    int iRopeEndFrame = -1;
+    int iSwingFrame = -1;
+    int iReleaseFrame = -1;
+    float fRopeY = 0.0f;
+    float fRopeEndX = 0.0f;
+    float fReleaseX = 0.0f;
+    float fEndX = 0.0f;
+    float fEndY = 0.0f;
+    float fLowest = 1000.0f;
+    int iUseDown = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CPlayerMovement* pMovement = HeroMovement();
+        if (pHero == nullptr || pMovement == nullptr) return false;
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        const std::string sAction = HeroAction();
+        const bool bOnRope = sAction.rfind("rope", 0) == 0;
+        bool bRight = true;
+        bool bJump = false;
+        bool bUse = false;
+        if (iRopeFrame < 0) {
+            bJump = vAt.x > 850.0f && vAt.x < 950.0f;
+            if (bOnRope) {
+                iRopeFrame = iFrame;
+                fRopeY = vAt.y;
+            }
+        } else if (iRopeEndFrame < 0) {
+            // Along the rope to its end, where it holds him; then he lets go.
+            if (vAt.x > 1400.0f) {
+                iRopeEndFrame = iFrame;
+                fRopeEndX = vAt.x;
+            }
+        } else if (iSwingFrame < 0) {
+            // A press lets go of the rope; another at the pit's edge throws the whip.
+            if (!bOnRope && vAt.x > 1850.0f && iUseDown < 0) iUseDown = iFrame;
+            bUse = bOnRope ? iFrame % 8 < 4 : iUseDown > 0 && iFrame - iUseDown < 4;
+            if (pMovement->GetGripComponent() != nullptr) iSwingFrame = iFrame;
+        } else if (iReleaseFrame < 0) {
+            bRight = false;
+            bUse = vAt.x > 3100.0f && iFrame > iSwingFrame + 30 && iFrame % 8 < 4;
+            fLowest = std::min(fLowest, vAt.y);
+            if (pMovement->GetGripComponent() == nullptr) {
+                iReleaseFrame = iFrame;
+                fReleaseX = vAt.x;
+            }
+        } else if (iFrame > iReleaseFrame + 120) {
+            fEndX = vAt.x;
+            fEndY = vAt.y;
+            return false;
+        }
+        dinput::SetKeyDown(kKeyRight, bRight);
+        dinput::SetKeyDown(kKeyJump, bJump);
+        dinput::SetKeyDown(kKeyUse, bUse);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iRopeFrame, 0) << "the jump under the rope did not take it";
+    EXPECT_NEAR(fRopeY, 260.0f, 5.0f) << "the hero hangs one edge offset below the rope at y 400";
+    ASSERT_GT(iRopeEndFrame, 0) << "the hero did not go along the rope";
+    ASSERT_GT(iSwingFrame, 0) << "the Use button at the pit's edge took no grip point";
+    EXPECT_EQ(LuaNumber("Chasm", "iSwings"), 1.0);
+    ASSERT_GT(iReleaseFrame, 0) << "the hero never let go of the grip point";
+    EXPECT_EQ(LuaNumber("Chasm", "iReleases"), 1.0);
+    EXPECT_LT(fRopeEndX, 1500.0f) << "the rope holds the hero at its end";
+    EXPECT_GT(fLowest, 85.0f) << "the swing took the hero below where he stood";
+    EXPECT_GT(fReleaseX, 3100.0f);
+    EXPECT_GT(fEndX, 3600.0f) << "the hero did not land on the far side";
+    EXPECT_NEAR(fEndY, 92.0f, 5.0f) << "the hero does not stand on the far floor";
+}
+
+// Off the pit's edge while the platform is away the hero falls into the water
+// and swims on its surface; holding down takes him under it into the dive
+// water, and holding up brings him back to the surface.
+TEST_F(CastleRoomsTest, TheHeroSwimsInTheChasmsWaterDivesUnderItAndSurfacesAgain) {
+    constexpr int kFrameLimit = 1500;
+    int iSwimFrame = -1;
+    int iDiveFrame = -1;
+    int iSurfaceFrame = -1;
+    float fDeepest = 0.0f;
+    float fEndY = -1000.0f;
+    bool bAtEdge = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CPlayerMovement* pMovement = HeroMovement();
+        CEntity* pPlatform = Named("Chasm_Platform01");
+        if (pHero == nullptr || pMovement == nullptr || pPlatform == nullptr) return false;
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        if (vAt.x > 1880.0f) bAtEdge = true;
+        bool bRight = !bAtEdge || pPlatform->GetPosition().x > 3000.0f || iSwimFrame > 0;
+        bool bDown = false;
+        bool bUp = false;
+        if (iSwimFrame < 0) {
+            if (pMovement->IsSwimming()) iSwimFrame = iFrame;
+        } else if (iDiveFrame < 0) {
+            bRight = false;
+            bDown = iFrame > iSwimFrame + 30;
+            if (pMovement->IsDiving()) iDiveFrame = iFrame;
+        } else if (iSurfaceFrame < 0) {
+            bRight = false;
+            fDeepest = std::min(fDeepest, vAt.y);
+            bDown = iFrame < iDiveFrame + 40;
+            bUp = iFrame > iDiveFrame + 60;
+            // At the two waters' border the hero may pass between them; surfacing is from below it.
+            if (bUp && pMovement->IsSwimming() && fDeepest < -400.0f) iSurfaceFrame = iFrame;
+        } else {
+            bRight = false;
+            if (iFrame > iSurfaceFrame + 60) {
+                fEndY = vAt.y;
+                return false;
+            }
+        }
+        dinput::SetKeyDown(kKeyRight, bRight);
+        dinput::SetKeyDown(kKeyDown, bDown);
+        dinput::SetKeyDown(kKeyUp, bUp);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iSwimFrame, 0) << "the hero never swam";
+    ASSERT_GT(iDiveFrame, 0) << "holding down did not take the hero under the surface";
+    ASSERT_GT(iSurfaceFrame, 0) << "holding up did not bring the hero back to the surface";
+    EXPECT_LT(fDeepest, -400.0f) << "the dive did not go below the swim water";
+    EXPECT_GT(fEndY, -150.0f) << "back at the surface (y -100) the hero does not float up to it";
+}
+
+// On the right floor the hero steps onto the lift and takes its crank (Use);
+// holding up turns it and the lift climbs to the ledge, where he lets go of the
+// crank (Use), walks onto the ledge and takes the gem there.
+TEST_F(CastleRoomsTest, TheChasmsCrankLiftCarriesTheHeroUpToTheLedge) {
+    constexpr int kFrameLimit = 1500;
+    int iOnLift = -1;
+    int iCrank = -1;
+    int iTop = -1;
+    int iLetGo = -1;
+    float fLiftTop = 0.0f;
+    base::math::CVector3D vEnd;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CEntity* pLift = Named("Chasm_Lift01");
+        if (pHero == nullptr || pLift == nullptr) return false;
+        if (iFrame == 1) pHero->SetPosition(false, base::math::CVector3D(3900.0f, 92.44f, 0.0f));
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        bool bRight = false;
+        bool bUse = false;
+        bool bUp = false;
+        bool bJump = false;
+        if (iOnLift < 0) {
+            bRight = true;
+            if (vAt.x > 4520.0f) iOnLift = iFrame;
+        } else if (iCrank < 0) {
+            bUse = iFrame > iOnLift + 20 && iFrame % 8 < 4;
+            if (LuaNumber("Chasm", "iCrankUses") >= 1.0) iCrank = iFrame;
+        } else if (iTop < 0) {
+            bUp = true;
+            fLiftTop = std::max(fLiftTop, pLift->GetPosition().y);
+            if (pLift->GetPosition().y > 790.0f) iTop = iFrame;
+            if (iFrame > iCrank + 600) return false;
+        } else if (iLetGo < 0) {
+            // At the top one press lets go of the crank, and the hero jumps right onto the ledge.
+            bUse = iFrame < iTop + 4;
+            if (iFrame > iTop + 4) iLetGo = iFrame;
+        } else {
+            bRight = true;
+            bJump = iFrame < iLetGo + 10;
+            if (LuaNumber("Chasm", "iGemsPicked") >= 1.0 || iFrame > iLetGo + 200) {
+                vEnd = vAt;
+                return false;
+            }
+        }
+        dinput::SetKeyDown(kKeyRight, bRight);
+        dinput::SetKeyDown(kKeyUse, bUse);
+        dinput::SetKeyDown(kKeyUp, bUp);
+        dinput::SetKeyDown(kKeyJump, bJump);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iOnLift, 0);
+    ASSERT_GT(iCrank, 0) << "Use on the lift did not take its crank";
+    ASSERT_GT(iTop, 0) << "the lift did not climb to the ledge (highest " << fLiftTop << ")";
+    EXPECT_EQ(LuaNumber("Chasm", "iCrankUses"), 1.0) << "the press that let go of the crank took it again";
+    EXPECT_EQ(LuaNumber("Chasm", "iCrankEnds"), 1.0);
+    ASSERT_GT(iLetGo, 0);
+    EXPECT_EQ(LuaNumber("Chasm", "iGemsPicked"), 1.0) << "the hero did not reach the gem on the ledge";
+    EXPECT_GT(vEnd.y, 800.0f) << "the hero is not on the ledge (its top at 760)";
+    EXPECT_LT(Named("Chasm_Lift01")->GetPosition().y, 10.0f) << "let go of, the lift falls back to the floor";
+}
+
+// Right of the ledge the Use button throws the whip to the rappel grip point on
+// its wall; the hero swings to the wall, walks up it on the whip (up held), at
+// its top hangs from the ledge's edge and climbs onto it.
+TEST_F(CastleRoomsTest, TheHeroRappelsUpTheLedgesWallFromItsGripPoint) {
+    constexpr int kFrameLimit = 900;
+    int iGrip = -1;
+    int iTop = -1;
+    float fHighest = 0.0f;
+    base::math::CVector3D vEnd;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CPlayerMovement* pMovement = HeroMovement();
+        if (pHero == nullptr || pMovement == nullptr) return false;
+        if (iFrame == 1) pHero->SetPosition(false, base::math::CVector3D(5560.0f, 92.44f, 0.0f));
+        const base::math::CVector3D vAt = pHero->GetPosition();
+        bool bUse = false;
+        bool bUp = false;
+        if (iGrip < 0) {
+            bUse = iFrame > 20 && iFrame % 8 < 4;
+            if (pMovement->GetGripComponent() != nullptr) iGrip = iFrame;
+        } else if (iTop < 0) {
+            bUp = iFrame > iGrip + 60;
+            fHighest = std::max(fHighest, vAt.y);
+            if (pMovement->IsAnimHanging()) iTop = iFrame;
+            if (iFrame > iGrip + 600) return false;
+        } else if (iFrame > iTop + 60) {
+            vEnd = vAt;
+            return false;
+        } else {
+            // Up held on the edge climbs onto the ledge.
+            bUp = true;
+        }
+        dinput::SetKeyDown(kKeyUse, bUse);
+        dinput::SetKeyDown(kKeyUp, bUp);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kFrameLimit + 10)) << "the chasm never became ready";
+    ASSERT_GT(iGrip, 0) << "Use right of the ledge took no grip point";
+    EXPECT_EQ(LuaNumber("Chasm", "iRappels"), 1.0);
+    ASSERT_GT(iTop, 0) << "the rappel did not reach the ledge's edge (highest " << fHighest << ")";
+    EXPECT_LT(vEnd.x, 5400.0f) << "the hero did not climb onto the ledge";
+    EXPECT_NEAR(vEnd.y, 852.0f, 5.0f) << "the hero does not stand on the ledge (its top at 760)";
 }
 
 }  // namespace

@@ -181,7 +181,14 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
     if (bAttackEnabled)
         m_AttackInput.Append(
             {eAction, record.m_iKind, record.m_fTime, record.m_bIgnored, record.m_fFrameTime, false, 0.0f});
-    if (!record.m_bIgnored && bMovementEnabled)
+    // Starting a use is the movement's; the input completes one under way, and a press
+    // that completed one does not reach the movement (it would start the use again).
+    bool bCompletedUse = false;
+    if (!record.m_bIgnored && eAction == E_INPUT_USE && record.m_iKind == 1) {
+        if (auto* pUser = CSmartObjectUserComponent::From(GetSibling(E_SIBLING_SMART_OBJECT_USER)))
+            bCompletedUse = pUser->CompleteOnInput();
+    }
+    if (!record.m_bIgnored && bMovementEnabled && !bCompletedUse)
         m_MovementInput.Append({eAction, record.m_iKind, record.m_fTime, false, record.m_fFrameTime, false, 0.0f});
 
     CPlayerReactionComponent* pReaction = GetReaction();
@@ -190,13 +197,6 @@ void CInputComponent::HandleButtonRecord(const SInputEvent& record, bool bAttack
         return;
     }
     switch (eAction) {
-        case E_INPUT_USE:
-            if (record.m_iKind == 1) {
-                // Starting a use is the movement's; the input completes one under way.
-                if (auto* pUser = CSmartObjectUserComponent::From(GetSibling(E_SIBLING_SMART_OBJECT_USER)))
-                    pUser->CompleteOnInput();
-            }
-            break;
         case E_INPUT_BLOCK: {
             m_bBlockSeen = true;
             if (pReaction == nullptr) break;

@@ -357,7 +357,10 @@ bool CPlayerMovement::IsAnimSprinting() const { return ReadAnimControl("Is Sprin
 
 bool CPlayerMovement::IsAnimSwinging() {
     const bool bSwinging = ReadAnimControl("Is Swinging");
-    if (bSwinging != m_bWasSwinging) m_fSwingingTime = -1.0f;
+    // A grip just taken starts its clock at 0; its own swing action turning the
+    // flag on must not send it back to -1 (the approach would run backwards).
+    const bool bGripStarting = bSwinging && m_fSwingingTime >= 0.0f && GetGripComponent() != nullptr;
+    if (bSwinging != m_bWasSwinging && !bGripStarting) m_fSwingingTime = -1.0f;
     m_bWasSwinging = bSwinging;
     return bSwinging;
 }

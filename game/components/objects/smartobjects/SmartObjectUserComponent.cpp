@@ -509,11 +509,12 @@ bool CSmartObjectUserComponent::CompleteUse(bool bSuccess, bool bForce) {
     return true;
 }
 
-void CSmartObjectUserComponent::CompleteOnInput() {
+bool CSmartObjectUserComponent::CompleteOnInput() {
     const CSmartObjectComponent* pSmart = GetSmartObject();
-    if (!IsUsingSmartObject() || pSmart->IsMoverBusy()) return;
-    if (!pSmart->GetStage(pSmart->GetUseStage()).m_bCompletesOnInput || !IsWaitOver()) return;
+    if (!IsUsingSmartObject() || pSmart->IsMoverBusy()) return false;
+    if (!pSmart->GetStage(pSmart->GetUseStage()).m_bCompletesOnInput || !IsWaitOver()) return false;
     ChangeStage(E_USE_STAGE_SUCCESS);
+    return true;
 }
 
 void CSmartObjectUserComponent::ForwardElevatorInput(float fX, float fY, float fElapsed) {

@@ -68,8 +68,8 @@ public:
     void SetUseStage(int32_t iStage);
     // Success (stage 3) or idle; unless forced only once the stage's action is over.
     bool CompleteUse(bool bSuccess, bool bForce);
-    // The use input: completes the use when the stage allows it.
-    void CompleteOnInput();
+    // The use input: completes the use when the stage allows it; true when it did.
+    bool CompleteOnInput();
     // While an elevator object is in use, the move stick goes to its mover.
     void ForwardElevatorInput(float fX, float fY, float fElapsed);
     // Holds the entity (null: none) and its smart object; the old dummy effect off.

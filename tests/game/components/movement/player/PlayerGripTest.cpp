@@ -292,6 +292,9 @@ TEST_F(PlayerGrip, UseTakesTheGripAndLetsGoOfIt) {
     EXPECT_TRUE(pGrip->WasGripped());
     EXPECT_EQ(m_pMovement->m_iSwingPhase, 0);
     EXPECT_FLOAT_EQ(m_pMovement->m_fSwingingTime, 0.0f);
+    // The swing's own action turning "Is Swinging" on keeps the fresh clock.
+    EXPECT_TRUE(m_pMovement->IsAnimSwinging());
+    EXPECT_FLOAT_EQ(m_pMovement->m_fSwingingTime, 0.0f);
     EXPECT_EQ(m_pMovement->m_vSwingVelocity, CVector3D(200.0f, 0.0f, 0.0f));
     EXPECT_NEAR(m_pMovement->m_fRopeLength,
                 (CVector3D(-300.0f, 700.0f, 0.0f) - CVector3D(0.0f, 1200.0f, 0.0f)).Length(), 0.01f);
