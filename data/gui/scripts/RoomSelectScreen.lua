@@ -2,9 +2,9 @@
 -- there (Init.SelectRoom). Cancel or "BACK" goes back to the main menu.
 RoomSelectScreen = RoomSelectScreen or {}
 
-RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "GALLERY", "THRONE", "BACK"}
+RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "WARD", "GALLERY", "THRONE", "BACK"}
 -- The rooms of data/levels/Castle the entries start.
-RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne"}
+RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", WARD = "Ward", GALLERY = "Gallery", THRONE = "Throne"}
 RoomSelectScreen.list = nil
 
 function RoomSelectScreen.Create(parent)

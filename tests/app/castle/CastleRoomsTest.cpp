@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@
 #include "app/game/GameInit.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
+#include "game/components/ai/component/AIComponent.h"
+#include "game/components/ai/states/AIState.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
@@ -284,6 +288,116 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
     EXPECT_EQ(LuaNumber("ZombieCrawler", "iDeaths"), 2.0);
     EXPECT_GT(iGateFrame, iSecondKill) << "the gate opened before the risen skeleton was struck down again";
     EXPECT_TRUE(bGallery) << "the crypt's way out did not lead to the gallery";
+}
+
+// The guard hall's guards, one of each kind, fight the hero, whose life is put
+// back after each blow he takes: the four that walk come at him where he
+// stands at the way in, and once each has attacked (or 40 s on) he strikes
+// ("k") every 36 frames; then he walks up to the gate guard, which keeps its
+// spot, and strikes it. Each guard is placed, chases him in
+// its own chase state (the gate guard in the standing one), attacks him with
+// its definition's attacks, and falls to his blows; once all five have left
+// the room the gate opens, and walking right the hero leaves through the way
+// out into the gallery.
+TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGateOpens) {
+    constexpr uint8_t kKeySquare = 37;
+    constexpr int kPressEvery = 36;
+    constexpr int kFrameLimit = 8000;
+    constexpr int kHoldFrames = 2400;
+    // Near enough to the gate guard for the hero's blow.
+    constexpr float kReach = 150.0f;
+    struct SGuard {
+        const char* szName;
+        const char* szChaseState;  // the class of its chase
+        std::map<std::string, int> states;
+        std::map<std::string, int> attacks;
+        int iStruckHero = 0;
+        bool bPlaced = false;
+    };
+    SGuard guards[] = {
+        {"Ward_Zombie01", "CAIZombieChaseState", {}, {}, 0, false},
+        {"Ward_Scaven01", "CAIChaseState", {}, {}, 0, false},
+        {"Ward_ArmouredSkeleton01", "CAIChaseState", {}, {}, 0, false},
+        {"Ward_Werewolf01", "CAIChaseState", {}, {}, 0, false},
+        {"Ward_GateGuard01", "CAIStandState", {}, {}, 0, false},
+    };
+    constexpr size_t kWalkers = 4;
+    std::vector<std::string> missing;
+    int iGateFrame = -1;
+    bool bGallery = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) {
+            for (const char* szName : {"Ward_CombatZone01", "Ward_Gate", "Ward_Exit", "Ward_Lamp01", "StartPoint0"}) {
+                if (Named(szName) == nullptr) missing.push_back(szName);
+            }
+            for (SGuard& guard : guards) guard.bPlaced = Named(guard.szName) != nullptr;
+        }
+        if (ScenarioName() == "Gallery") {
+            bGallery = true;
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        CEntity* pPlayer = CGameManager::Get().GetPlayer();
+        CLifeComponent* pPlayerLife = pPlayer != nullptr ? CLifeComponent::Of(pPlayer) : nullptr;
+        const bool bStruck = pPlayerLife != nullptr && pPlayerLife->GetCurrentLife() < pPlayerLife->GetMaxLife();
+        for (SGuard& guard : guards) {
+            CEntity* pGuard = Named(guard.szName);
+            if (pGuard == nullptr) continue;
+            const CAIComponent* pAI = CAIComponent::Of(pGuard);
+            const CAIState* pState = pAI != nullptr ? pAI->GetCurrentState() : nullptr;
+            if (pState != nullptr) ++guard.states[pState->GetType()->GetName()];
+            const CAnimationComponent* pAnimation = CAnimationComponent::Of(pGuard);
+            if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) continue;
+            const std::string sAction = pAnimation->GetCurrentActionName().CStr();
+            if (sAction.rfind("attack", 0) != 0) continue;
+            ++guard.attacks[sAction];
+            if (bStruck) ++guard.iStruckHero;
+        }
+        if (bStruck) pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
+        if (iGateFrame < 0 && LuaBool("Ward", "bGateOpen")) iGateFrame = iFrame;
+        bool bWalkersLeft = false;
+        bool bAllAttacked = true;
+        for (size_t i = 0; i < kWalkers; ++i) {
+            bWalkersLeft = bWalkersLeft || Named(guards[i].szName) != nullptr;
+            bAllAttacked = bAllAttacked && !guards[i].attacks.empty();
+        }
+        const bool bStrike = bAllAttacked || iFrame > kHoldFrames;
+        const CEntity* pGateGuard = Named(guards[kWalkers].szName);
+        if (iGateFrame < 0) {
+            // Once the walkers are gone the hero walks up to the gate guard.
+            const bool bWalk = !bWalkersLeft && pGateGuard != nullptr && pPlayer != nullptr &&
+                               pGateGuard->GetPosition().x - pPlayer->GetPosition().x > kReach;
+            dinput::SetKeyDown(kKeyRight, bWalk);
+            dinput::SetKeyDown(kKeySquare, bStrike && !bWalk && iFrame % kPressEvery < 3);
+        } else {
+            dinput::SetKeyDown(kKeySquare, false);
+            dinput::SetKeyDown(kKeyRight, RoomReady());
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kFrameLimit + 10)) << "the guard hall never became ready";
+    std::string sMissing;
+    for (const std::string& s : missing) sMissing += " " + s;
+    EXPECT_TRUE(missing.empty()) << "not in the guard hall:" << sMissing;
+    for (const SGuard& guard : guards) {
+        std::string sStates;
+        for (const auto& [sState, iFrames] : guard.states) sStates += " " + sState + ":" + std::to_string(iFrames);
+        std::string sAttacks;
+        for (const auto& [sAttack, iFrames] : guard.attacks) sAttacks += " " + sAttack + ":" + std::to_string(iFrames);
+        SCOPED_TRACE(std::string(guard.szName) + " states" + sStates + ", attacks" + sAttacks);
+        EXPECT_TRUE(guard.bPlaced);
+        EXPECT_GT(guard.states.count(guard.szChaseState), 0u) << "it never chased";
+        EXPECT_FALSE(guard.attacks.empty()) << "it never attacked";
+        EXPECT_GT(guard.iStruckHero, 0) << "none of its attacks struck the hero";
+        lua_getglobal(g_pScriptState, "WardEnemies");
+        lua_getfield(g_pScriptState, -1, "tDead");
+        lua_getfield(g_pScriptState, -1, guard.szName);
+        EXPECT_TRUE(lua_toboolean(g_pScriptState, -1)) << "it did not die";
+        lua_pop(g_pScriptState, 3);
+    }
+    EXPECT_EQ(LuaNumber("WardEnemies", "iDeaths"), 5.0);
+    EXPECT_GT(iGateFrame, 0) << "the gate never opened";
+    EXPECT_TRUE(bGallery) << "the guard hall's way out did not lead to the gallery";
 }
 
 }  // namespace
