@@ -6,10 +6,12 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -290,22 +292,22 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
     EXPECT_TRUE(bGallery) << "the crypt's way out did not lead to the gallery";
 }
 
-// The guard hall's guards, one of each kind, fight the hero, whose life is put
-// back after each blow he takes: the four that walk come at him where he
-// stands at the way in, and once each has attacked (or 40 s on) he strikes
-// ("k") every 36 frames; then he walks up to the gate guard, which keeps its
-// spot, and strikes it. Each guard is placed, chases him in
-// its own chase state (the gate guard in the standing one), attacks him with
-// its definition's attacks, and falls to his blows; once all five have left
-// the room the gate opens, and walking right the hero leaves through the way
-// out into the gallery.
+// The guard hall's guards, one of each kind in its four sections, fight the
+// hero, whose life is put back after each blow he takes. He walks right while
+// the nearest guard is out of his reach, else stands and strikes ("k") every
+// 36 frames once that guard has struck him. Each guard is placed, chases
+// him in its own chase state (the gate guard, which keeps its spot, in the
+// standing one), attacks him with its definition's attacks and falls to his
+// blows; once all five have left the room the gate opens, and walking right
+// the hero leaves through the way out into the gallery.
 TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGateOpens) {
     constexpr uint8_t kKeySquare = 37;
     constexpr int kPressEvery = 36;
     constexpr int kFrameLimit = 8000;
-    constexpr int kHoldFrames = 2400;
-    // Near enough to the gate guard for the hero's blow.
-    constexpr float kReach = 150.0f;
+    // Near enough to a guard for the hero's blow.
+    constexpr float kReach = 120.0f;
+    // Frames of a guard's attacks after which the hero strikes back even unstruck.
+    constexpr int kPatience = 240;
     struct SGuard {
         const char* szName;
         const char* szChaseState;  // the class of its chase
@@ -321,13 +323,13 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
         {"Ward_Werewolf01", "CAIChaseState", {}, {}, 0, false},
         {"Ward_GateGuard01", "CAIStandState", {}, {}, 0, false},
     };
-    constexpr size_t kWalkers = 4;
     std::vector<std::string> missing;
     int iGateFrame = -1;
     bool bGallery = false;
     const std::function<bool(int)> step = [&](int iFrame) {
         if (iFrame == 1) {
-            for (const char* szName : {"Ward_CombatZone01", "Ward_Gate", "Ward_Exit", "Ward_Lamp01", "StartPoint0"}) {
+            for (const char* szName : {"Ward_CombatZoneA", "Ward_CombatZoneB", "Ward_CombatZoneC", "Ward_CombatZoneD",
+                                       "Ward_Gate", "Ward_Exit", "Ward_Lamp01", "StartPoint0"}) {
                 if (Named(szName) == nullptr) missing.push_back(szName);
             }
             for (SGuard& guard : guards) guard.bPlaced = Named(guard.szName) != nullptr;
@@ -355,18 +357,25 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
         }
         if (bStruck) pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
         if (iGateFrame < 0 && LuaBool("Ward", "bGateOpen")) iGateFrame = iFrame;
-        bool bWalkersLeft = false;
-        bool bAllAttacked = true;
-        for (size_t i = 0; i < kWalkers; ++i) {
-            bWalkersLeft = bWalkersLeft || Named(guards[i].szName) != nullptr;
-            bAllAttacked = bAllAttacked && !guards[i].attacks.empty();
+        // The nearest guard left, and whether it has struck the hero.
+        const SGuard* pNearest = nullptr;
+        float fNearest = 0.0f;
+        for (SGuard& guard : guards) {
+            const CEntity* pGuard = Named(guard.szName);
+            if (pGuard == nullptr || pPlayer == nullptr) continue;
+            const float fDistance = std::fabs(pGuard->GetPosition().x - pPlayer->GetPosition().x);
+            if (pNearest == nullptr || fDistance < fNearest) {
+                pNearest = &guard;
+                fNearest = fDistance;
+            }
         }
-        const bool bStrike = bAllAttacked || iFrame > kHoldFrames;
-        const CEntity* pGateGuard = Named(guards[kWalkers].szName);
+        int iAttackFrames = 0;
+        if (pNearest != nullptr) {
+            for (const auto& [sAttack, iFrames] : pNearest->attacks) iAttackFrames += iFrames;
+        }
+        const bool bStrike = pNearest != nullptr && (pNearest->iStruckHero > 0 || iAttackFrames > kPatience);
         if (iGateFrame < 0) {
-            // Once the walkers are gone the hero walks up to the gate guard.
-            const bool bWalk = !bWalkersLeft && pGateGuard != nullptr && pPlayer != nullptr &&
-                               pGateGuard->GetPosition().x - pPlayer->GetPosition().x > kReach;
+            const bool bWalk = pNearest != nullptr && fNearest > kReach;
             dinput::SetKeyDown(kKeyRight, bWalk);
             dinput::SetKeyDown(kKeySquare, bStrike && !bWalk && iFrame % kPressEvery < 3);
         } else {
