@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -308,6 +309,8 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
     constexpr float kReach = 120.0f;
     // Frames of a guard's attacks after which the hero strikes back even unstruck.
     constexpr int kPatience = 240;
+    // Guards this near take part in the fight.
+    constexpr float kNear = 400.0f;
     struct SGuard {
         const char* szName;
         const char* szChaseState;  // the class of its chase
@@ -357,9 +360,12 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
         }
         if (bStruck) pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
         if (iGateFrame < 0 && LuaBool("Ward", "bGateOpen")) iGateFrame = iFrame;
-        // The nearest guard left, and whether it has struck the hero.
+        // The nearest guard left; the hero strikes back at the nearest once it
+        // has struck him, and holds while a guard near him that has begun to
+        // attack has not struck him yet (each unless it has attacked long enough).
         const SGuard* pNearest = nullptr;
         float fNearest = 0.0f;
+        bool bStrike = true;
         for (SGuard& guard : guards) {
             const CEntity* pGuard = Named(guard.szName);
             if (pGuard == nullptr || pPlayer == nullptr) continue;
@@ -368,12 +374,17 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
                 pNearest = &guard;
                 fNearest = fDistance;
             }
+            int iAttackFrames = 0;
+            for (const auto& [sAttack, iFrames] : guard.attacks) iAttackFrames += iFrames;
+            if (fDistance < kNear && !guard.attacks.empty() && guard.iStruckHero == 0 && iAttackFrames <= kPatience)
+                bStrike = false;
         }
-        int iAttackFrames = 0;
-        if (pNearest != nullptr) {
+        bStrike = bStrike && pNearest != nullptr && fNearest <= kReach;
+        if (bStrike) {
+            int iAttackFrames = 0;
             for (const auto& [sAttack, iFrames] : pNearest->attacks) iAttackFrames += iFrames;
+            bStrike = pNearest->iStruckHero > 0 || iAttackFrames > kPatience;
         }
-        const bool bStrike = pNearest != nullptr && (pNearest->iStruckHero > 0 || iAttackFrames > kPatience);
         if (iGateFrame < 0) {
             const bool bWalk = pNearest != nullptr && fNearest > kReach;
             dinput::SetKeyDown(kKeyRight, bWalk);
@@ -393,7 +404,10 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
         for (const auto& [sState, iFrames] : guard.states) sStates += " " + sState + ":" + std::to_string(iFrames);
         std::string sAttacks;
         for (const auto& [sAttack, iFrames] : guard.attacks) sAttacks += " " + sAttack + ":" + std::to_string(iFrames);
-        SCOPED_TRACE(std::string(guard.szName) + " states" + sStates + ", attacks" + sAttacks);
+        const std::string sGuard = std::string(guard.szName) + " states" + sStates + ", attacks" + sAttacks +
+                                   ", frames striking the hero " + std::to_string(guard.iStruckHero);
+        std::printf("%s\n", sGuard.c_str());
+        SCOPED_TRACE(sGuard);
         EXPECT_TRUE(guard.bPlaced);
         EXPECT_GT(guard.states.count(guard.szChaseState), 0u) << "it never chased";
         EXPECT_FALSE(guard.attacks.empty()) << "it never attacked";
