@@ -4,7 +4,8 @@ RoomSelectScreen = RoomSelectScreen or {}
 
 RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "WARD", "GALLERY", "THRONE", "BACK"}
 -- The rooms of data/levels/Castle the entries start.
-RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", WARD = "Ward", GALLERY = "Gallery", THRONE = "Throne"}
+RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne"}
+RoomSelectScreen.Rooms.WARD = "Ward"
 RoomSelectScreen.list = nil
 
 function RoomSelectScreen.Create(parent)
