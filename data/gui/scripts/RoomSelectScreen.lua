@@ -2,9 +2,11 @@
 -- there (Init.SelectRoom). Cancel or "BACK" goes back to the main menu.
 RoomSelectScreen = RoomSelectScreen or {}
 
-RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "GALLERY", "THRONE", "BACK"}
+-- The guard hall (WARD) lies between the crypt and the gallery; its entry
+-- comes after THRONE so that the routes of the rooms before it keep their keys.
+RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "GALLERY", "THRONE", "WARD", "BACK"}
 -- The rooms of data/levels/Castle the entries start.
-RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne"}
+RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne", WARD = "Ward"}
 RoomSelectScreen.list = nil
 
 function RoomSelectScreen.Create(parent)

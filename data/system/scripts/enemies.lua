@@ -30,6 +30,7 @@ function Enemies.main()
     Enemies.bGruntWeaknessesLoaded = Game.LoadEnemyWeaknesses("Grunt", "Axe", {bDamage = true, bStun = true})
     Enemies.LoadCastleDefs()
     Enemies.LoadThroneDefs()
+    Enemies.LoadWardDefs()
 end
 
 -- The castle's enemies: the crypt's light skeletons and zombie crawlers.
@@ -70,5 +71,33 @@ function Enemies.LoadThroneDefs()
         -- Its attack distances are twice an enemy's: from the front row it waits
         -- within its axe's reach (about 220 from the hero), not twice as far.
         Game.SetEnemyDefValue("ExecutionerDef", "fFrontRowDistance", -50)
+    end
+end
+
+-- The guard hall's enemies: a walking zombie, a scaven, an armoured skeleton,
+-- a werewolf and the gate guard, a light skeleton that keeps its spot, each on
+-- its own definition; each waits for its next attack
+-- order within its reach, and all turn the room's music to the combat music.
+Enemies.tWardDefs = {
+    {"WardZombieDef", "CEnemyDef_Zombie", 40, 20},
+    {"WardScavenDef", "CEnemyDef_Scaven", 30, 20},
+    {"WardArmouredSkeletonDef", "CEnemyDef_ArmouredSkeleton", 60, 40},
+    {"WardWerewolfDef", "CEnemyDef_Werewolf", 50, 30},
+    {"WardStaticSkeletonDef", "CEnemyDef_StaticSkeletonLight", 30, 20},
+}
+-- Set per definition name to what its registration answered.
+Enemies.tWardDefsLoaded = {}
+
+function Enemies.LoadWardDefs()
+    for _, tDef in ipairs(Enemies.tWardDefs) do
+        local sName, sClass, fLife, fPX = tDef[1], tDef[2], tDef[3], tDef[4]
+        local bLoaded = Game.LoadEnemyDef(sName, sClass)
+        Enemies.tWardDefsLoaded[sName] = bLoaded
+        if bLoaded then
+            Game.SetEnemyDefValue(sName, "fLife", fLife)
+            Game.SetEnemyDefValue(sName, "fPX", fPX)
+            Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
+            Game.SetEnemyDefValue(sName, "fFrontRowDistance", 60)
+        end
     end
 end

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -905,6 +907,136 @@ TEST_F(CastleRoomsTest, TheHeroRappelsUpTheLedgesWallFromItsGripPoint) {
     ASSERT_GT(iTop, 0) << "the rappel did not reach the ledge's edge (highest " << fHighest << ")";
     EXPECT_LT(vEnd.x, 5400.0f) << "the hero did not climb onto the ledge";
     EXPECT_NEAR(vEnd.y, 852.0f, 5.0f) << "the hero does not stand on the ledge (its top at 760)";
+}
+
+// The guard hall's guards, one of each kind in its four sections, fight the
+// hero, whose life is put back after each blow he takes. He walks right while
+// the nearest guard is out of his reach, else stands and strikes ("k") every
+// 36 frames once that guard has struck him. Each guard is placed, chases
+// him in its own chase state (the gate guard, which keeps its spot, in the
+// standing one), attacks him with its definition's attacks and falls to his
+// blows; once all five have left the room the gate opens, and walking right
+// the hero leaves through the way out into the gallery.
+TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGateOpens) {
+    constexpr uint8_t kKeySquare = 37;
+    constexpr int kPressEvery = 36;
+    constexpr int kFrameLimit = 8000;
+    // Near enough to a guard for the hero's blow.
+    constexpr float kReach = 120.0f;
+    // Frames of a guard's attacks after which the hero strikes back even unstruck.
+    constexpr int kPatience = 240;
+    // Guards this near take part in the fight.
+    constexpr float kNear = 400.0f;
+    struct SGuard {
+        const char* szName;
+        const char* szChaseState;  // the class of its chase
+        std::map<std::string, int> states;
+        std::map<std::string, int> attacks;
+        int iStruckHero = 0;
+        bool bPlaced = false;
+    };
+    SGuard guards[] = {
+        {"Ward_Zombie01", "CAIZombieChaseState", {}, {}, 0, false},
+        {"Ward_Scaven01", "CAIChaseState", {}, {}, 0, false},
+        {"Ward_ArmouredSkeleton01", "CAIChaseState", {}, {}, 0, false},
+        {"Ward_Werewolf01", "CAIChaseState", {}, {}, 0, false},
+        {"Ward_GateGuard01", "CAIStandState", {}, {}, 0, false},
+    };
+    std::vector<std::string> missing;
+    int iGateFrame = -1;
+    bool bGallery = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) {
+            for (const char* szName : {"Ward_CombatZoneA", "Ward_CombatZoneB", "Ward_CombatZoneC", "Ward_CombatZoneD",
+                                       "Ward_Gate", "Ward_Exit", "Ward_Lamp01", "StartPoint0"}) {
+                if (Named(szName) == nullptr) missing.push_back(szName);
+            }
+            for (SGuard& guard : guards) guard.bPlaced = Named(guard.szName) != nullptr;
+        }
+        if (ScenarioName() == "Gallery") {
+            bGallery = true;
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        CEntity* pPlayer = CGameManager::Get().GetPlayer();
+        CLifeComponent* pPlayerLife = pPlayer != nullptr ? CLifeComponent::Of(pPlayer) : nullptr;
+        const bool bStruck = pPlayerLife != nullptr && pPlayerLife->GetCurrentLife() < pPlayerLife->GetMaxLife();
+        for (SGuard& guard : guards) {
+            CEntity* pGuard = Named(guard.szName);
+            if (pGuard == nullptr) continue;
+            const CAIComponent* pAI = CAIComponent::Of(pGuard);
+            const CAIState* pState = pAI != nullptr ? pAI->GetCurrentState() : nullptr;
+            if (pState != nullptr) ++guard.states[pState->GetType()->GetName()];
+            const CAnimationComponent* pAnimation = CAnimationComponent::Of(pGuard);
+            if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) continue;
+            const std::string sAction = pAnimation->GetCurrentActionName().CStr();
+            if (sAction.rfind("attack", 0) != 0) continue;
+            ++guard.attacks[sAction];
+            if (bStruck) ++guard.iStruckHero;
+        }
+        if (bStruck) pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
+        if (iGateFrame < 0 && LuaBool("Ward", "bGateOpen")) iGateFrame = iFrame;
+        // The nearest guard left; the hero strikes back at the nearest once it
+        // has struck him, and holds while a guard near him that has begun to
+        // attack has not struck him yet (each unless it has attacked long enough).
+        const SGuard* pNearest = nullptr;
+        float fNearest = 0.0f;
+        bool bStrike = true;
+        for (SGuard& guard : guards) {
+            const CEntity* pGuard = Named(guard.szName);
+            if (pGuard == nullptr || pPlayer == nullptr) continue;
+            const float fDistance = std::fabs(pGuard->GetPosition().x - pPlayer->GetPosition().x);
+            if (pNearest == nullptr || fDistance < fNearest) {
+                pNearest = &guard;
+                fNearest = fDistance;
+            }
+            int iAttackFrames = 0;
+            for (const auto& [sAttack, iFrames] : guard.attacks) iAttackFrames += iFrames;
+            if (fDistance < kNear && !guard.attacks.empty() && guard.iStruckHero == 0 && iAttackFrames <= kPatience)
+                bStrike = false;
+        }
+        bStrike = bStrike && pNearest != nullptr && fNearest <= kReach;
+        if (bStrike) {
+            int iAttackFrames = 0;
+            for (const auto& [sAttack, iFrames] : pNearest->attacks) iAttackFrames += iFrames;
+            bStrike = pNearest->iStruckHero > 0 || iAttackFrames > kPatience;
+        }
+        if (iGateFrame < 0) {
+            const bool bWalk = pNearest != nullptr && fNearest > kReach;
+            dinput::SetKeyDown(kKeyRight, bWalk);
+            dinput::SetKeyDown(kKeySquare, bStrike && !bWalk && iFrame % kPressEvery < 3);
+        } else {
+            dinput::SetKeyDown(kKeySquare, false);
+            dinput::SetKeyDown(kKeyRight, RoomReady());
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kFrameLimit + 10)) << "the guard hall never became ready";
+    std::string sMissing;
+    for (const std::string& s : missing) sMissing += " " + s;
+    EXPECT_TRUE(missing.empty()) << "not in the guard hall:" << sMissing;
+    for (const SGuard& guard : guards) {
+        std::string sStates;
+        for (const auto& [sState, iFrames] : guard.states) sStates += " " + sState + ":" + std::to_string(iFrames);
+        std::string sAttacks;
+        for (const auto& [sAttack, iFrames] : guard.attacks) sAttacks += " " + sAttack + ":" + std::to_string(iFrames);
+        const std::string sGuard = std::string(guard.szName) + " states" + sStates + ", attacks" + sAttacks +
+                                   ", frames striking the hero " + std::to_string(guard.iStruckHero);
+        std::printf("%s\n", sGuard.c_str());
+        SCOPED_TRACE(sGuard);
+        EXPECT_TRUE(guard.bPlaced);
+        EXPECT_GT(guard.states.count(guard.szChaseState), 0u) << "it never chased";
+        EXPECT_FALSE(guard.attacks.empty()) << "it never attacked";
+        EXPECT_GT(guard.iStruckHero, 0) << "none of its attacks struck the hero";
+        lua_getglobal(g_pScriptState, "WardEnemies");
+        lua_getfield(g_pScriptState, -1, "tDead");
+        lua_getfield(g_pScriptState, -1, guard.szName);
+        EXPECT_TRUE(lua_toboolean(g_pScriptState, -1)) << "it did not die";
+        lua_pop(g_pScriptState, 3);
+    }
+    EXPECT_EQ(LuaNumber("WardEnemies", "iDeaths"), 5.0);
+    EXPECT_GT(iGateFrame, 0) << "the gate never opened";
+    EXPECT_TRUE(bGallery) << "the guard hall's way out did not lead to the gallery";
 }
 
 }  // namespace

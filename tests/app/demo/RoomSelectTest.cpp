@@ -47,7 +47,7 @@ struct stRoom {
     int iDownPresses;
 };
 // The rooms in the list's order: the first is focused when the list opens.
-constexpr stRoom kRooms[] = {{"Hall", 0}, {"Chasm", 1}, {"Crypt", 2}, {"Gallery", 3}, {"Throne", 4}};
+constexpr stRoom kRooms[] = {{"Hall", 0}, {"Chasm", 1}, {"Crypt", 2}, {"Gallery", 3}, {"Throne", 4}, {"Ward", 5}};
 
 struct stVisit {
     std::string sLevel;
