@@ -6,12 +6,22 @@
 Gallery = Gallery or {}
 
 Gallery.DuelCutscene = "cutscenes/galleryduel/takes/01/galleryduel01.bqvcu"
+-- The takes have no camera animation: the game camera films them, its
+-- controller for animated cameras switched off while they play.
+Gallery.AnimatedCamera = "ANIMATED"
 -- The share of his life the hero loses when the warden's cut strikes him.
 Gallery.DuelLifeLost = 0.25
 
 Gallery.bLeaving = false
 -- The duel: "" before it, "started", then "won" or "lost".
 Gallery.sDuel = ""
+
+local function SetAnimatedCameraEnabled(bEnabled)
+    local camera = Game.GetCamera()
+    if camera ~= nil then
+        camera:SetCtrlEnabled(Gallery.AnimatedCamera, bEnabled)
+    end
+end
 
 function Gallery.OnInit(sLevel, sStartPoint, bReloading)
     Gallery.bLeaving = false
@@ -30,6 +40,7 @@ function Gallery.OnDuelTrigger(sTrigger, sEntity)
     end
     Gallery.sDuel = "started"
     Game.SetPlayerInputEnabled(false, true)
+    SetAnimatedCameraEnabled(false)
     print("demo: Gallery duel")
     Game.LaunchCutscene(Gallery.DuelCutscene)
 end
@@ -47,6 +58,7 @@ end
 -- The end callbacks of the two outcomes: the hero gets his control back.
 function Gallery.OnDuelWon()
     Gallery.sDuel = "won"
+    SetAnimatedCameraEnabled(true)
     Game.SetPlayerInputEnabled(true, false)
     print("demo: Gallery duel won")
 end
@@ -54,6 +66,7 @@ end
 function Gallery.OnDuelLost()
     Gallery.sDuel = "lost"
     Game.RemoveLifePctToEntity(Game.GetPlayerName(), Gallery.DuelLifeLost)
+    SetAnimatedCameraEnabled(true)
     Game.SetPlayerInputEnabled(true, false)
     print("demo: Gallery duel lost")
 end
