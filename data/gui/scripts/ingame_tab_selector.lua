@@ -1,9 +1,10 @@
 -- The map screen (the in-game mode's travel book): the library
 -- "ingame_tab_selector", made by the in-game mode as "TravelBook" under the GUI
 -- root, hidden until the select key ("b", a pad's BACK) opens it. It darkens
--- the room, names the room and shows the map ("Minimap", the library
--- "minimap") with the hero's marker; the select key again closes it and
--- brings the HUD back.
+-- the room, names the room, lists the rooms of its level's map (the room being
+-- played between dashes) and shows the map ("Minimap", the library "minimap")
+-- with the hero's marker; the select key again closes it and brings the HUD
+-- back.
 ingame_tab_selector = ingame_tab_selector or {}
 
 ingame_tab_selector.bOpen = false
@@ -21,6 +22,7 @@ function ingame_tab_selector.Create(sName)
                                           {SkinItemType = "BigDescriptionLabel", X = 0.06, Y = 0.06})
     GUI.SetLabelText(title, "MAP")
     GUI.CreateDisplayObject(book, "Room", "CLabel", {SkinItemType = "BigDescriptionLabel", X = 0.06, Y = 0.14})
+    GUI.CreateDisplayObject(book, "Rooms", "CLabel", {SkinItemType = "BigDescriptionLabel", X = 0.06, Y = 0.78})
     local help = GUI.CreateDisplayObject(book, "Help", "CLabel",
                                          {SkinItemType = "BigDescriptionLabel", X = 0.06, Y = 0.88})
     GUI.SetLabelText(help, "B: BACK")
@@ -44,11 +46,32 @@ function ingame_tab_selector.OnFoldedButtonActivated()
         GUI.SetProperties(map, {Enabled = true})
         minimap.ShowCurrentRoom(map)
     end
+    local sRoom = tostring(Game.GetScenarioID())
     local room = GUI.GetDisplayObject("TravelBook.Room")
     if room ~= nil then
-        GUI.SetLabelText(room, string.upper(tostring(Game.GetScenarioID())))
+        GUI.SetLabelText(room, string.upper(sRoom))
+    end
+    local rooms = GUI.GetDisplayObject("TravelBook.Rooms")
+    if rooms ~= nil and map ~= nil then
+        GUI.SetLabelText(rooms, ingame_tab_selector.RoomList(map:GetScenarios(), sRoom))
     end
     print("demo: map open " .. tostring(minimap.sScenario) .. " " .. tostring(minimap.bFound))
+end
+
+-- The rooms of the map's level in order ("1", "2", ... as the map gives them),
+-- the one being played between dashes.
+function ingame_tab_selector.RoomList(scenarios, sCurrent)
+    local sText = ""
+    local i = 1
+    while scenarios ~= nil and scenarios[tostring(i)] ~= nil do
+        local sName = string.upper(scenarios[tostring(i)])
+        if scenarios[tostring(i)] == sCurrent then
+            sName = "-" .. sName .. "-"
+        end
+        sText = sText .. (i > 1 and "  " or "") .. sName
+        i = i + 1
+    end
+    return sText
 end
 
 function ingame_tab_selector.Close()

@@ -1,7 +1,7 @@
 -- The map of the castle: the library "minimap", made by the in-game mode as
 -- "Minimap" (a CMinimap) under the GUI root. It stays hidden while the room is
 -- played; the map screen (the travel book, "ingame_tab_selector") shows it
--- over its backdrop, three times its design size, the hero's marker (the
+-- over its backdrop, five times its design size, the hero's marker (the
 -- sprite "Player") at the screen's centre among the room's visited cells and
 -- its exits. The map reads "gui/minimaps/<level>.bqvmd" and the rooms'
 -- ".bqvmsd" files; its sprite-sheet items come from "minimapitems".
@@ -9,7 +9,7 @@ minimap = minimap or {}
 
 -- The demo's levels, looked up in order for the room being played.
 minimap.Levels = {"Castle", "LevelA"}
-minimap.Scale = 3.0
+minimap.Scale = 5.0
 -- The last room the map was asked to show and whether its level holds it.
 minimap.sScenario = ""
 minimap.bFound = false

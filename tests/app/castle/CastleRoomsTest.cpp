@@ -418,8 +418,8 @@ TEST_F(CastleRoomsTest, TheGallerysDuelIsWonByTheJumpKeyInTimeAndLostWithoutIt) 
 }
 
 // The select key opens the map screen over the room: the castle's map shows
-// the gallery with the hero's marker in the cell he stands in; the key again
-// closes it and brings the HUD back.
+// the gallery with the hero's marker in the cell he stands in, and the screen
+// lists the castle's rooms; the key again closes it and brings the HUD back.
 TEST_F(CastleRoomsTest, TheSelectKeyOpensTheMapOfTheCastleOnTheGalleryWithTheHerosMarker) {
     constexpr int kFrameLimit = 400;
     bool bBookOpen = false;
@@ -443,8 +443,8 @@ TEST_F(CastleRoomsTest, TheSelectKeyOpensTheMapOfTheCastleOnTheGalleryWithTheHer
                 GUI::CDisplayObjectContainer* pIcons = pMap->GetIconsLayer();
                 bMarker = pIcons != nullptr && IsShown(pIcons->FindChild(CRntString("Player")));
                 RunLua(
-                    "local t = GUI.GetDisplayObject('Minimap'):GetScenarios() GalleryTest = ''"
-                    " for i = 1, 5 do GalleryTest = GalleryTest .. ' ' .. tostring(t[tostring(i)]) end");
+                    "GalleryTest = ingame_tab_selector.RoomList(GUI.GetDisplayObject('Minimap'):GetScenarios(),"
+                    " Game.GetScenarioID())");
                 sLevelRooms = LuaText("_G", "GalleryTest");
             }
         }
@@ -458,7 +458,9 @@ TEST_F(CastleRoomsTest, TheSelectKeyOpensTheMapOfTheCastleOnTheGalleryWithTheHer
     ASSERT_TRUE(PlayRoom("Gallery", step, kFrameLimit + 10)) << "the gallery never became ready";
     EXPECT_TRUE(bBookOpen) << "the select key opened no map screen";
     EXPECT_EQ(sRoom, "Gallery");
-    EXPECT_EQ(sLevelRooms, " Hall Chasm Crypt Gallery Throne");
+    // The screen lists the castle's rooms, the gallery between dashes.
+    for (const char* szRoom : {"HALL  ", "CHASM  ", "CRYPT  ", "-GALLERY-", "  THRONE"})
+        EXPECT_NE(sLevelRooms.find(szRoom), std::string::npos) << szRoom << " is not in \"" << sLevelRooms << "\"";
     EXPECT_EQ(iPlayerCell, 0) << "the hero starts in the gallery's first cell";
     EXPECT_TRUE(bMarker) << "the hero's marker is not shown";
     EXPECT_TRUE(bBookClosed) << "the select key did not close the map screen";
