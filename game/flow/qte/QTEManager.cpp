@@ -27,6 +27,7 @@
 #include "game/flow/qte/TutorialCounterQTE.h"
 #include "game/flow/qte/TutorialDodgeQTE.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/GUIManager.h"
 #include "services/input/PadDefs.h"
 
 using input::PadButtonBit;
@@ -226,6 +227,8 @@ void CQTEManager::HideGUI() {
 void CQTEManager::CreateGUI() {
     m_display = modes::CreateScriptDisplay("QTE", "gui/scripts/qte.lua", nullptr);
     FindButtons();
+    // Made on the first event, mid-game: the root draws what it holds only once refreshed.
+    if (m_display.Get() != nullptr) GUI::CGUIManager::GetInstance()->RefreshRoot();
 }
 
 void CQTEManager::FindButtons() {

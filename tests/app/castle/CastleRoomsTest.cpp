@@ -27,6 +27,7 @@
 #include "game/components/ai/states/AIState.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
@@ -34,10 +35,17 @@
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/cutscene/Cutscene.h"
+#include "game/flow/cutscene/CutscenePlayer.h"
+#include "game/flow/modes/IngameMode.h"
+#include "game/flow/qte/QTEManager.h"
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
 #include "gui/core/DisplayObject.h"
+#include "gui/core/DisplayObjectContainer.h"
+#include "gui/minimap/Minimap.h"
+#include "gui/minimap/MinimapScenario.h"
 #include "gui/widgets/ProgressBar.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
@@ -60,6 +68,9 @@ constexpr uint8_t kKeyJump = 57;
 constexpr uint8_t kKeyUse = 33;
 constexpr uint8_t kKeyDown = 31;
 constexpr uint8_t kKeyUp = 17;
+// DIK codes of the jump key (Space) and the select key ("b").
+constexpr uint8_t kKeyJump = 57;
+constexpr uint8_t kKeySelect = 48;
 
 std::function<bool(int)> g_step;
 std::string g_sRoom;
@@ -175,6 +186,21 @@ std::string ModeName() {
     const char* szMode = CGameManager::Get().GetCurrentGameModeName();
     return szMode != nullptr ? std::string(szMode) : std::string();
 }
+
+// A text field of a script table, empty when there is none.
+std::string LuaText(const char* szTable, const char* szField) {
+    lua_getglobal(g_pScriptState, szTable);
+    std::string sValue;
+    if (lua_istable(g_pScriptState, -1)) {
+        lua_getfield(g_pScriptState, -1, szField);
+        if (lua_isstring(g_pScriptState, -1)) sValue = lua_tostring(g_pScriptState, -1);
+        lua_pop(g_pScriptState, 1);
+    }
+    lua_pop(g_pScriptState, 1);
+    return sValue;
+}
+
+bool IsShown(GUI::CDisplayObject* pObject) { return pObject != nullptr && pObject->GetLocal().m_bEnabled; }
 
 class CastleRoomsTest : public ::testing::Test {
 protected:
@@ -1040,3 +1066,155 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
 }
 
 }  // namespace
+
+// What the gallery's duel showed, frame by frame.
+struct SDuelSeen {
+    bool bCutscene = false;
+    bool bWardenActor = false;
+    bool bHeroActor = false;
+    bool bQTE = false;
+    int iQTEFrames = 0;
+    bool bButtonShown = false;
+    bool bSubtitle = false;
+    bool bWardenSpoke = false;
+    bool bInputDuringCutscene = false;
+    std::string sOutcome;
+    float fLifeBefore = -1.0f;
+    float fLifeAfter = -1.0f;
+};
+
+// Walks the hero right into the duel's trigger and plays the duel to its end,
+// pressing the jump key once the warden's quick-time event runs when asked.
+std::function<bool(int)> DuelStep(SDuelSeen& seen, bool bPress, int iFrameLimit) {
+    return [&seen, bPress, iFrameLimit](int iFrame) {
+        CEntity* pPlayer = CGameManager::Get().GetPlayer();
+        const CCutscenePlayer* pCutscenes = CCutscenePlayer::GetInstancePtr();
+        const CCutscene* pCutscene = pCutscenes != nullptr ? pCutscenes->GetCurrent() : nullptr;
+        const bool bPlaying = pCutscenes != nullptr && pCutscenes->IsPlaying();
+        const std::string sDuel = LuaText("Gallery", "sDuel");
+        if (sDuel.empty()) {
+            if (CLifeComponent* pLife = pPlayer != nullptr ? CLifeComponent::Of(pPlayer) : nullptr)
+                seen.fLifeBefore = pLife->GetCurrentLife();
+            dinput::SetKeyDown(kKeyRight, true);
+            return iFrame < iFrameLimit;
+        }
+        dinput::SetKeyDown(kKeyRight, false);
+        if (bPlaying && pCutscene != nullptr) {
+            seen.bCutscene = true;
+            seen.bWardenActor |= pCutscene->FindActorEntity(CRntString("galleryduelactors_warden")) != nullptr;
+            seen.bHeroActor |= pCutscene->FindActorEntity(CRntString("galleryduelactors_wardenhero")) != nullptr;
+            if (pPlayer != nullptr && pPlayer->GetCachedComponent(E_CACHED_INPUT) != nullptr)
+                seen.bInputDuringCutscene |= pPlayer->GetCachedComponent(E_CACHED_INPUT)->IsEnabled();
+        }
+        const CQTEManager* pQTEs = CQTEManager::GetInstancePtr();
+        const bool bQTE = pQTEs != nullptr && pQTEs->GetCurrent() != nullptr;
+        seen.bQTE |= bQTE;
+        const auto* pScreen = bQTE ? dynamic_cast<GUI::CDisplayObjectContainer*>(pQTEs->GetDisplay()) : nullptr;
+        seen.bButtonShown |= pScreen != nullptr && IsShown(pScreen->FindChild(CRntString("Btn_A")));
+        // A player's press comes a moment after the button shows.
+        seen.iQTEFrames = bQTE ? seen.iQTEFrames + 1 : 0;
+        dinput::SetKeyDown(kKeyJump, bPress && seen.iQTEFrames > 5);
+        if (const CSubtitleManager* pSubtitles = CSubtitleManager::GetInstancePtr()) {
+            seen.bSubtitle |= IsShown(pSubtitles->GetMessage());
+            const CEntity* pSpeaker = pSubtitles->GetSpeaker();
+            seen.bWardenSpoke |= pSpeaker != nullptr && pSpeaker->GetName() == CRntString("galleryduelactors_warden");
+        }
+        if (sDuel == "won" || sDuel == "lost") {
+            seen.sOutcome = sDuel;
+            dinput::SetKeyDown(kKeyJump, false);
+            if (CLifeComponent* pLife = pPlayer != nullptr ? CLifeComponent::Of(pPlayer) : nullptr)
+                seen.fLifeAfter = pLife->GetCurrentLife();
+            return false;
+        }
+        return iFrame < iFrameLimit;
+    };
+}
+
+// Halfway along the gallery the duel's trigger starts the warden's cutscene:
+// the warden and the hero's figure act in it, the warden speaks its line with
+// a subtitle and taunts, and its quick-time event asks for the jump key. Pressed
+// in time the duel is won and the hero keeps his life; not pressed, the
+// warden's cut takes a quarter of it. Either way he gets his control back.
+TEST_F(CastleRoomsTest, TheGallerysDuelIsWonByTheJumpKeyInTimeAndLostWithoutIt) {
+    constexpr int kFrameLimit = 2500;
+    for (const bool bPress : {true, false}) {
+        SCOPED_TRACE(bPress ? "pressed" : "not pressed");
+        if (!bPress) {
+            TearDown();
+            SetUp();
+        }
+        SDuelSeen seen;
+        ASSERT_TRUE(PlayRoom("Gallery", DuelStep(seen, bPress, kFrameLimit), kFrameLimit + 10))
+            << "the gallery never became ready";
+        EXPECT_TRUE(seen.bCutscene) << "the duel's cutscene never played";
+        EXPECT_TRUE(seen.bWardenActor);
+        EXPECT_TRUE(seen.bHeroActor);
+        EXPECT_TRUE(seen.bQTE) << "the warden's quick-time event never ran";
+        EXPECT_TRUE(seen.bButtonShown) << "the QTE screen never showed the jump button";
+        EXPECT_TRUE(seen.bSubtitle) << "no subtitle showed";
+        EXPECT_TRUE(seen.bWardenSpoke) << "the warden's taunt never spoke";
+        EXPECT_FALSE(seen.bInputDuringCutscene) << "the hero could move during the duel";
+        EXPECT_EQ(seen.sOutcome, bPress ? "won" : "lost");
+        ASSERT_GT(seen.fLifeBefore, 0.0f);
+        if (bPress) {
+            EXPECT_FLOAT_EQ(seen.fLifeAfter, seen.fLifeBefore);
+        } else {
+            EXPECT_LT(seen.fLifeAfter, seen.fLifeBefore);
+            EXPECT_GT(seen.fLifeAfter, 0.0f);
+        }
+        CEntity* pPlayer = CGameManager::Get().GetPlayer();
+        ASSERT_NE(pPlayer, nullptr);
+        ASSERT_NE(pPlayer->GetCachedComponent(E_CACHED_INPUT), nullptr);
+        EXPECT_TRUE(pPlayer->GetCachedComponent(E_CACHED_INPUT)->IsEnabled());
+    }
+}
+
+// The select key opens the map screen over the room: the castle's map shows
+// the gallery with the hero's marker in the cell he stands in, and the screen
+// lists the castle's rooms; the key again closes it and brings the HUD back.
+TEST_F(CastleRoomsTest, TheSelectKeyOpensTheMapOfTheCastleOnTheGalleryWithTheHerosMarker) {
+    constexpr int kFrameLimit = 400;
+    bool bBookOpen = false;
+    bool bBookClosed = false;
+    bool bHudBack = false;
+    std::string sRoom;
+    std::string sLevelRooms;
+    int iPlayerCell = -1;
+    bool bMarker = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        auto* pMode = dynamic_cast<CIngameMode*>(CGameManager::Get().GetCurrentGameMode());
+        if (pMode == nullptr) return iFrame < kFrameLimit;
+        // Open at frame 10 (held a few frames), look at 60, close at 80.
+        dinput::SetKeyDown(kKeySelect, (iFrame >= 10 && iFrame < 14) || (iFrame >= 80 && iFrame < 84));
+        if (iFrame == 60) {
+            bBookOpen = IsShown(pMode->GetTravelBook());
+            GUI::CMinimap* pMap = GUI::CMinimap::FindIngameMinimap();
+            if (pMap != nullptr && IsShown(pMap)) {
+                if (const GUI::CMinimapScenario* pRoom = pMap->GetCurrentScenario()) sRoom = pRoom->GetName().CStr();
+                iPlayerCell = pMap->GetPlayerCellX();
+                GUI::CDisplayObjectContainer* pIcons = pMap->GetIconsLayer();
+                bMarker = pIcons != nullptr && IsShown(pIcons->FindChild(CRntString("Player")));
+                RunLua(
+                    "GalleryTest = ingame_tab_selector.RoomList(GUI.GetDisplayObject('Minimap'):GetScenarios(),"
+                    " Game.GetScenarioID())");
+                sLevelRooms = LuaText("_G", "GalleryTest");
+            }
+        }
+        if (iFrame == 120) {
+            bBookClosed = !IsShown(pMode->GetTravelBook());
+            bHudBack = IsShown(pMode->GetHUD());
+            return false;
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Gallery", step, kFrameLimit + 10)) << "the gallery never became ready";
+    EXPECT_TRUE(bBookOpen) << "the select key opened no map screen";
+    EXPECT_EQ(sRoom, "Gallery");
+    // The screen lists the castle's rooms, the gallery between dashes.
+    for (const char* szRoom : {"HALL  ", "CHASM  ", "CRYPT  ", "-GALLERY-", "  THRONE"})
+        EXPECT_NE(sLevelRooms.find(szRoom), std::string::npos) << szRoom << " is not in \"" << sLevelRooms << "\"";
+    EXPECT_EQ(iPlayerCell, 0) << "the hero starts in the gallery's first cell";
+    EXPECT_TRUE(bMarker) << "the hero's marker is not shown";
+    EXPECT_TRUE(bBookClosed) << "the select key did not close the map screen";
+    EXPECT_TRUE(bHudBack);
+}

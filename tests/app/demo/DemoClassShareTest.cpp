@@ -62,10 +62,9 @@ constexpr double kTargetShare = 0.5;
 // toward kTargetShare as the castle's other rooms name more classes; the test
 // prints the share it counted.
 constexpr double kRequiredShareToday = 0.09;
-// TODAY'S TRUTH: families no room of the demo names a class of yet (the
-// minimap screen comes with the castle's gallery). Every other family must be
-// named at least once.
-const std::set<std::string> kFamiliesNotYetInTheDemo = {"minimap"};
+// TODAY'S TRUTH: families no room of the demo names a class of yet. Every
+// other family must be named at least once.
+const std::set<std::string> kFamiliesNotYetInTheDemo = {};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
