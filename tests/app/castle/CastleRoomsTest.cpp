@@ -68,8 +68,7 @@ constexpr uint8_t kKeyJump = 57;
 constexpr uint8_t kKeyUse = 33;
 constexpr uint8_t kKeyDown = 31;
 constexpr uint8_t kKeyUp = 17;
-// DIK codes of the jump key (Space) and the select key ("b").
-constexpr uint8_t kKeyJump = 57;
+// DIK code of the select key ("b").
 constexpr uint8_t kKeySelect = 48;
 
 std::function<bool(int)> g_step;
