@@ -10,6 +10,7 @@ Enemies.bGruntDefLoaded = false
 Enemies.bGruntWeaknessesLoaded = false
 Enemies.bSkeletonDefLoaded = false
 Enemies.bZombieCrawlerDefLoaded = false
+Enemies.bBookDefLoaded = false
 
 function Enemies.main()
     Enemies.bGruntDefLoaded = Game.LoadEnemyDef("GruntDef", "CEnemyDef_SkeletonLight")
@@ -28,6 +29,7 @@ function Enemies.main()
     end
     Enemies.bGruntWeaknessesLoaded = Game.LoadEnemyWeaknesses("Grunt", "Axe", {bDamage = true, bStun = true})
     Enemies.LoadCastleDefs()
+    Enemies.LoadCryptDefs()
 end
 
 -- The castle's enemies: the crypt's light skeletons and zombie crawlers.
@@ -52,5 +54,16 @@ function Enemies.LoadCastleDefs()
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fPX", 20)
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fCombatMusicWeight", 1)
         Game.SetEnemyDefValue("ZombieCrawlerDef", "fFrontRowDistance", 60)
+    end
+end
+
+-- The crypt's own enemies: the flying book, which drains the hero from afar.
+function Enemies.LoadCryptDefs()
+    Enemies.bBookDefLoaded = Game.LoadEnemyDef("BookDef", "CEnemyDef_FlyingBook")
+    if Enemies.bBookDefLoaded then
+        -- Four of the hero's blows; it keeps him company with the crypt's combat music.
+        Game.SetEnemyDefValue("BookDef", "fLife", 40)
+        Game.SetEnemyDefValue("BookDef", "fPX", 25)
+        Game.SetEnemyDefValue("BookDef", "fCombatMusicWeight", 1)
     end
 end
