@@ -2,12 +2,12 @@
 -- which waits for the accept or the start button on any device (Enter or Esc on
 -- the keyboard, A or START on a pad) and signs in the user of that device; then
 -- it is the list of the main menu's entries. "NEW GAME" asks for the demo room,
--- "OPTIONS" opens the options, "EXIT" ends the program.
+-- "OPTIONS" opens the options, "EXTRAS" the castle's room select, "EXIT" ends
+-- the program.
 MainMenuFrontScreen = MainMenuFrontScreen or {}
 
 MainMenuFrontScreen.Entries = {"NEW GAME", "OPTIONS", "EXTRAS", "EXIT"}
--- The demo holds no extras.
-MainMenuFrontScreen.Enabled = {true, true, false, true}
+MainMenuFrontScreen.Enabled = {true, true, true, true}
 MainMenuFrontScreen.list = nil
 
 function MainMenuFrontScreen.Create(parent)
@@ -60,6 +60,9 @@ function MainMenuFrontScreen.OnActivated(item, dir)
     elseif item == "OPTIONS" then
         Game.ImportLibrary("gui/scripts/OptionsScreen.lua")
         menu_root.PushItemByClassName("OptionsScreen")
+    elseif item == "EXTRAS" then
+        Game.ImportLibrary("gui/scripts/RoomSelectScreen.lua")
+        menu_root.PushItemByClassName("RoomSelectScreen")
     elseif item == "EXIT" then
         Game.RequestExit()
     end

@@ -46,6 +46,25 @@ function Init.LoadRoom()
     Game.LoadScenario("LevelA", "RoomA", "StartPoint0", "hero")
 end
 
+-- A new game in one of the castle's rooms (the main menu's room select), as
+-- Init.NewGame starts one in the demo room.
+Init.sSelectedRoom = nil
+
+function Init.SelectRoom(sRoom)
+    if Init.bLevelRequested then
+        return
+    end
+    Init.bLevelRequested = true
+    Init.sSelectedRoom = sRoom
+    print("demo: room " .. tostring(sRoom))
+    Game.FadeOut(Init.fFadeOutTime)
+    Game.AddSF(Init.fFadeOutTime, "Init.LoadSelectedRoom", "")
+end
+
+function Init.LoadSelectedRoom()
+    Game.LoadScenario("Castle", Init.sSelectedRoom, "StartPoint0", "hero")
+end
+
 function guicallbacks.OnGameModeChanged(sPrevious, sNew)
     print("demo: game mode " .. tostring(sPrevious) .. " -> " .. tostring(sNew))
     if sNew == "MAINMENU" then

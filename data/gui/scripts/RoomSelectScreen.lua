@@ -1,0 +1,47 @@
+-- The main menu's extras: the castle's rooms, each started as a new game
+-- there (Init.SelectRoom). Cancel or "BACK" goes back to the main menu.
+RoomSelectScreen = RoomSelectScreen or {}
+
+RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "GALLERY", "THRONE", "BACK"}
+-- The rooms of data/levels/Castle the entries start.
+RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne"}
+RoomSelectScreen.list = nil
+
+function RoomSelectScreen.Create(parent)
+    local screen = GUI.CreateDisplayObject(parent, "RoomSelectScreen", "CDisplayObjectContainer", {})
+    local title = GUI.CreateDisplayObject(screen, "Heading", "CLabel",
+                                          {SkinItemType = "BigDescriptionLabel", X = 0.1, Y = 0.3})
+    GUI.SetLabelText(title, "ROOM SELECT")
+    local enabled = {}
+    for i = 1, #RoomSelectScreen.Entries do
+        enabled[i] = true
+    end
+    RoomSelectScreen.list = menu_root.CreateList(screen, RoomSelectScreen.Entries, nil, enabled,
+                                                 RoomSelectScreen.OnActivated, RoomSelectScreen.Close, 0.1, 0.37)
+    return screen
+end
+
+function RoomSelectScreen.OnShown(screen)
+    if RoomSelectScreen.list ~= nil then
+        GUI.SetFocused(RoomSelectScreen.list)
+    end
+end
+
+function RoomSelectScreen.Close()
+    RoomSelectScreen.list = nil
+    menu_root.PopCurrentItem()
+end
+
+function RoomSelectScreen.OnActivated(item, dir)
+    if dir ~= "ActivationButton" then
+        return
+    end
+    if item == "BACK" then
+        Game.AddGUISF(0, RoomSelectScreen.Close, "")
+        return
+    end
+    local sRoom = RoomSelectScreen.Rooms[item]
+    if sRoom ~= nil then
+        Init.SelectRoom(sRoom)
+    end
+end

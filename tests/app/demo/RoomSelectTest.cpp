@@ -1,0 +1,237 @@
+// The main menu's room select played in process on the built demo folder:
+// from the main menu the keys go down to "EXTRAS", open the castle's rooms and
+// start each one; back in the main menu the next one is chosen.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame/FrameLoop.h"
+#include "app/game/FileDevices.h"
+#include "app/game/GameInit.h"
+#include "base/global/RntString.h"
+#include "base/mem/Memory.h"
+#include "game/core/entity/Entity.h"
+#include "game/core/entity/IEntityRegistry.h"
+#include "game/core/script/ScriptState.h"
+#include "game/flow/GameManager.h"
+#include "game/world/fader/ScreenFader.h"
+#include "game/world/scenario/Scenario.h"
+#include "platform/dinput/DirectInput.h"
+#include "platform/win32/Clock.h"
+#include "platform/win32/Window.h"
+#include "services/settings/Settings.h"
+#include "services/signin/SignInManager.h"
+#include "window/WindowLayer.h"
+
+namespace fs = std::filesystem;
+using base::global::CRntString;
+
+namespace {
+
+// DIK codes of Enter and the down arrow.
+constexpr uint8_t kKeyEnter = 28;
+constexpr uint8_t kKeyDown = 208;
+// A key is held this many frames and left up as many.
+constexpr int kPressFrames = 4;
+constexpr int kFrameLimit = 6000;
+
+struct stRoom {
+    const char* szRoom;
+    int iDownPresses;
+};
+// The rooms in the list's order: the first is focused when the list opens.
+constexpr stRoom kRooms[] = {{"Hall", 0}, {"Chasm", 1}, {"Crypt", 2}, {"Gallery", 3}, {"Throne", 4}};
+
+struct stVisit {
+    std::string sLevel;
+    std::string sScenario;
+    float fFromStart = -1.0f;
+};
+
+std::vector<stVisit> g_visits;
+size_t g_uRoom = 0;
+// The keys to press, one a step: each held then left up.
+std::vector<uint8_t> g_keys;
+size_t g_uKey = 0;
+int g_iKeyFrame = 0;
+int g_iWait = 0;
+int g_iFrame = 0;
+std::string g_sStuck;
+
+enum class EPhase { Menu, Keys, List, RoomKeys, Room, Back };
+EPhase g_ePhase = EPhase::Menu;
+
+std::string MenuScreen() {
+    lua_getglobal(g_pScriptState, "menu_root");
+    std::string sName;
+    if (lua_istable(g_pScriptState, -1)) {
+        lua_getfield(g_pScriptState, -1, "screenName");
+        if (lua_isstring(g_pScriptState, -1)) sName = lua_tostring(g_pScriptState, -1);
+        lua_pop(g_pScriptState, 1);
+    }
+    lua_pop(g_pScriptState, 1);
+    return sName;
+}
+
+bool Settled() {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager == nullptr || pManager->IsLoading() || pManager->IsGameModeChangePending()) return false;
+    const CScreenFader* pFader = pManager->GetScreenFader();
+    return pFader == nullptr || (pFader->GetPendingFadeIn() == nullptr && !pFader->IsFadedOut());
+}
+
+bool InMode(const char* szMode) {
+    const char* szCurrent = CGameManager::Get().GetCurrentGameModeName();
+    return szCurrent != nullptr && std::strcmp(szCurrent, szMode) == 0;
+}
+
+// Presses the queued keys one after the other; true once all are up.
+bool PressKeys() {
+    if (g_uKey >= g_keys.size()) return true;
+    dinput::SetKeyDown(g_keys[g_uKey], g_iKeyFrame < kPressFrames);
+    if (++g_iKeyFrame >= 2 * kPressFrames) {
+        g_iKeyFrame = 0;
+        ++g_uKey;
+    }
+    return false;
+}
+
+void Queue(std::vector<uint8_t> keys) {
+    g_keys = std::move(keys);
+    g_uKey = 0;
+    g_iKeyFrame = 0;
+}
+
+// Waits kSettle frames in a state before the next step.
+bool Waited(bool bState, int iFrames) {
+    g_iWait = bState ? g_iWait + 1 : 0;
+    if (g_iWait < iFrames) return false;
+    g_iWait = 0;
+    return true;
+}
+
+int RoomSelectFrame() {
+    const int iResult = RunFrame();
+    ++g_iFrame;
+    switch (g_ePhase) {
+    case EPhase::Menu:
+        if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
+            // "EXTRAS" is two down from "NEW GAME".
+            Queue({kKeyDown, kKeyDown, kKeyEnter});
+            g_ePhase = EPhase::Keys;
+        }
+        break;
+    case EPhase::Keys:
+        if (PressKeys()) g_ePhase = EPhase::List;
+        break;
+    case EPhase::List:
+        if (Waited(MenuScreen() == "RoomSelectScreen", 5)) {
+            std::vector<uint8_t> keys(static_cast<size_t>(kRooms[g_uRoom].iDownPresses), kKeyDown);
+            keys.push_back(kKeyEnter);
+            Queue(keys);
+            g_ePhase = EPhase::RoomKeys;
+        } else if (g_iFrame % 600 == 0) {
+            g_sStuck = "the room select did not open from the main menu (" + MenuScreen() + ")";
+        }
+        break;
+    case EPhase::RoomKeys:
+        if (PressKeys()) g_ePhase = EPhase::Room;
+        break;
+    case EPhase::Room:
+        if (Waited(InMode("INGAME") && Settled() && CGameManager::Get().GetPlayer() != nullptr, 10)) {
+            stVisit visit;
+            if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
+                visit.sLevel = pScenario->GetLevelID().CStr();
+                visit.sScenario = pScenario->GetScenarioID().CStr();
+            }
+            const CEntity* pStart = IEntityRegistry::Get().FindEntity(CRntString("StartPoint0"));
+            if (pStart != nullptr) {
+                const auto& vPlayer = CGameManager::Get().GetPlayer()->GetPosition();
+                const auto& vStart = pStart->GetPosition();
+                visit.fFromStart = std::hypot(vPlayer.x - vStart.x, vPlayer.z - vStart.z);
+            }
+            g_visits.push_back(visit);
+            luaL_dostring(g_pScriptState, "Game.GoToMainMenu()");
+            g_ePhase = EPhase::Back;
+        }
+        break;
+    case EPhase::Back:
+        if (!InMode("MAINMENU")) break;
+        if (++g_uRoom >= std::size(kRooms)) {
+            SetQuitRequested();
+            break;
+        }
+        g_ePhase = EPhase::Menu;
+        break;
+    }
+    if (g_iFrame >= kFrameLimit) SetQuitRequested();
+    return iResult;
+}
+
+class RoomSelectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base::mem::InstallGlobalAllocator();
+        m_previous = fs::current_path();
+        m_dir = m_previous / "scratch" / "RoomSelectTest";
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        fs::copy(DEMO_DIR, m_dir / "program", fs::copy_options::recursive);
+        m_settings = (m_dir / "settings").string() + "/";
+        fs::current_path(m_dir / "program");
+        win32::ResetWindowStandIn();
+        ResetWindowLayer();
+        ResetFrameLoop();
+        dinput::ResetDirectInput();
+        SetSaveDataFolder(m_settings.c_str());
+        g_iScreenWidth = 320;
+        g_iScreenHeight = 180;
+        win32::SetTestClock(1000);
+    }
+    void TearDown() override {
+        ShutdownGame();
+        dinput::ResetDirectInput();
+        win32::UseRealClock();
+        SetSaveDataFolder(nullptr);
+        g_iScreenWidth = kDefaultScreenWidth;
+        g_iScreenHeight = kDefaultScreenHeight;
+        ResetWindowLayer();
+        win32::ResetWindowStandIn();
+        fs::current_path(m_previous);
+        fs::remove_all(m_dir);
+    }
+
+    fs::path m_previous;
+    fs::path m_dir;
+    std::string m_settings;
+};
+
+// Each entry of the list starts its castle room on "StartPoint0"; the main
+// menu reached again from the room offers the list again.
+TEST_F(RoomSelectTest, EachEntryOfTheRoomSelectStartsItsCastleRoom) {
+    InitGame();
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    ASSERT_NE(pManager, nullptr);
+    pManager->RequestGameMode(CRntString("MAINMENU"));
+    if (CSignInManager* pSignIn = CSignInManager::GetInstance()) pSignIn->SignIn(0, "");
+    WindowHooks.FrameHook = &RoomSelectFrame;
+    win32::SetHeadlessFrameLimit(static_cast<uint32_t>(kFrameLimit) + 10);
+    PumpMessages();
+    EXPECT_TRUE(g_sStuck.empty()) << g_sStuck;
+    ASSERT_EQ(g_visits.size(), std::size(kRooms)) << "rooms reached before frame " << g_iFrame;
+    for (size_t i = 0; i < std::size(kRooms); ++i) {
+        EXPECT_EQ(g_visits[i].sLevel, "Castle") << kRooms[i].szRoom;
+        EXPECT_EQ(g_visits[i].sScenario, kRooms[i].szRoom);
+        EXPECT_GE(g_visits[i].fFromStart, 0.0f) << kRooms[i].szRoom << " has no StartPoint0";
+        EXPECT_LT(g_visits[i].fFromStart, 100.0f) << kRooms[i].szRoom << ": the hero is not on StartPoint0";
+    }
+}
+
+}  // namespace
