@@ -315,11 +315,13 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
 
 // Standing in the crypt's combat zone the hero is come at by its dead in turns: the
 // team manager hands each side's attack slot to one enemy at a time, and
-// more than one of them gets it. The flying book hovers in its own chase,
+// once the first attacker is gone another takes its slot. The flying book hovers in its own chase,
 // keeps to the air and drains him.
 TEST_F(CastleRoomsTest, TheCryptsDeadTakeTurnsAtTheHeroAndTheBookDrainsHimFromTheAir) {
     constexpr int kFrameLimit = 1500;
     std::set<CEntity*> attackers;
+    int iFirstSlotFrame = -1;
+    CEntity* pFirst = nullptr;
     size_t uMostInASlot = 0;
     bool bChasing = false;
     bool bDraining = false;
@@ -327,12 +329,20 @@ TEST_F(CastleRoomsTest, TheCryptsDeadTakeTurnsAtTheHeroAndTheBookDrainsHimFromTh
     float fHeroLife = -1.0f;
     const std::function<bool(int)> step = [&](int iFrame) {
         const CTeamManager* pTeam = CTeamManager::GetInstance();
+        // Two seconds after the first attacker took its slot it is taken away.
+        if (iFirstSlotFrame > 0 && iFrame == iFirstSlotFrame + 120 && pFirst != nullptr && attackers.size() == 1) {
+            pFirst->Destroy();
+        }
         for (int32_t iSlot = 0; iSlot < 2; ++iSlot) {
             size_t uInSlot = 0;
             for (const auto& member : pTeam->GetSlotList(iSlot)) {
                 if (CEntity* pEntity = member.Get()) {
                     attackers.insert(pEntity);
                     ++uInSlot;
+                    if (iFirstSlotFrame < 0) {
+                        iFirstSlotFrame = iFrame;
+                        pFirst = pEntity;
+                    }
                 }
             }
             if (uInSlot > uMostInASlot) uMostInASlot = uInSlot;

@@ -121,55 +121,55 @@ int RoomSelectFrame() {
     const int iResult = RunFrame();
     ++g_iFrame;
     switch (g_ePhase) {
-    case EPhase::Menu:
-        if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
-            // "EXTRAS" is two down from "NEW GAME".
-            Queue({kKeyDown, kKeyDown, kKeyEnter});
-            g_ePhase = EPhase::Keys;
-        }
-        break;
-    case EPhase::Keys:
-        if (PressKeys()) g_ePhase = EPhase::List;
-        break;
-    case EPhase::List:
-        if (Waited(MenuScreen() == "RoomSelectScreen", 5)) {
-            std::vector<uint8_t> keys(static_cast<size_t>(kRooms[g_uRoom].iDownPresses), kKeyDown);
-            keys.push_back(kKeyEnter);
-            Queue(keys);
-            g_ePhase = EPhase::RoomKeys;
-        } else if (g_iFrame % 600 == 0) {
-            g_sStuck = "the room select did not open from the main menu (" + MenuScreen() + ")";
-        }
-        break;
-    case EPhase::RoomKeys:
-        if (PressKeys()) g_ePhase = EPhase::Room;
-        break;
-    case EPhase::Room:
-        if (Waited(InMode("INGAME") && Settled() && CGameManager::Get().GetPlayer() != nullptr, 10)) {
-            stVisit visit;
-            if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
-                visit.sLevel = pScenario->GetLevelID().CStr();
-                visit.sScenario = pScenario->GetScenarioID().CStr();
+        case EPhase::Menu:
+            if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
+                // "EXTRAS" is two down from "NEW GAME".
+                Queue({kKeyDown, kKeyDown, kKeyEnter});
+                g_ePhase = EPhase::Keys;
             }
-            const CEntity* pStart = IEntityRegistry::Get().FindEntity(CRntString("StartPoint0"));
-            if (pStart != nullptr) {
-                const auto& vPlayer = CGameManager::Get().GetPlayer()->GetPosition();
-                const auto& vStart = pStart->GetPosition();
-                visit.fFromStart = std::hypot(vPlayer.x - vStart.x, vPlayer.z - vStart.z);
-            }
-            g_visits.push_back(visit);
-            luaL_dostring(g_pScriptState, "Game.GoToMainMenu()");
-            g_ePhase = EPhase::Back;
-        }
-        break;
-    case EPhase::Back:
-        if (!InMode("MAINMENU")) break;
-        if (++g_uRoom >= std::size(kRooms)) {
-            SetQuitRequested();
             break;
-        }
-        g_ePhase = EPhase::Menu;
-        break;
+        case EPhase::Keys:
+            if (PressKeys()) g_ePhase = EPhase::List;
+            break;
+        case EPhase::List:
+            if (Waited(MenuScreen() == "RoomSelectScreen", 5)) {
+                std::vector<uint8_t> keys(static_cast<size_t>(kRooms[g_uRoom].iDownPresses), kKeyDown);
+                keys.push_back(kKeyEnter);
+                Queue(keys);
+                g_ePhase = EPhase::RoomKeys;
+            } else if (g_iFrame % 600 == 0) {
+                g_sStuck = "the room select did not open from the main menu (" + MenuScreen() + ")";
+            }
+            break;
+        case EPhase::RoomKeys:
+            if (PressKeys()) g_ePhase = EPhase::Room;
+            break;
+        case EPhase::Room:
+            if (Waited(InMode("INGAME") && Settled() && CGameManager::Get().GetPlayer() != nullptr, 10)) {
+                stVisit visit;
+                if (const CScenario* pScenario = CGameManager::Get().GetScenario()) {
+                    visit.sLevel = pScenario->GetLevelID().CStr();
+                    visit.sScenario = pScenario->GetScenarioID().CStr();
+                }
+                const CEntity* pStart = IEntityRegistry::Get().FindEntity(CRntString("StartPoint0"));
+                if (pStart != nullptr) {
+                    const auto& vPlayer = CGameManager::Get().GetPlayer()->GetPosition();
+                    const auto& vStart = pStart->GetPosition();
+                    visit.fFromStart = std::hypot(vPlayer.x - vStart.x, vPlayer.z - vStart.z);
+                }
+                g_visits.push_back(visit);
+                luaL_dostring(g_pScriptState, "Game.GoToMainMenu()");
+                g_ePhase = EPhase::Back;
+            }
+            break;
+        case EPhase::Back:
+            if (!InMode("MAINMENU")) break;
+            if (++g_uRoom >= std::size(kRooms)) {
+                SetQuitRequested();
+                break;
+            }
+            g_ePhase = EPhase::Menu;
+            break;
     }
     if (g_iFrame >= kFrameLimit) SetQuitRequested();
     return iResult;
