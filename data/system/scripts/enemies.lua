@@ -11,6 +11,7 @@ Enemies.bGruntWeaknessesLoaded = false
 Enemies.bSkeletonDefLoaded = false
 Enemies.bZombieCrawlerDefLoaded = false
 Enemies.bExecutionerDefLoaded = false
+Enemies.bBookDefLoaded = false
 
 function Enemies.main()
     Enemies.bGruntDefLoaded = Game.LoadEnemyDef("GruntDef", "CEnemyDef_SkeletonLight")
@@ -31,6 +32,7 @@ function Enemies.main()
     Enemies.LoadCastleDefs()
     Enemies.LoadThroneDefs()
     Enemies.LoadWardDefs()
+    Enemies.LoadCryptDefs()
 end
 
 -- The castle's enemies: the crypt's light skeletons and zombie crawlers.
@@ -99,5 +101,16 @@ function Enemies.LoadWardDefs()
             Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
             Game.SetEnemyDefValue(sName, "fFrontRowDistance", 60)
         end
+    end
+end
+
+-- The crypt's own enemies: the flying book, which drains the hero from afar.
+function Enemies.LoadCryptDefs()
+    Enemies.bBookDefLoaded = Game.LoadEnemyDef("BookDef", "CEnemyDef_FlyingBook")
+    if Enemies.bBookDefLoaded then
+        -- Four of the hero's blows; it keeps him company with the crypt's combat music.
+        Game.SetEnemyDefValue("BookDef", "fLife", 40)
+        Game.SetEnemyDefValue("BookDef", "fPX", 25)
+        Game.SetEnemyDefValue("BookDef", "fCombatMusicWeight", 1)
     end
 end

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
+#include "game/components/enemies/books/AIFlyingBookChaseState.h"
 #include "game/components/life/LifeComponent.h"
+#include "game/components/life/ZombieCrawlerLife.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
@@ -42,6 +45,7 @@
 #include "game/world/charclass/EntityPoolManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/teams/TeamManager.h"
 #include "gui/core/DisplayObject.h"
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/minimap/Minimap.h"
@@ -201,6 +205,27 @@ std::string LuaText(const char* szTable, const char* szField) {
 
 bool IsShown(GUI::CDisplayObject* pObject) { return pObject != nullptr && pObject->GetLocal().m_bEnabled; }
 
+// Has the script's room loads noted in "CastleTestAsked" instead of made, so
+// a way out can be checked without the room it leads to.
+void WatchTheWayOut() {
+    RunLua(
+        "CastleTestAsked = nil; Game.LoadScenario = function(l, r, s, c) CastleTestAsked = "
+        "table.concat({tostring(l), tostring(r), tostring(s), tostring(c)}, ' ') end");
+}
+
+std::string AskedForRoom() {
+    lua_getglobal(g_pScriptState, "CastleTestAsked");
+    std::string sAsked = lua_isstring(g_pScriptState, -1) ? lua_tostring(g_pScriptState, -1) : "";
+    lua_pop(g_pScriptState, 1);
+    return sAsked;
+}
+
+float HeroLife() {
+    CEntity* pHero = CGameManager::Get().GetPlayer();
+    CLifeComponent* pLife = pHero != nullptr ? CLifeComponent::Of(pHero) : nullptr;
+    return pLife != nullptr ? pLife->GetCurrentLife() : -1.0f;
+}
+
 class CastleRoomsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -298,7 +323,7 @@ TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheThroneRoomBackToTheMainM
 // spawn point's skeleton has come), one of the light skeletons rises again
 // from its remains with half its life while the rest leave the room; struck
 // down again it is finished. Once none of the dead is left the gate opens,
-// and walking right the hero leaves through the way out into the gallery.
+// and walking right the hero leaves through the way out, which asks for the ward.
 TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryptOpensItsGate) {
     constexpr int kFrameLimit = 5000;
     const char* const kSkeletons[] = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Spawn01_skeleton"};
@@ -309,17 +334,17 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
     int iGateFrame = -1;
     float fRisenLife = -1.0f;
     std::string sRisen;
-    bool bGallery = false;
     const std::function<bool(int)> step = [&](int iFrame) {
         if (iFrame == 1) {
             for (const char* szName :
-                 {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Crawler01", "Crypt_Crawler02", "Crypt_CombatZone01",
-                  "Crypt_SpawnGroup01", "Crypt_Spawn01", "Crypt_Gate", "Crypt_Exit", "StartPoint0"}) {
+                 {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Crawler01", "Crypt_Crawler02", "Crypt_Book01",
+                  "Crypt_CombatZone01", "Crypt_SpawnGroup01", "Crypt_Spawn01", "Crypt_TrapGroup01",
+                  "Crypt_DartThrower01", "Crypt_Gate", "Crypt_Exit", "StartPoint0"}) {
                 if (Named(szName) == nullptr) missing.push_back(szName);
             }
         }
-        if (ScenarioName() == "Gallery") {
-            bGallery = true;
+        if (iFrame == 1) WatchTheWayOut();
+        if (!AskedForRoom().empty()) {
             dinput::SetKeyDown(kKeyRight, false);
             return false;
         }
@@ -357,7 +382,126 @@ TEST_F(CastleRoomsTest, ASkeletonStruckDownInTheCryptRisesAgainAndTheClearedCryp
     EXPECT_FLOAT_EQ(fRisenLife, 15.0f) << sRisen << " rose with half of its 30";
     EXPECT_EQ(LuaNumber("ZombieCrawler", "iDeaths"), 2.0);
     EXPECT_GT(iGateFrame, iSecondKill) << "the gate opened before the risen skeleton was struck down again";
-    EXPECT_TRUE(bGallery) << "the crypt's way out did not lead to the gallery";
+    EXPECT_EQ(AskedForRoom(), "Castle Ward StartPoint0 hero") << "the crypt's way out did not lead to the ward";
+}
+
+// Standing in the crypt's combat zone the hero is come at by its dead in turns: the
+// team manager hands each side's attack slot to one enemy at a time, and
+// once the first attacker is gone another takes its slot. The flying book hovers in its own chase,
+// keeps to the air and drains him.
+TEST_F(CastleRoomsTest, TheCryptsDeadTakeTurnsAtTheHeroAndTheBookDrainsHimFromTheAir) {
+    constexpr int kFrameLimit = 1500;
+    std::set<CEntity*> attackers;
+    int iFirstSlotFrame = -1;
+    CEntity* pFirst = nullptr;
+    size_t uMostInASlot = 0;
+    bool bChasing = false;
+    bool bDraining = false;
+    float fLowestBook = 1.0e9f;
+    float fHeroLife = -1.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        const CTeamManager* pTeam = CTeamManager::GetInstance();
+        // Two seconds after the first attacker took its slot it is taken away.
+        if (iFirstSlotFrame > 0 && iFrame == iFirstSlotFrame + 120 && pFirst != nullptr && attackers.size() == 1) {
+            pFirst->Destroy();
+        }
+        for (int32_t iSlot = 0; iSlot < 2; ++iSlot) {
+            size_t uInSlot = 0;
+            for (const auto& member : pTeam->GetSlotList(iSlot)) {
+                if (CEntity* pEntity = member.Get()) {
+                    attackers.insert(pEntity);
+                    ++uInSlot;
+                    if (iFirstSlotFrame < 0) {
+                        iFirstSlotFrame = iFrame;
+                        pFirst = pEntity;
+                    }
+                }
+            }
+            if (uInSlot > uMostInASlot) uMostInASlot = uInSlot;
+        }
+        if (CEntity* pBook = Named("Crypt_Book01")) {
+            if (pBook->GetPosition().y < fLowestBook) fLowestBook = pBook->GetPosition().y;
+            auto* pAI = pBook->GetComponent<CAIComponent>(CRntString("AI"));
+            auto* pChase = pAI != nullptr ? dynamic_cast<CAIFlyingBookChaseState*>(pAI->GetCurrentState()) : nullptr;
+            if (pChase != nullptr) {
+                bChasing = true;
+                if (pChase->GetBookMode() == CAIFlyingBookChaseState::LifeLeech ||
+                    pChase->GetBookMode() == CAIFlyingBookChaseState::MagicLeech) {
+                    bDraining = true;
+                }
+            }
+        }
+        fHeroLife = HeroLife();
+        // He walks into the combat zone (from x 900), among its dead, and stands there.
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        dinput::SetKeyDown(kKeyRight, pHero != nullptr && pHero->GetPosition().x < 2500.0f);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Crypt", step, kFrameLimit + 10)) << "the crypt never became ready";
+    EXPECT_GE(attackers.size(), 2u) << "no second enemy got an attack slot";
+    EXPECT_EQ(uMostInASlot, 1u) << "a side's attack slot was shared";
+    EXPECT_LT(fHeroLife, 100.0f) << "the hero was never struck";
+    EXPECT_TRUE(bChasing) << "the book never entered its chase";
+    EXPECT_TRUE(bDraining) << "the book never drained the hero";
+    EXPECT_GT(fLowestBook, 300.0f) << "the book came down from the air";
+}
+
+// With the dead gone, a crawler's legs are cut by a blow that takes it below
+// its crazy life and it crawls. The dart thrower waits while the hero is in
+// the crypt's left half; walking into the right half he is thrown at (its
+// darts are "Projectile_Crypt_DartThrower01_1", "_3", ...) and struck.
+TEST_F(CastleRoomsTest, ACrawlersLegsAreCutAndTheDartThrowerThrowsOnlyInTheRightHalf) {
+    constexpr int kFrameLimit = 1400;
+    bool bCrawling = false;
+    double fThrownInLeftHalf = -1.0;
+    bool bDartSeen = false;
+    float fLifeBeforeDarts = -1.0f;
+    float fLifeAfterDarts = -1.0f;
+    // A blow that takes a walking crawler below its crazy life, while another walks.
+    const auto strike = [](const char* szName) {
+        CEntity* pCrawler = Named(szName);
+        CLifeComponent* pLife = pCrawler != nullptr ? CLifeComponent::Of(pCrawler) : nullptr;
+        if (pLife == nullptr) return;
+        CLifeComponent::SDamageInfo hit;
+        hit.m_pAttacker = CGameManager::Get().GetPlayer();
+        hit.m_fDamage = 26.0f;
+        pLife->ReceiveHit(hit);
+    };
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) {
+            for (const char* szName :
+                 {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_SpawnGroup01", "Crypt_Spawn01", "Crypt_Book01"}) {
+                if (CEntity* pEntity = Named(szName)) pEntity->Destroy();
+            }
+        }
+        // Its legs break on three blows in four; the second crawler is struck when the first kept them.
+        if (iFrame == 60) strike("Crypt_Crawler01");
+        if (iFrame == 200 && !bCrawling) strike("Crypt_Crawler02");
+        for (const char* szName : {"Crypt_Crawler01", "Crypt_Crawler02"}) {
+            CEntity* pCrawler = Named(szName);
+            auto* pLife =
+                pCrawler != nullptr ? dynamic_cast<CZombieCrawlerLife*>(CLifeComponent::Of(pCrawler)) : nullptr;
+            if (pLife != nullptr && pLife->IsCrawling()) bCrawling = true;
+            // Then the crawlers are taken away: the darts are for the hero.
+            if (pCrawler != nullptr && iFrame == 350) pCrawler->Destroy();
+        }
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        const float fX = pHero != nullptr ? pHero->GetPosition().x : 0.0f;
+        if (iFrame == 400) fThrownInLeftHalf = LuaNumber("DartThrower", "iThrown");
+        // From frame 400 the hero walks right, to stop at x 4000 in the thrower's half.
+        dinput::SetKeyDown(kKeyRight, iFrame >= 400 && fX < 4000.0f);
+        if (fLifeBeforeDarts < 0.0f && fX >= 3000.0f) fLifeBeforeDarts = HeroLife();
+        if (Named("Projectile_Crypt_DartThrower01_1") != nullptr) bDartSeen = true;
+        fLifeAfterDarts = HeroLife();
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Crypt", step, kFrameLimit + 10)) << "the crypt never became ready";
+    EXPECT_TRUE(bCrawling) << "the crawler's legs were not cut";
+    EXPECT_EQ(fThrownInLeftHalf, 0.0) << "the dart thrower threw while the hero was in the left half";
+    EXPECT_GE(LuaNumber("DartThrower", "iThrown"), 2.0);
+    EXPECT_TRUE(bDartSeen) << "no dart named after the thrower flew";
+    ASSERT_GT(fLifeBeforeDarts, 0.0f) << "the hero never reached the thrower's half";
+    EXPECT_LT(fLifeAfterDarts, fLifeBeforeDarts) << "no dart struck the hero";
 }
 
 // The throne room's boss fights in its arena with its bar on the HUD. Struck

@@ -1,11 +1,13 @@
 -- The level script of the castle's crypt, imported as the library "Crypt"
 -- when the room loads; the scenario library runs its OnInit once the room is
--- ready. Its way out ("Crypt_Exit") leads on to the gallery; the gate before
--- it ("Crypt_Gate") opens once none of the crypt's dead is left in the room.
+-- ready. Its way out ("Crypt_Exit") leads on to the ward; the gate before it
+-- ("Crypt_Gate") opens once none of the crypt's dead, nor its flying book, is
+-- left in the room.
 Crypt = Crypt or {}
 
--- The crypt's dead; "Crypt_Spawn01_skeleton" is the one its spawn point makes.
-Crypt.tDead = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Spawn01_skeleton", "Crypt_Crawler01", "Crypt_Crawler02"}
+-- The crypt's dead and its book; "Crypt_Spawn01_skeleton" is the one its spawn point makes.
+Crypt.tDead = {"Crypt_Skeleton01", "Crypt_Skeleton02", "Crypt_Spawn01_skeleton", "Crypt_Crawler01", "Crypt_Crawler02",
+               "Crypt_Book01"}
 Crypt.bLeaving = false
 Crypt.bGateOpen = false
 
@@ -58,5 +60,5 @@ function Crypt.OnExitTrigger(sTrigger, sEntity)
     end
     Crypt.bLeaving = true
     print("demo: Crypt left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Gallery", "StartPoint0", "hero")
+    Game.LoadScenario("Castle", "Ward", "StartPoint0", "hero")
 end

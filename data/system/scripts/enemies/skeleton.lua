@@ -1,8 +1,9 @@
 -- The crypt's light skeletons' script, imported as the library "Skeleton" by
 -- the script components of the classes "Skeleton" and "SkeletonRemains".
--- Every skeleton's remains entity is named after its class, so the script
--- tells the skeletons apart by time: one that is finished leaves the room
--- within 6 s of its fall, one that rises lies there 8.75 s.
+-- A skeleton's remains entity is named after the skeleton and the class
+-- ("<skeleton>_skeletonremains"), so the rising remains name their skeleton.
+-- The script also keeps the skeletons that wait to rise: one that is finished
+-- leaves the room within 6 s of its fall, one that rises lies there 8.75 s.
 Skeleton = Skeleton or {}
 Skeleton.iDeaths = Skeleton.iDeaths or 0
 Skeleton.iRisen = Skeleton.iRisen or 0
@@ -32,9 +33,16 @@ function Skeleton.OnLyingStill(sEntity)
     end
 end
 
--- The remains' "reborn" has ended: the skeleton that waited longest stands again.
+-- The remains' "reborn" has ended: their skeleton stands again.
 function Skeleton.OnRemainsRisen(sRemains)
-    local sEntity = table.remove(Skeleton.tWaiting, 1)
+    local sEntity = nil
+    local sOwner = string.gsub(tostring(sRemains), "_skeletonremains$", "")
+    for i, sWaiting in ipairs(Skeleton.tWaiting) do
+        if sWaiting == sOwner then
+            sEntity = table.remove(Skeleton.tWaiting, i)
+            break
+        end
+    end
     if sEntity == nil then
         return
     end

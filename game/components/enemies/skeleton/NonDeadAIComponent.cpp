@@ -146,8 +146,10 @@ CEntity* CNonDeadAIComponent::AcquireDeadEntity() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     if (CEntity* pRemains = GetDeadEntity()) return pRemains;
     if (m_sDeadEntityClass.IsEmpty()) return nullptr;
-    CEntity* pRemains = CCharClassManager::GetInstance()->CreateEntity(m_sDeadEntityClass, m_sDeadEntityClass, true,
-                                                                       true, false, false);
+    // Named after the owner too: the remains of two skeletons of one class must not share a name.
+    const CRntString sName = m_pOwner->GetName() + "_" + m_sDeadEntityClass;
+    CEntity* pRemains =
+        CCharClassManager::GetInstance()->CreateEntity(m_sDeadEntityClass, sName, true, true, false, false);
     // The class may not be loaded in this level.
     if (pRemains == nullptr) return nullptr;
     pRemains->SetRadius(m_pOwner->GetRadius());

@@ -225,7 +225,7 @@ TEST_F(NonDeadAITest, TheRemainsAreMadeOnceAndNameTheSkeletonAsTheirOwner) {
     Skeleton(300.0f);
     CEntity* pRemains = m_pAI->AcquireDeadEntity();
     ASSERT_NE(pRemains, nullptr);
-    EXPECT_STREQ(pRemains->GetName().CStr(), "SkeletonRemains");
+    EXPECT_STREQ(pRemains->GetName().CStr(), "Skel01_SkeletonRemains");
     EXPECT_FLOAT_EQ(pRemains->GetRadius(), 50.0f);
     EXPECT_EQ(m_pAI->AcquireDeadEntity(), pRemains);
     auto* pScript = static_cast<CScriptComponent*>(pRemains->GetComponentByName("SCRIPT"));
