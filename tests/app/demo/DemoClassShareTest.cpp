@@ -57,11 +57,11 @@ const std::vector<SFamily>& Families() {
 
 // The share of the families' component classes the demo must name.
 constexpr double kTargetShare = 0.5;
-// TODAY'S TRUTH, NOT THE TARGET: the share the demo's rooms reach now (LevelA
-// and the castle's hall and chasm name 34 of 373 classes, 9.1%). Raise it
-// toward kTargetShare as the castle's other rooms name more classes; the test
-// prints the share it counted.
-constexpr double kRequiredShareToday = 0.09;
+// TODAY'S TRUTH, NOT THE TARGET: the share the demo's rooms reach now (RoomA
+// and the castle's seven rooms name 65 of 222 component classes, 29.3%). Raise
+// it toward kTargetShare as the rooms name more classes; the test prints the
+// share it counted.
+constexpr double kRequiredShareToday = 0.29;
 // TODAY'S TRUTH: families no room of the demo names a class of yet. Every
 // other family must be named at least once.
 const std::set<std::string> kFamiliesNotYetInTheDemo = {};
