@@ -34,6 +34,8 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/startpoint/StartPointComponent.h"
+#include "game/components/script/devices/StartPointScriptComponent.h"
 #include "game/core/entity/Entity.h"
 #include "game/core/entity/IEntityRegistry.h"
 #include "game/core/script/ScriptState.h"
@@ -1360,4 +1362,57 @@ TEST_F(CastleRoomsTest, TheSelectKeyOpensTheMapOfTheCastleOnTheGalleryWithTheHer
     EXPECT_TRUE(bMarker) << "the hero's marker is not shown";
     EXPECT_TRUE(bBookClosed) << "the select key did not close the map screen";
     EXPECT_TRUE(bHudBack);
+}
+
+// The hall's start points are start points: each carries the start-point
+// component and its script component, the hero stands on "StartPoint0" when
+// the room is entered there, and a function set through "OnTeleport" is the
+// room's function the start point calls with its own and the hero's names
+// when the hero is placed on it.
+TEST_F(CastleRoomsTest, TheHallsStartPointsPlaceTheHeroAndCallTheFunctionTheirScriptSets) {
+    struct SPoint {
+        const char* szName;
+        float fX;
+    };
+    const SPoint kPoints[] = {{"StartPoint0", 400.0f}, {"StartPoint1", 3400.0f}};
+    std::vector<std::string> missing;
+    float fHeroX = -1.0f;
+    std::string sHero;
+    std::string sBefore;
+    std::string sCalled;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame != 1) return false;
+        for (const SPoint& point : kPoints) {
+            CEntity* pPoint = Named(point.szName);
+            if (pPoint == nullptr || CStartPointComponent::Of(pPoint) == nullptr ||
+                pPoint->GetComponent<CStartPointScriptComponent>(CRntString("SCRIPT")) == nullptr ||
+                std::fabs(pPoint->GetPosition().x - point.fX) > 0.5f)
+                missing.push_back(point.szName);
+        }
+        CEntity* pHero = CGameManager::Get().GetPlayer();
+        CEntity* pPoint = Named("StartPoint1");
+        CStartPointComponent* pStartPoint = CStartPointComponent::Of(pPoint);
+        auto* pScript =
+            pPoint != nullptr ? pPoint->GetComponent<CStartPointScriptComponent>(CRntString("SCRIPT")) : nullptr;
+        if (pHero == nullptr || pStartPoint == nullptr || pScript == nullptr) return false;
+        fHeroX = pHero->GetPosition().x;
+        sHero = pHero->GetName().CStr();
+        RunLua("function Hall.TestArrived(sPoint, sPlayer) HallTest = {called = sPoint .. ' ' .. sPlayer} end");
+        // Without a function the start point calls nothing.
+        pStartPoint->OnPlayerPlaced(pHero);
+        sBefore = LuaText("HallTest", "called");
+        CRntString sFunction("TestArrived");
+        pScript->AccessStringProperty("OnTeleport", sFunction, true);
+        pStartPoint->OnPlayerPlaced(pHero);
+        sCalled = LuaText("HallTest", "called");
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, 10)) << "the hall never became ready";
+    std::string sMissing;
+    for (const std::string& s : missing) sMissing += " " + s;
+    EXPECT_TRUE(missing.empty()) << "not a start point in its place:" << sMissing;
+    EXPECT_NEAR(fHeroX, kPoints[0].fX, 1.0f) << "the hero does not stand on StartPoint0";
+    EXPECT_EQ(sBefore, "");
+    EXPECT_FALSE(sHero.empty());
+    EXPECT_EQ(sCalled, "StartPoint1 " + sHero);
 }
