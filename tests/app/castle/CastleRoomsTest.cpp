@@ -1416,3 +1416,81 @@ TEST_F(CastleRoomsTest, TheHallsStartPointsPlaceTheHeroAndCallTheFunctionTheirSc
     EXPECT_FALSE(sHero.empty());
     EXPECT_EQ(sCalled, "StartPoint1 " + sHero);
 }
+
+// Past the tower's step the hero walks left to the crate, takes it with the
+// Use button and pushes it to the step's wall (x 6800), where it stops; a
+// second press lets go of it and gives him his own movement back.
+TEST_F(CastleRoomsTest, TheHeroPushesTheHallsCrateToTheStepsWallAndLetsGoOfIt) {
+    constexpr int kFrameLimit = 700;
+    int iTaken = -1;
+    int iPushed = -1;
+    int iLetGo = -1;
+    float fCrateStart = 0.0f;
+    float fCrateEnd = 0.0f;
+    float fHeroAtTake = 0.0f;
+    float fHeroEnd = 0.0f;
+    bool bPushWalk = false;
+    bool bPushing = false;
+    bool bMovementBack = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = Hero();
+        CEntity* pCrate = Named("Hall_Crate01");
+        if (pHero == nullptr || pCrate == nullptr) return false;
+        if (iFrame == 1) {
+            PutHeroAt(7320.0f);
+            fCrateStart = pCrate->GetPosition().x;
+        }
+        const float fX = pHero->GetPosition().x;
+        bool bLeft = false;
+        bool bUse = false;
+        if (iTaken < 0) {
+            // Walk left until within the crate's reach, then press Use.
+            bLeft = fX > 7230.0f;
+            bUse = !bLeft && iFrame % 8 < 4;
+            if (LuaNumber("Hall", "iCratePushes") >= 1.0) {
+                iTaken = iFrame;
+                fHeroAtTake = fX;
+            }
+            if (iFrame > 300) return false;
+        } else if (iPushed < 0) {
+            bLeft = true;
+            bPushWalk = bPushWalk || HeroActionIs("pushwalk");
+            const CComponent* pPush = pHero->GetComponentByName("PUSH");
+            bPushing = bPushing || (pPush != nullptr && pPush->IsEnabled());
+            if (iFrame > iTaken + 240) {
+                iPushed = iFrame;
+                fCrateEnd = pCrate->GetPosition().x;
+            }
+        } else if (iLetGo < 0) {
+            bUse = iFrame < iPushed + 4;
+            if (iFrame > iPushed + 30) iLetGo = iFrame;
+        } else {
+            // Let go of, the crate stays and the hero walks right on his own.
+            const CPlayerMovement* pMovement = HeroMovement();
+            bMovementBack = pMovement != nullptr && pMovement->IsEnabled();
+            bLeft = false;
+            dinput::SetKeyDown(kKeyRight, iFrame < iLetGo + 60);
+            if (iFrame > iLetGo + 60) {
+                fHeroEnd = fX;
+                return false;
+            }
+        }
+        dinput::SetKeyDown(kKeyLeft, bLeft);
+        dinput::SetKeyDown(kKeyUse, bUse);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    ASSERT_GT(iTaken, 0) << "Use beside the crate did not take it";
+    EXPECT_TRUE(bPushing) << "taking the crate did not begin the push";
+    EXPECT_TRUE(bPushWalk) << "pushing left did not play the push walk";
+    ASSERT_GT(iPushed, 0);
+    EXPECT_LT(fCrateEnd, fCrateStart - 100.0f) << "the crate was not pushed (from " << fCrateStart << ")";
+    EXPECT_GT(fCrateEnd, 6835.0f) << "the crate went into the step's wall";
+    EXPECT_LT(fCrateEnd, 6860.0f) << "the crate stopped short of the step's wall";
+    ASSERT_GT(iLetGo, 0);
+    EXPECT_EQ(LuaNumber("Hall", "iCratePushes"), 1.0) << "the press that let go of the crate took it again";
+    EXPECT_EQ(LuaNumber("Hall", "iCrateEnds"), 1.0);
+    EXPECT_TRUE(bMovementBack) << "let go of, the hero did not get his own movement back";
+    EXPECT_GT(fHeroEnd, fHeroAtTake) << "the hero did not walk away from the crate";
+    EXPECT_NEAR(Named("Hall_Crate01")->GetPosition().x, fCrateEnd, 1.0f) << "the crate moved once let go of";
+}

@@ -32,6 +32,27 @@ function Hall.OnClawsPicked(sClaws, sPicker)
     print("demo: " .. tostring(sPicker) .. " picked " .. tostring(sClaws))
 end
 
+-- The crate below the tower's step (a smart object) calls these when the hero
+-- takes it and when he lets go of it (the Use button again): his push begins
+-- and ends with them.
+function Hall.OnCrateStart(sCrate, sUser)
+    Hall.iCratePushes = (Hall.iCratePushes or 0) + 1
+    print("demo: " .. tostring(sUser) .. " pushes " .. tostring(sCrate))
+    local user = Game.GetEntity(sUser)
+    if user ~= nil then
+        user:StartPush(sCrate)
+    end
+end
+
+function Hall.OnCrateEnd(sCrate, sUser)
+    Hall.iCrateEnds = (Hall.iCrateEnds or 0) + 1
+    print("demo: " .. tostring(sUser) .. " lets go of " .. tostring(sCrate))
+    local user = Game.GetEntity(sUser)
+    if user ~= nil then
+        user:EndPush(sCrate)
+    end
+end
+
 -- The castle's gems (class Gem) call this when the player takes one.
 Castle = Castle or {}
 function Castle.OnGemPicked(sGem, sPicker)
