@@ -58,10 +58,10 @@ const std::vector<SFamily>& Families() {
 // The share of the families' component classes the demo must name.
 constexpr double kTargetShare = 0.5;
 // TODAY'S TRUTH, NOT THE TARGET: the share the demo's rooms reach now (RoomA
-// and the castle's seven rooms name 65 of 222 component classes, 29.3%). Raise
+// and the castle's seven rooms name 70 of 222 component classes, 31.5%). Raise
 // it toward kTargetShare as the rooms name more classes; the test prints the
 // share it counted.
-constexpr double kRequiredShareToday = 0.29;
+constexpr double kRequiredShareToday = 0.31;
 // TODAY'S TRUTH: families no room of the demo names a class of yet. Every
 // other family must be named at least once.
 const std::set<std::string> kFamiliesNotYetInTheDemo = {};
