@@ -34,6 +34,7 @@
 #include "engine/scene/services/ISceneCamera.h"
 #include "game/components/camera/CameraComponent.h"
 #include "game/components/camera/controllers/CameraCtrl.h"
+#include "game/components/combat/enemy/AIAttackComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/core/entity/Entity.h"
@@ -662,6 +663,98 @@ TEST_F(DemoFightTest, TheHeroBlocksAndDodgesTheGruntAndTheFightSwitchesCameraAnd
         << "the music's tracks, in turn";
     EXPECT_GT(iRelaxFrame, iDeathFrame + static_cast<int>(CMusicManager::kCombatTimeout * 60.0f) - 60)
         << "the relax music came back before the combat music's timeout";
+}
+
+}  // namespace
+
+namespace {
+
+// The Grunt's axe: the hero walks into the fight and stops short of the Grunt,
+// beyond the club's reach and farther than the throws' 400, where the Grunt is
+// told to throw (in the room it chooses its club up close). The axe it takes in
+// its hand on the throw flies from it toward the hero on its own, strikes him
+// (his life falls only while the axe is at him), and goes afterwards.
+TEST_F(DemoFightTest, TheGruntThrowsAnAxeThatFliesToTheHeroAndHurtsHim) {
+    constexpr uint8_t kKeyLeft = 30;
+    constexpr int kFrameLimit = 2400;
+    constexpr int kGoneFrameLimit = 300;
+    // The hero stops this far from the Grunt (the throws need 400 between them).
+    constexpr float kStandOff = 700.0f;
+    // The axe is at the hero within this distance of his centre.
+    constexpr float kAtHero = 200.0f;
+    struct SScreen {
+        SScreen() { g_iScreenWidth = 320, g_iScreenHeight = 180; }
+        ~SScreen() { g_iScreenWidth = kDefaultScreenWidth, g_iScreenHeight = kDefaultScreenHeight; }
+    } screen;
+    int iThrowFrame = -1;
+    int iHeldFrames = 0;
+    int iFlightFrame = -1;
+    int iHitFrame = -1;
+    int iGoneFrame = -1;
+    CVector3D vAxeStart;
+    float fAxeTravel = 0.0f;
+    float fLastLife = -1.0f;
+    float fLifeLost = 0.0f;
+    std::vector<std::string> strayFalls;
+    bool bOrdered = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
+        CEntity* pGrunt = Grunt();
+        if (pPlayer == nullptr || pGrunt == nullptr) {
+            ADD_FAILURE() << "the hero or the Grunt went at frame " << iFrame;
+            return false;
+        }
+        if (iFrame == 1) EXPECT_EQ(luaL_dostring(g_pScriptState, "Game.SetPlayerInputEnabled(true, false)"), 0);
+        CAIAttackComponent* pAttack = CAIAttackComponent::Of(pGrunt);
+        if (pAttack == nullptr) {
+            ADD_FAILURE() << "the Grunt has no attack component";
+            return false;
+        }
+        if (iThrowFrame < 0 && ActionOf(pGrunt).rfind("attackthrowingaxe", 0) == 0) iThrowFrame = iFrame;
+        if (pAttack->GetHeldWeapon() != nullptr) ++iHeldFrames;
+        CEntity* pAxe = pAttack->GetLastThrownWeapon();
+        if (pAxe != nullptr && iFlightFrame < 0) {
+            iFlightFrame = iFrame;
+            vAxeStart = pAxe->GetPosition();
+        }
+        if (pAxe != nullptr) fAxeTravel = std::max(fAxeTravel, (pAxe->GetPosition() - vAxeStart).Length());
+        if (iFlightFrame > 0 && pAxe == nullptr && iGoneFrame < 0) iGoneFrame = iFrame;
+        const CLifeComponent* pLife = CLifeComponent::Of(pPlayer);
+        const float fLife = pLife != nullptr ? pLife->GetCurrentLife() : -1.0f;
+        if (fLastLife >= 0.0f && fLife < fLastLife) {
+            const bool bAxeAtHero =
+                pAxe != nullptr && (pAxe->GetPosition() - pPlayer->GetPosition()).Length() < kAtHero;
+            if (bAxeAtHero && iHitFrame < 0) {
+                iHitFrame = iFrame;
+                fLifeLost = fLastLife - fLife;
+            } else {
+                strayFalls.push_back("frame " + std::to_string(iFrame) + ": Grunt " + ActionOf(pGrunt));
+            }
+        }
+        fLastLife = fLife;
+        if (iGoneFrame > 0) return false;
+        const float fApart = pGrunt->GetPosition().x - pPlayer->GetPosition().x;
+        const bool bWalk = !bOrdered && std::fabs(fApart) > kStandOff;
+        dinput::SetKeyDown(kKeyLeft, bWalk && fApart < 0.0f);
+        dinput::SetKeyDown(kKeyRight, bWalk && fApart > 0.0f);
+        if (!bOrdered && !bWalk && ActionOf(pGrunt).rfind("attack", 0) != 0) {
+            bOrdered = true;
+            EXPECT_TRUE(pAttack->LaunchAttackForAnimation(CRntString("attackthrowingaxe"))) << "the throw was refused";
+        }
+        return iFrame < (iFlightFrame > 0 ? iFlightFrame + kGoneFrameLimit : kFrameLimit);
+    };
+    ASSERT_TRUE(PlayRoom(step, kFrameLimit + kGoneFrameLimit + 10)) << "the room never became ready";
+    ASSERT_TRUE(bOrdered) << "the hero never came within " << kStandOff << " of the Grunt";
+    ASSERT_GT(iThrowFrame, 0) << "the Grunt never threw";
+    EXPECT_GT(iHeldFrames, 0) << "the Grunt never held an axe";
+    ASSERT_GT(iFlightFrame, iThrowFrame) << "no axe left the Grunt's hand";
+    EXPECT_GT(fAxeTravel, 300.0f) << "the axe did not fly";
+    EXPECT_GT(iHitFrame, iFlightFrame) << "the axe never struck the hero";
+    EXPECT_FLOAT_EQ(fLifeLost, 8.0f) << "the axe's damage";
+    std::string sStray;
+    for (const std::string& s : strayFalls) sStray += "\n  " + s;
+    EXPECT_TRUE(strayFalls.empty()) << "falls of the hero's life without the axe at him:" << sStray;
+    EXPECT_GT(iGoneFrame, iHitFrame) << "the axe stayed in the room " << kGoneFrameLimit << " frames after the throw";
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ void CThrowerAttackComponent::TakeOffBone(CEntity& weapon) {
     weapon.StoreTransform(vPosition, vRotation);
 }
 
+// Out of the hand the weapon is an entity of the room of its own: it flies
+// only as the room updates it.
+void CThrowerAttackComponent::JoinOwnersScenario(CEntity& weapon) const {
+    if (CScenario* pScenario = m_pOwner->GetScenario()) pScenario->AddEntity(&weapon);
+}
+
 void CThrowerAttackComponent::OnReturnToPool() {
     CAttackComponent::OnReturnToPool();
     if (CEntity* pThrown = m_LastThrown.Get()) pThrown->Destroy();
@@ -142,8 +148,9 @@ void CThrowerAttackComponent::TakeWeapon(CProps& params) {
     params.GetString(CRntString("Bone"), sBone, false);
     params.GetString(CRntString("CharClass"), sClass, false);
     if (sBone.IsEmpty() || sClass.IsEmpty()) return;
+    // Registered with the game, whose entity update flies it once thrown.
     CEntity* pWeapon =
-        CCharClassManager::GetInstance()->CreateEntity(sClass, CRntString("weapon"), false, true, false, false);
+        CCharClassManager::GetInstance()->CreateEntity(sClass, CRntString("weapon"), true, true, false, false);
     if (pWeapon == nullptr) return;  // the class is not loaded: nothing in hand
     const CFactionComponent* pOwnFaction = CFactionComponent::Of(m_pOwner);
     if (CFactionComponent* pFaction = CFactionComponent::Of(pWeapon); pFaction != nullptr && pOwnFaction != nullptr)
@@ -175,6 +182,7 @@ void CThrowerAttackComponent::ThrowWeapon(CProps& params) {
     CEntity* pWeapon = m_HeldWeapon.Get();
     if (pWeapon == nullptr) return;  // no weapon held, or it died
     TakeOffBone(*pWeapon);
+    JoinOwnersScenario(*pWeapon);
     const CVector3D vStart = pWeapon->GetPosition();
     const CVector3D vRotation = pWeapon->GetDirection();
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
@@ -232,6 +240,7 @@ void CThrowerAttackComponent::LobWeapon() {
     CEntity* pWeapon = m_HeldWeapon.Get();
     if (pWeapon == nullptr) return;  // no weapon held, or it died
     TakeOffBone(*pWeapon);
+    JoinOwnersScenario(*pWeapon);
     CEntity* pTarget = m_pOwner->GetCurrentTarget();
     CWagonHunchbackLampMovement* pLamp =
         CWagonHunchbackLampMovement::From(pWeapon->GetComponent<CComponent>(CRntString("MOVEMENT")));

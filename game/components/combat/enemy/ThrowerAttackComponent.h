@@ -83,6 +83,8 @@ protected:
     void HangOnBone(CEntity& weapon, CProps& params, const base::global::CRntString& sBone);
     // The held weapon's model taken off the bone; the weapon entity placed where the model was.
     void TakeOffBone(CEntity& weapon);
+    // The released weapon added to the owner's room, whose update flies it.
+    void JoinOwnersScenario(CEntity& weapon) const;
 
     base::global::CWeakPtr<CEntity> m_HeldWeapon;
     uint32_t m_uAttachTransformId = kNoAttachTransform;

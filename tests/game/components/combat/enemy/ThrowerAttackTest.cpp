@@ -112,6 +112,19 @@ TEST_F(ThrowerAttackTest, TakingHoldsOneWeaponAndDiscardingDestroysIt) {
     m_pManager->DestroyPendingEntities();
 }
 
+// The weapon is one of the game's entities, which the game updates: once filed
+// it is found by its name, thrown or not.
+TEST_F(ThrowerAttackTest, TheTakenWeaponIsRegisteredWithTheGame) {
+    CThrowerAttackComponent* pThrower = Thrower("Grunt01", -200.0f);
+    Take(pThrower);
+    CEntity* pWeapon = pThrower->GetHeldWeapon();
+    ASSERT_NE(pWeapon, nullptr);
+    m_pManager->FileLooseEntities();
+    EXPECT_EQ(m_pManager->FindEntity(CRntString("weapon")), pWeapon);
+    Throw(pThrower);
+    EXPECT_EQ(m_pManager->FindEntity(CRntString("weapon")), pWeapon);
+}
+
 TEST_F(ThrowerAttackTest, AThrowWithoutATargetReleasesTheWeaponUnlaunched) {
     CThrowerAttackComponent* pThrower = Add<CThrowerAttackComponent>(m_pHero, "ATTACK");  // the player: no target
     Take(pThrower);
