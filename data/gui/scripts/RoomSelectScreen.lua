@@ -2,11 +2,14 @@
 -- there (Init.SelectRoom). Cancel or "BACK" goes back to the main menu.
 RoomSelectScreen = RoomSelectScreen or {}
 
--- The guard hall (WARD) lies between the crypt and the gallery; its entry
--- comes after THRONE so that the routes of the rooms before it keep their keys.
-RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "GALLERY", "THRONE", "WARD", "BACK"}
+-- The entries keep the order the rooms were built in, not the castle's, so
+-- that the routes recorded through this list keep their keys: a new room's
+-- entry goes last, before BACK.
+RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "GALLERY", "THRONE", "WARD", "KEEP", "BARRACKS", "VAULT",
+                            "SANCTUM", "BACK"}
 -- The rooms of data/levels/Castle the entries start.
-RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne", WARD = "Ward"}
+RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne", WARD = "Ward",
+                          KEEP = "Keep", BARRACKS = "Barracks", VAULT = "Vault", SANCTUM = "Sanctum"}
 RoomSelectScreen.list = nil
 
 function RoomSelectScreen.Create(parent)

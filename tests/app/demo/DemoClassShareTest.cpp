@@ -187,7 +187,7 @@ TEST_F(DemoClassShareTest, TheDemoNamesAClassOfEveryFamilyAndItsShareOfAll) {
     size_t uNamed = 0, uAll = 0, uNamedComponents = 0, uAllComponents = 0;
     std::map<std::string, size_t> namedPerFamily;
     for (const SFamily& family : Families()) {
-        std::vector<std::string> used;
+        std::vector<std::string> used, unused;
         size_t uRegistered = 0, uComponents = 0, uUsedComponents = 0;
         for (const std::string& name : DeclaredClasses(root, family)) {
             const CType* pType = FindType(base::global::CRntString(name.c_str()));
@@ -195,7 +195,10 @@ TEST_F(DemoClassShareTest, TheDemoNamesAClassOfEveryFamilyAndItsShareOfAll) {
             const bool bComponent = pType->IsA(pComponent) || pType->IsA(pDisplayObject);
             ++uRegistered;
             if (bComponent) ++uComponents;
-            if (named.count(name) == 0) continue;
+            if (named.count(name) == 0) {
+                if (bComponent) unused.push_back(name);
+                continue;
+            }
             used.push_back(name);
             if (bComponent) ++uUsedComponents;
         }
@@ -203,6 +206,9 @@ TEST_F(DemoClassShareTest, TheDemoNamesAClassOfEveryFamilyAndItsShareOfAll) {
         for (const std::string& name : used) list += " " + name;
         std::printf("%-18s %5zu %5zu %5zu %5zu %s\n", family.pszName, uUsedComponents, uComponents, used.size(),
                     uRegistered, list.c_str());
+        std::string missing;
+        for (const std::string& name : unused) missing += " " + name;
+        if (!missing.empty()) std::printf("%-18s not named:%s\n", "", missing.c_str());
         EXPECT_GT(uRegistered, 0u) << family.pszName << ": no registered class in its folders";
         namedPerFamily[family.pszName] = used.size();
         uNamed += used.size();
