@@ -60,6 +60,8 @@ end
 
 function OptionsScreen.Create(parent)
     local screen = GUI.CreateDisplayObject(parent, "OptionsScreen", "CDisplayObjectContainer", {})
+    -- The panel holds the entries and their values (right of the entries).
+    menu_root.CreateFrame(screen, "Frame", 0.08, 0.28, 0.62, 0.6)
     local title = GUI.CreateDisplayObject(screen, "Heading", "CLabel",
                                           {SkinItemType = "BigDescriptionLabel", X = 0.1, Y = 0.3})
     GUI.SetLabelText(title, "OPTIONS")

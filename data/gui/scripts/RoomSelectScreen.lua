@@ -10,10 +10,15 @@ RoomSelectScreen.Entries = {"HALL", "CHASM", "CRYPT", "GALLERY", "THRONE", "WARD
 -- The rooms of data/levels/Castle the entries start.
 RoomSelectScreen.Rooms = {HALL = "Hall", CHASM = "Chasm", CRYPT = "Crypt", GALLERY = "Gallery", THRONE = "Throne", WARD = "Ward",
                           KEEP = "Keep", BARRACKS = "Barracks", VAULT = "Vault", SANCTUM = "Sanctum"}
+-- The rows shown at once: the list scrolls them over the entries, a scroll bar
+-- beside them shows where they are.
+RoomSelectScreen.Rows = 7
 RoomSelectScreen.list = nil
+RoomSelectScreen.scroller = nil
 
 function RoomSelectScreen.Create(parent)
     local screen = GUI.CreateDisplayObject(parent, "RoomSelectScreen", "CDisplayObjectContainer", {})
+    menu_root.CreateFrame(screen, "Frame", 0.08, 0.28, 0.47, 0.6)
     local title = GUI.CreateDisplayObject(screen, "Heading", "CLabel",
                                           {SkinItemType = "BigDescriptionLabel", X = 0.1, Y = 0.3})
     GUI.SetLabelText(title, "ROOM SELECT")
@@ -21,8 +26,9 @@ function RoomSelectScreen.Create(parent)
     for i = 1, #RoomSelectScreen.Entries do
         enabled[i] = true
     end
-    RoomSelectScreen.list = menu_root.CreateList(screen, RoomSelectScreen.Entries, nil, enabled,
-                                                 RoomSelectScreen.OnActivated, RoomSelectScreen.Close, 0.1, 0.37)
+    RoomSelectScreen.list, RoomSelectScreen.scroller =
+        menu_root.CreateScrollList(screen, RoomSelectScreen.Entries, nil, enabled, RoomSelectScreen.OnActivated,
+                                   RoomSelectScreen.Close, 0.1, 0.37, RoomSelectScreen.Rows)
     return screen
 end
 
@@ -34,6 +40,7 @@ end
 
 function RoomSelectScreen.Close()
     RoomSelectScreen.list = nil
+    RoomSelectScreen.scroller = nil
     menu_root.PopCurrentItem()
 end
 

@@ -13,6 +13,10 @@ local kScreenW, kScreenH = 1200, 720
 
 GUIManager.WhiteSheet = "gui/textures/whitesquare.bctex"
 GUIManager.SplashSheet = "gui/textures/splashes.bctex"
+GUIManager.FrameSheet = "gui/textures/frame.bctex"
+-- The panel frame's nine parts, row by row, as a CSpriteGrid's Set9Grid takes them.
+GUIManager.FrameItems = {"Frame_TL", "Frame_T", "Frame_TR", "Frame_L", "Frame_C", "Frame_R", "Frame_BL", "Frame_B",
+                         "Frame_BR"}
 GUIManager.Font = "Demo"
 
 -- "WhiteSquare": a plain screen-sized white area, tinted by its object's colour.
@@ -28,6 +32,14 @@ local function AddSheets()
     for name, at in pairs(splashes) do
         GUI.AddSpriteSheetItem(name, GUIManager.SplashSheet, {UOffset = at[1] * 0.5, VOffset = at[2] * 0.5,
                                                               UScale = 0.5, VScale = 0.5})
+    end
+    -- The frame's texture is 24 x 24 texels, a design pixel each: its corners
+    -- and edges are 8 pixels thick on the design screen.
+    GUI.AddSpriteSheet(GUIManager.FrameSheet, 24, 24)
+    for i, name in ipairs(GUIManager.FrameItems) do
+        GUI.AddSpriteSheetItem(name, GUIManager.FrameSheet,
+                               {TextureWidth = 24, TextureHeight = 24, UPixelOffset = ((i - 1) % 3) * 8,
+                                VPixelOffset = math.floor((i - 1) / 3) * 8, UPixelScale = 8, VPixelScale = 8})
     end
 end
 
@@ -74,6 +86,16 @@ local function AddSkin()
     Tint("MenuButton", "Disabled", "Label", 1.0, 1.0, 1.0, 1.0)
     Tint("MenuButton", "SelectedDisabled", "Background", 0.4, 0.3, 0.1, 0.8)
     Tint("MenuButton", "SelectedDisabled", "Label", 1.2, 1.2, 1.2, 1.0)
+    -- A list's scroll bar: the scroller is its thumb, a bright bar while there
+    -- is something to scroll, a dim one when there is not.
+    GUI.CreateSkinItemTypeDef("Default", "ListScrollBar", "CScrollBar", {})
+    GUI.CreateSkinItemTypeDef("Default", "ListScrollBar.Scroller", "CScroller", {SkinItemType = "ListScrollThumb"})
+    GUI.CreateSkinItemTypeDef("Default", "ListScrollThumb", "CScroller", {SizeX = 0.012, SizeY = 0.1})
+    GUI.CreateSkinItemTypeDef("Default", "ListScrollThumb.Background", "CSprite",
+                              {SpriteSheetItem = "WhiteSquare", Autosize = false, SizeX = 0.012, SizeY = 0.1})
+    Tint("ListScrollThumb", "Unselected", "Background", 3.2, 2.6, 0.8, 1.0)
+    Tint("ListScrollThumb", "Selected", "Background", 3.6, 3.0, 1.2, 1.0)
+    Tint("ListScrollThumb", "Disabled", "Background", 0.8, 0.8, 1.0, 0.6)
 end
 
 AddSheets()

@@ -114,15 +114,70 @@ function menu_root.OnIngameMenuClosed()
     print("demo: in-game menu closed")
 end
 
+-- The height of a list's row (the skin's "MenuEntry"), a fraction of the screen.
+menu_root.RowHeight = 0.07
+-- The fade bands above and below a scrolling list's rows.
+menu_root.FadeHeight = 0.01
+-- The scroll bar's width and its gap to the rows.
+menu_root.ScrollBarWidth = 0.012
+menu_root.ScrollBarGap = 0.015
+
+-- A panel's frame under parent: a 9-grid (CSpriteGrid) of the frame's parts
+-- (GUIManager.FrameItems) at (fX, fY), fW by fH; its corners keep their size.
+function menu_root.CreateFrame(parent, sName, fX, fY, fW, fH)
+    local frame = GUI.CreateDisplayObject(parent, sName, "CSpriteGrid", {X = fX, Y = fY})
+    if frame == nil then
+        return nil
+    end
+    -- The HUD draws a grid's colours at a quarter: 4 is the texture's own colour.
+    frame:SetDefaultCellColor(4.0, 4.0, 4.0, 1.0)
+    local items = GUIManager.FrameItems
+    frame:Set9Grid(items[1], items[2], items[3], items[4], items[5], items[6], items[7], items[8], items[9], fW, fH)
+    return frame
+end
+
+-- A list (menu_root.CreateList) of iRows rows at (fX, fY) that scrolls a longer
+-- list of entries: its rows sit in a scroll pane ("EntryPane", fade bands above
+-- and below) and a scroll bar ("EntryScrollBar", its track "EntryScrollTrack")
+-- right of them follows the rows shown, so the thumb shows where the selected
+-- entry lies. Answers the list and the scroller.
+function menu_root.CreateScrollList(parent, entries, values, enabled, fnActivated, fnCancel, fX, fY, iRows)
+    local iShown = math.min(iRows, #entries)
+    local fRows = menu_root.RowHeight * iShown
+    local fFade = menu_root.FadeHeight
+    local pane = GUI.CreateDisplayObject(parent, "EntryPane", "CScrollPane",
+                                         {X = fX, Y = fY - fFade, SizeX = 0.4, SizeY = fRows + 2 * fFade,
+                                          AlphaDeltaHeight = fFade})
+    local list = menu_root.CreateList(pane, entries, values, enabled, fnActivated, fnCancel, 0.0, fFade, iShown)
+    local fBarX = fX + 0.4 + menu_root.ScrollBarGap
+    GUI.CreateDisplayObject(parent, "EntryScrollTrack", "CSprite",
+                            {SpriteSheetItem = "WhiteSquare", X = fBarX, Y = fY, SizeX = menu_root.ScrollBarWidth,
+                             SizeY = fRows, Autosize = false, ColorR = 0.6, ColorG = 0.6, ColorB = 0.8,
+                             ColorA = 0.8})
+    local bar = GUI.CreateDisplayObject(parent, "EntryScrollBar", "CScrollBar",
+                                        {SkinItemType = "ListScrollBar", X = fBarX, Y = fY})
+    local scroller = bar ~= nil and bar:FindChild("Scroller") or nil
+    if scroller ~= nil then
+        -- The thumb runs from the track's top to its bottom; the list tells it
+        -- its rows, the thumb never takes the focus from the list.
+        GUI.SetProperties(scroller, {InitPosY = 0.0, EndPosY = fRows - 0.1})
+        scroller:SetControlledDisplayObject(list)
+    end
+    return list, scroller
+end
+
 -- A list of entries under parent, focused, as the menus show them: ids, shown
 -- values (nil: none), enabled flags; fnActivated(sItem, sDirection) runs on an
 -- entry's activation, fnCancel() on the cancel button. Left and right
 -- activate an entry too, with the direction "Left" or "Right".
-function menu_root.CreateList(parent, entries, values, enabled, fnActivated, fnCancel, fX, fY)
+-- iRows (nil: all) is the number of rows shown: a longer list scrolls its rows
+-- to keep the selected entry among them.
+function menu_root.CreateList(parent, entries, values, enabled, fnActivated, fnCancel, fX, fY, iRows)
+    local iShown = math.min(iRows or #entries, #entries)
     local list = GUI.CreateDisplayObject(parent, "EntryList", "CList",
-                                         {X = fX or 0.1, Y = fY or 0.4, SizeX = 0.4, SizeY = 0.07 * #entries,
+                                         {X = fX or 0.1, Y = fY or 0.4, SizeX = 0.4, SizeY = menu_root.RowHeight * iShown,
                                           ItemRendererType = "CScrollMenuEntryItemRenderer",
-                                          ItemRendererSkinItemType = "MenuEntry", NumItemRenderers = #entries})
+                                          ItemRendererSkinItemType = "MenuEntry", NumItemRenderers = iShown})
     local shown, none = {}, {}
     for i = 1, #entries do
         shown[i] = values ~= nil and values[i] or ""
