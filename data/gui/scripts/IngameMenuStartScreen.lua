@@ -11,7 +11,30 @@ function IngameMenuStartScreen.Create(parent)
     IngameMenuStartScreen.list = menu_root.CreateList(screen, IngameMenuStartScreen.Entries, nil, {true, true, true},
                                                       IngameMenuStartScreen.OnActivated, IngameMenuStartScreen.Resume,
                                                       0.1, 0.25)
+    IngameMenuStartScreen.CreateHeroView(screen)
     return screen
+end
+
+-- The hero turning beside the entries: a model view (CModel3D) of the class
+-- "heroview" (the hero's figure, its model in the stage's slot) on the stage
+-- "3D", in the GUI scene "HeroView" (its lights), framed.
+IngameMenuStartScreen.HeroView = {X = 0.62, Y = 0.14, SizeX = 0.3, SizeY = 0.7}
+
+function IngameMenuStartScreen.CreateHeroView(screen)
+    local at = IngameMenuStartScreen.HeroView
+    menu_root.CreateFrame(screen, "HeroFrame", at.X - 0.01, at.Y - 0.015, at.SizeX + 0.02, at.SizeY + 0.03)
+    GUI.SetStageEnabled("3D", true)
+    local view = GUI.CreateDisplayObject(screen, "HeroView", "CModel3D",
+                                         {StageID = "3D", X = at.X, Y = at.Y, SizeX = at.SizeX, SizeY = at.SizeY,
+                                          DefaultCenterToFloorDist = 0.0, PosOffsetY = -10.0,
+                                          CurrentModelDistance = 190.0, AutorotateVelocity = 0.8})
+    if view == nil then
+        return nil
+    end
+    -- The scene loads into the stage's slot, then the hero is made in it.
+    GUI.SetProperties(view, {GUIScene = "HeroView"})
+    GUI.SetProperties(view, {EntityDefCharClass = "heroview"})
+    return view
 end
 
 function IngameMenuStartScreen.OnShown(screen)

@@ -105,6 +105,10 @@ function menu_root.PopAllItems()
         local top = table.remove(menu_root.stack)
         GUI.DestroyDisplayObject(top.object)
     end
+    -- The in-game menu's hero view (IngameMenuStartScreen) went with its screen.
+    if menu_root.rootName == "IngameMenu" then
+        GUI.SetStageEnabled("3D", false)
+    end
     menu_root.screen = nil
     menu_root.screenName = nil
 end

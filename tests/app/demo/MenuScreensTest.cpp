@@ -17,6 +17,7 @@
 #include "app/game/GameInit.h"
 #include "base/global/RntString.h"
 #include "base/mem/Memory.h"
+#include "game/core/entity/Entity.h"
 #include "game/core/script/ScriptState.h"
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
@@ -26,6 +27,7 @@
 #include "gui/widgets/IDataSet.h"
 #include "gui/widgets/ItemRenderer.h"
 #include "gui/widgets/List.h"
+#include "gui/widgets/Model3D.h"
 #include "gui/widgets/ScrollPane.h"
 #include "gui/widgets/Scroller.h"
 #include "gui/widgets/SpriteGrid.h"
@@ -74,6 +76,15 @@ std::string MenuScreen() {
     }
     lua_pop(g_pScriptState, 1);
     return sName;
+}
+
+bool InSettledMode(const char* szWanted) {
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    if (pManager == nullptr || pManager->IsLoading() || pManager->IsGameModeChangePending()) return false;
+    const char* szMode = pManager->GetCurrentGameModeName();
+    if (szMode == nullptr || std::strcmp(szMode, szWanted) != 0) return false;
+    const CScreenFader* pFader = pManager->GetScreenFader();
+    return pFader == nullptr || (pFader->GetPendingFadeIn() == nullptr && !pFader->IsFadedOut());
 }
 
 bool MenuSettled() {
@@ -205,7 +216,9 @@ protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
         m_previous = fs::current_path();
-        m_dir = m_previous / "scratch" / "MenuScreensTest";
+        // Each case its own folder: ctest runs them side by side.
+        m_dir = m_previous / "scratch" / "MenuScreensTest" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         fs::copy(DEMO_DIR, m_dir / "program", fs::copy_options::recursive);
@@ -258,7 +271,8 @@ TEST_F(MenuScreensTest, TheRoomSelectScrollsItsRowsToTheSelectedEntryAndItsScrol
     test::image::SImage scrolled;
     auto onRoomSelect = [] { return MenuSettled() && MenuScreen() == "RoomSelectScreen"; };
     g_run.steps.push_back({{}, [] { return MenuSettled() && MenuScreen() == "MainMenuFrontScreen"; }, nullptr});
-    g_run.steps.push_back({{kKeyDown, kKeyDown, kKeyEnter}, onRoomSelect, [&] { looks.push_back(LookAtRoomSelect()); }});
+    g_run.steps.push_back(
+        {{kKeyDown, kKeyDown, kKeyEnter}, onRoomSelect, [&] { looks.push_back(LookAtRoomSelect()); }});
     for (size_t i = 1; i <= kRoomEntries.size(); ++i) {
         g_run.steps.push_back({{kKeyDown}, onRoomSelect, [&, i] {
                                    looks.push_back(LookAtRoomSelect());
@@ -331,6 +345,56 @@ TEST_F(MenuScreensTest, TheRoomSelectAndTheOptionsShowTheirFramedPanels) {
     }
     ExpectGolden("room_select", room);
     ExpectGolden("options", options);
+}
+
+// The in-game menu's first screen shows the hero turning in its model view:
+// the view made its entity of the class "heroview" in the scene slot of the stage
+// "3D", its angle grows while the menu is open, and the view is released with
+// the menu.
+TEST_F(MenuScreensTest, TheIngameMenuShowsTheHeroTurningInItsModelView) {
+    struct SViewLook {
+        bool bFound = false;
+        std::string sEntityClass;
+        int32_t iSlot = -1;
+        float fAngle = 0.0f;
+    };
+    auto lookAtView = [] {
+        SViewLook look;
+        auto* pView = dynamic_cast<GUI::CModel3D*>(FindGUI("IngameMenu.IngameMenuStartScreen.HeroView"));
+        if (pView == nullptr) return look;
+        look.bFound = true;
+        const CEntity* pEntity = pView->GetMainEntity();
+        const CRntString* pClass = pEntity != nullptr ? pEntity->GetCharClassName() : nullptr;
+        if (pClass != nullptr) look.sEntityClass = pClass->CStr();
+        look.iSlot = pView->GetSceneSlot();
+        look.fAngle = pView->GetLocal().m_transform.m_fAngle;
+        return look;
+    };
+    SViewLook opened, later, closed;
+    test::image::SImage menu;
+    auto inMenu = [] { return InSettledMode("INGAME_MENU") && MenuScreen() == "IngameMenuStartScreen"; };
+    g_run.steps.push_back({{}, [] { return MenuSettled() && MenuScreen() == "MainMenuFrontScreen"; }, nullptr});
+    // EXTRAS, HALL.
+    g_run.steps.push_back(
+        {{kKeyDown, kKeyDown, kKeyEnter}, [] { return MenuSettled() && MenuScreen() == "RoomSelectScreen"; }, nullptr});
+    g_run.steps.push_back(
+        {{kKeyEnter}, [] { return InSettledMode("INGAME") && CGameManager::Get().GetPlayer() != nullptr; }, nullptr});
+    g_run.steps.push_back({{kKeyEscape}, inMenu, [&] { opened = lookAtView(); }});
+    g_run.steps.push_back({{},
+                           [&] { return inMenu() && lookAtView().fAngle > opened.fAngle + 0.5f; },
+                           [&] {
+                               later = lookAtView();
+                               menu = demo_test::ReadBackBuffer(kShrink);
+                           }});
+    g_run.steps.push_back({{kKeyEscape}, [] { return InSettledMode("INGAME"); }, [&] { closed = lookAtView(); }});
+    Play();
+
+    ASSERT_TRUE(opened.bFound) << "no model view in the in-game menu";
+    EXPECT_EQ(opened.sEntityClass, "heroview");
+    EXPECT_EQ(opened.iSlot, 3) << "the view is not in the slot of the stage \"3D\"";
+    EXPECT_GT(later.fAngle, opened.fAngle) << "the hero does not turn";
+    EXPECT_FALSE(closed.bFound) << "the view outlived the menu";
+    ExpectGolden("ingame_menu_hero", menu);
 }
 
 }  // namespace
