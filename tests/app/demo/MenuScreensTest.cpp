@@ -265,7 +265,7 @@ protected:
 // and scrolls them so the selected entry is always one of them, inside the
 // pane; the scroll bar's thumb follows the rows shown from the track's top to
 // its bottom; past BACK the list comes back to HALL and the thumb to the top,
-// and Up from HALL goes to BACK at the bottom.
+// Up from HALL goes to BACK at the bottom, and Enter there goes back.
 TEST_F(MenuScreensTest, TheRoomSelectScrollsItsRowsToTheSelectedEntryAndItsScrollBarFollows) {
     std::vector<SRoomSelectLook> looks;
     test::image::SImage scrolled;
@@ -280,6 +280,9 @@ TEST_F(MenuScreensTest, TheRoomSelectScrollsItsRowsToTheSelectedEntryAndItsScrol
                                }});
     }
     g_run.steps.push_back({{kKeyUp}, onRoomSelect, [&] { looks.push_back(LookAtRoomSelect()); }});
+    // Enter on BACK, shown by the last row of the scrolled list, is BACK's.
+    g_run.steps.push_back(
+        {{kKeyEnter}, [] { return MenuSettled() && MenuScreen() == "MainMenuFrontScreen"; }, nullptr});
     Play();
 
     const int32_t iSteps = static_cast<int32_t>(kRoomEntries.size()) - kRoomRows;
