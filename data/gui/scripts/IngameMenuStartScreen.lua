@@ -38,9 +38,15 @@ function IngameMenuStartScreen.CreateHeroView(screen)
 end
 
 function IngameMenuStartScreen.OnShown(screen)
+    GUI.SetStageEnabled("3D", true)
     if IngameMenuStartScreen.list ~= nil then
         GUI.SetFocused(IngameMenuStartScreen.list)
     end
+end
+
+-- A screen over this one (the options) hides the hero's stage with the view.
+function IngameMenuStartScreen.OnHidden(screen)
+    GUI.SetStageEnabled("3D", false)
 end
 
 function IngameMenuStartScreen.Resume()

@@ -59,7 +59,7 @@ function menu_root.Create(sName)
 end
 
 -- The screen of the library sClassName shows over the one shown, which is
--- hidden until it is shown again.
+-- hidden until it is shown again (its library's OnHidden, then OnShown, tell it).
 function menu_root.PushItemByClassName(sClassName)
     local screen = _G[sClassName]
     if menu_root.root == nil or type(screen) ~= "table" or type(screen.Create) ~= "function" then
@@ -69,6 +69,10 @@ function menu_root.PushItemByClassName(sClassName)
     local top = menu_root.stack[#menu_root.stack]
     if top ~= nil then
         GUI.SetProperties(top.object, {Enabled = false})
+        local hidden = _G[top.name]
+        if type(hidden) == "table" and type(hidden.OnHidden) == "function" then
+            hidden.OnHidden(top.object)
+        end
     end
     local object = screen.Create(menu_root.root)
     if object == nil then

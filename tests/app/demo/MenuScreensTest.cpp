@@ -24,6 +24,7 @@
 #include "gui/core/DisplayObjectContainer.h"
 #include "gui/core/DisplayTransform.h"
 #include "gui/core/GUIManager.h"
+#include "gui/core/Stage.h"
 #include "gui/widgets/IDataSet.h"
 #include "gui/widgets/ItemRenderer.h"
 #include "gui/widgets/List.h"
@@ -352,17 +353,21 @@ TEST_F(MenuScreensTest, TheRoomSelectAndTheOptionsShowTheirFramedPanels) {
 
 // The in-game menu's first screen shows the hero turning in its model view:
 // the view made its entity of the class "heroview" in the scene slot of the stage
-// "3D", its angle grows while the menu is open, and the view is released with
-// the menu.
+// "3D", its angle grows while the menu is open, the stage is off while the
+// options cover the screen, and the view is released with the menu.
 TEST_F(MenuScreensTest, TheIngameMenuShowsTheHeroTurningInItsModelView) {
     struct SViewLook {
         bool bFound = false;
+        bool bStageOn = false;
         std::string sEntityClass;
         int32_t iSlot = -1;
         float fAngle = 0.0f;
     };
     auto lookAtView = [] {
         SViewLook look;
+        const GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+        const GUI::CStage* pStage = pGui != nullptr ? pGui->FindStage("3D") : nullptr;
+        look.bStageOn = pStage != nullptr && pStage->IsEnabled();
         auto* pView = dynamic_cast<GUI::CModel3D*>(FindGUI("IngameMenu.IngameMenuStartScreen.HeroView"));
         if (pView == nullptr) return look;
         look.bFound = true;
@@ -373,7 +378,7 @@ TEST_F(MenuScreensTest, TheIngameMenuShowsTheHeroTurningInItsModelView) {
         look.fAngle = pView->GetLocal().m_transform.m_fAngle;
         return look;
     };
-    SViewLook opened, later, closed;
+    SViewLook opened, later, underOptions, back, closed;
     test::image::SImage menu;
     auto inMenu = [] { return InSettledMode("INGAME_MENU") && MenuScreen() == "IngameMenuStartScreen"; };
     g_run.steps.push_back({{}, [] { return MenuSettled() && MenuScreen() == "MainMenuFrontScreen"; }, nullptr});
@@ -389,6 +394,11 @@ TEST_F(MenuScreensTest, TheIngameMenuShowsTheHeroTurningInItsModelView) {
                                later = lookAtView();
                                menu = demo_test::ReadBackBuffer(kShrink);
                            }});
+    // OPTIONS over the screen hides the view's stage; cancel shows it again.
+    g_run.steps.push_back({{kKeyDown, kKeyEnter},
+                           [] { return InSettledMode("INGAME_MENU") && MenuScreen() == "OptionsScreen"; },
+                           [&] { underOptions = lookAtView(); }});
+    g_run.steps.push_back({{kKeyEscape}, inMenu, [&] { back = lookAtView(); }});
     g_run.steps.push_back({{kKeyEscape}, [] { return InSettledMode("INGAME"); }, [&] { closed = lookAtView(); }});
     Play();
 
@@ -396,6 +406,10 @@ TEST_F(MenuScreensTest, TheIngameMenuShowsTheHeroTurningInItsModelView) {
     EXPECT_EQ(opened.sEntityClass, "heroview");
     EXPECT_EQ(opened.iSlot, 3) << "the view is not in the slot of the stage \"3D\"";
     EXPECT_GT(later.fAngle, opened.fAngle) << "the hero does not turn";
+    EXPECT_TRUE(opened.bStageOn);
+    EXPECT_FALSE(underOptions.bStageOn) << "the hero shows over the options";
+    EXPECT_TRUE(back.bStageOn) << "the hero is gone once back from the options";
+    EXPECT_TRUE(back.bFound);
     EXPECT_FALSE(closed.bFound) << "the view outlived the menu";
     ExpectGolden("ingame_menu_hero", menu);
 }
