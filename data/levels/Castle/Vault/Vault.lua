@@ -46,6 +46,7 @@ function Vault.OnZoneTimer()
         return
     end
     Vault.bZoneOpen = false
+    Blackboard.SetProp("Vault", "Vault_ZoneClosed", "b", true)
     Game.GetEntity("Vault_CombatZone01"):SetComponentEnabled(false, "COMBATZONE")
     print("demo: Vault zone closed")
 end
@@ -76,6 +77,7 @@ function Vault.OnRaySensorHit(sEmitter, sSensor)
         return
     end
     Vault.bSolved = true
+    Blackboard.SetProp("Vault", "Vault_Solved", "b", true)
     print("demo: Vault ray on " .. tostring(sSensor) .. " from " .. tostring(sEmitter))
     -- The ray switches off segment by segment; its hum falls silent.
     Game.SendMsgToEntity(sEmitter, "PUZZLERAY", "SetRayEmitterState", true, "f", 2)
