@@ -1542,7 +1542,8 @@ TEST_F(CastleRoomsTest, TheVaultsCombatZoneTakesTheScriptsLimitsAndClosesOnceIts
 // The vault's puzzle: the ray runs along the floor until the hero pushes the
 // metal crate onto the magnet, which pulls it to its centre under the
 // sensor; the crate's mirror turns the ray up onto the sensor, the ray and
-// its hum die down and the way out, open now, asks for the gallery.
+// its hum die down, the stones over the gate fall and the way out, open now,
+// asks for the gallery.
 TEST_F(CastleRoomsTest, TheVaultsCrateOnTheMagnetTurnsTheRayUpToTheSensorAndTheWayOutLeadsToTheGallery) {
     constexpr int kFrameLimit = 900;
     constexpr float kMagnetX = 3600.0f;
@@ -1557,6 +1558,8 @@ TEST_F(CastleRoomsTest, TheVaultsCrateOnTheMagnetTurnsTheRayUpToTheSensorAndTheW
     float fCrateAtLetGo = 0.0f;
     float fCrateSolved = 0.0f;
     float fCrateLater = 0.0f;
+    float fStoneBefore = 0.0f;
+    float fStoneAfter = 0.0f;
     int iEmitterState = -1;
     float fHumVolume = -1.0f;
     bool bExitOn = false;
@@ -1578,6 +1581,7 @@ TEST_F(CastleRoomsTest, TheVaultsCrateOnTheMagnetTurnsTheRayUpToTheSensorAndTheW
                 fRayEndBefore = pRay->GetNodes()[uNodesAlongFloor - 1].m_vArrival.y;
             }
             bExitOffBefore = !ExitOn(pExit);
+            fStoneBefore = Named("Vault_Debris01")->GetPosition().y;
         }
         const float fCrateX = pCrate->GetPosition().x;
         bool bRight = false;
@@ -1603,14 +1607,15 @@ TEST_F(CastleRoomsTest, TheVaultsCrateOnTheMagnetTurnsTheRayUpToTheSensorAndTheW
                 fCrateSolved = fCrateX;
             }
             if (iFrame > iLetGo + 200) return false;
-        } else if (iFrame == iSolved + 30) {
+        } else if (iFrame == iSolved + 90) {
             fCrateLater = fCrateX;
+            fStoneAfter = Named("Vault_Debris01")->GetPosition().y;
             iEmitterState = pRay->GetEmitterState();
             const CPositionalSoundComponent* pHum = CPositionalSoundComponent::GetOf(Named("Vault_Hum01"));
             fHumVolume = pHum != nullptr ? pHum->GetVolume() : -1.0f;
             bExitOn = ExitOn(pExit);
             PutHeroAt(4750.0f);
-        } else if (iFrame > iSolved + 60 || !AskedForRoom().empty()) {
+        } else if (iFrame > iSolved + 120 || !AskedForRoom().empty()) {
             return false;
         }
         dinput::SetKeyDown(kKeyRight, bRight);
@@ -1635,5 +1640,8 @@ TEST_F(CastleRoomsTest, TheVaultsCrateOnTheMagnetTurnsTheRayUpToTheSensorAndTheW
     EXPECT_TRUE(iEmitterState == 0 || iEmitterState == 2) << "the ray did not switch off: state " << iEmitterState;
     EXPECT_EQ(fHumVolume, 0.0f) << "the coil's hum did not fall silent";
     EXPECT_TRUE(bExitOn) << "the solved puzzle did not open the way out";
+    EXPECT_NEAR(fStoneBefore, 760.0f, 1.0f) << "a stone over the gate fell before the gate opened";
+    EXPECT_LT(fStoneAfter, 100.0f) << "the stone over the gate did not fall to the floor";
+    EXPECT_GT(fStoneAfter, -1.0f) << "the stone fell through the floor";
     EXPECT_EQ(AskedForRoom(), "Castle Gallery StartPoint0 hero") << "the vault's way out did not lead to the gallery";
 }

@@ -5,7 +5,8 @@
 -- leads on to the gallery; its gate ("Vault_Gate") opens when the electric ray
 -- strikes the sensor over the magnet: the hero pushes the metal crate onto the
 -- magnet, which pulls it under the sensor, and the crate's mirror turns the
--- ray up. Then the ray and its hum die down and the camera shakes.
+-- ray up. Then the ray and its hum die down, the camera shakes and stones
+-- over the gate fall.
 Vault = Vault or {}
 
 Vault.sGuard = "Vault_Guard01"
@@ -84,6 +85,10 @@ function Vault.OnRaySensorHit(sEmitter, sSensor)
     Game.GetEntity("Vault_Hum01").Vol = 0
     Game.GetEntity("Vault_Drip01").LaunchEvery = 0.5
     Game.GetEntity("Vault_Gate"):SetVisible(false)
+    -- Stones over the gate shake loose.
+    for _, sStone in ipairs({"Vault_Debris01", "Vault_Debris02"}) do
+        Game.GetEntity(sStone):SetComponentEnabled(true, "MOVEMENT")
+    end
     Game.GetEntity("Vault_Exit"):Enable()
     local camera = Game.GetCamera()
     if camera ~= nil then
