@@ -27,6 +27,7 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
+#include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/enemies/books/AIFlyingBookChaseState.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/ZombieCrawlerLife.h"
@@ -34,6 +35,8 @@
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
+#include "game/components/objects/puzzles/PuzzleRayComponent.h"
+#include "game/components/objects/sound/PositionalSoundComponent.h"
 #include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/components/script/devices/StartPointScriptComponent.h"
 #include "game/core/entity/Entity.h"
@@ -1493,4 +1496,152 @@ TEST_F(CastleRoomsTest, TheHeroPushesTheHallsCrateToTheStepsWallAndLetsGoOfIt) {
     EXPECT_TRUE(bMovementBack) << "let go of, the hero did not get his own movement back";
     EXPECT_GT(fHeroEnd, fHeroAtTake) << "the hero did not walk away from the crate";
     EXPECT_NEAR(Named("Hall_Crate01")->GetPosition().x, fCrateEnd, 1.0f) << "the crate moved once let go of";
+}
+
+// Whether the trigger of a room's way out is switched on.
+bool ExitOn(CEntity* pExit) {
+    const CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pExit);
+    return pTrigger != nullptr && pTrigger->IsTriggerEnabled();
+}
+
+// The vault's guard fights in a zone whose limits the level script sets; the
+// guard gone, the script closes the zone.
+TEST_F(CastleRoomsTest, TheVaultsCombatZoneTakesTheScriptsLimitsAndClosesOnceItsGuardIsGone) {
+    constexpr int kFrameLimit = 600;
+    int aiLimits[CCombatZoneComponent::E_LIMIT_COUNT] = {};
+    bool bOpenWithGuard = false;
+    int iClosed = -1;
+    int iGuardGone = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pZone = Named("Vault_CombatZone01");
+        CCombatZoneComponent* pCombat = CCombatZoneComponent::Of(pZone);
+        if (pCombat == nullptr) return false;
+        if (iFrame == 1) {
+            for (int i = 0; i < CCombatZoneComponent::E_LIMIT_COUNT; ++i) aiLimits[i] = pCombat->GetLimit(i);
+            bOpenWithGuard = pCombat->IsEnabled() && Named("Vault_Guard01") != nullptr;
+        }
+        if (iFrame == 60) RunLua("Game.KillAllEnemies()");
+        if (iGuardGone < 0 && iFrame > 60 && Named("Vault_Guard01") == nullptr) iGuardGone = iFrame;
+        if (iFrame > 60 && !pCombat->IsEnabled()) {
+            iClosed = iFrame;
+            return false;
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Vault", step, kFrameLimit + 10)) << "the vault never became ready";
+    EXPECT_EQ(aiLimits[CCombatZoneComponent::E_LIMIT_GROUND_ATTACKERS], 1);
+    EXPECT_EQ(aiLimits[CCombatZoneComponent::E_LIMIT_AIR_ATTACKERS], 0) << "the script's limits never reached the zone";
+    EXPECT_EQ(aiLimits[CCombatZoneComponent::E_LIMIT_RANGED_ATTACK_TYPES], 0);
+    EXPECT_TRUE(bOpenWithGuard) << "the zone was not open while its guard stood";
+    ASSERT_GT(iGuardGone, 0) << "the struck down guard never left the room";
+    EXPECT_GT(iClosed, iGuardGone) << "the zone stayed open after its guard was gone";
+    EXPECT_LT(iClosed, iGuardGone + 60) << "the zone closed only long after its guard was gone";
+    EXPECT_FALSE(LuaBool("Vault", "bZoneOpen"));
+}
+
+// The vault's puzzle: the ray runs along the floor until the hero pushes the
+// metal crate onto the magnet, which pulls it to its centre under the
+// sensor; the crate's mirror turns the ray up onto the sensor, the ray and
+// its hum die down, the stones over the gate fall and the way out, open now,
+// asks for the gallery.
+TEST_F(CastleRoomsTest, TheVaultsCrateOnTheMagnetTurnsTheRayUpToTheSensorAndTheWayOutLeadsToTheGallery) {
+    constexpr int kFrameLimit = 900;
+    constexpr float kMagnetX = 3600.0f;
+    int iTaken = -1;
+    int iLetGo = -1;
+    int iSolved = -1;
+    size_t uNodesAlongFloor = 0;
+    float fRayTurnBefore = 0.0f;
+    float fRayEndBefore = 0.0f;
+    bool bExitOffBefore = false;
+    bool bSolvedBeforeMagnet = false;
+    float fCrateAtLetGo = 0.0f;
+    float fCrateSolved = 0.0f;
+    float fCrateLater = 0.0f;
+    float fStoneBefore = 0.0f;
+    float fStoneAfter = 0.0f;
+    int iEmitterState = -1;
+    float fHumVolume = -1.0f;
+    bool bExitOn = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pHero = Hero();
+        CEntity* pCrate = Named("Vault_Crate01");
+        const CPuzzleRayComponent* pRay = CPuzzleRayComponent::Of(Named("Vault_Emitter01"));
+        CEntity* pExit = Named("Vault_Exit");
+        if (pHero == nullptr || pCrate == nullptr || pRay == nullptr || pExit == nullptr) return false;
+        if (iFrame == 1) {
+            RunLua("Game.KillAllEnemies()");
+            WatchTheWayOut();
+            PutHeroAt(2560.0f);
+        }
+        if (iFrame == 5) {
+            uNodesAlongFloor = pRay->GetNodes().GetCount();
+            if (uNodesAlongFloor > 1) {
+                fRayTurnBefore = pRay->GetNodes()[uNodesAlongFloor - 2].m_vDeparture.x;
+                fRayEndBefore = pRay->GetNodes()[uNodesAlongFloor - 1].m_vArrival.y;
+            }
+            bExitOffBefore = !ExitOn(pExit);
+            fStoneBefore = Named("Vault_Debris01")->GetPosition().y;
+        }
+        const float fCrateX = pCrate->GetPosition().x;
+        bool bRight = false;
+        bool bUse = false;
+        if (iTaken < 0) {
+            bUse = iFrame > 10 && iFrame % 8 < 4;
+            if (LuaNumber("Vault", "iCratePushes") >= 1.0) iTaken = iFrame;
+            if (iFrame > 300) return false;
+        } else if (iLetGo < 0) {
+            bRight = fCrateX < kMagnetX - 170.0f;
+            bSolvedBeforeMagnet = bSolvedBeforeMagnet || (LuaBool("Vault", "bSolved") && fCrateX < kMagnetX - 200.0f);
+            if (!bRight) {
+                bUse = iFrame % 8 < 4;
+                if (LuaNumber("Vault", "iCrateEnds") >= 1.0) {
+                    iLetGo = iFrame;
+                    fCrateAtLetGo = fCrateX;
+                }
+            }
+            if (iFrame > iTaken + 400) return false;
+        } else if (iSolved < 0) {
+            if (LuaBool("Vault", "bSolved")) {
+                iSolved = iFrame;
+                fCrateSolved = fCrateX;
+            }
+            if (iFrame > iLetGo + 200) return false;
+        } else if (iFrame == iSolved + 90) {
+            fCrateLater = fCrateX;
+            fStoneAfter = Named("Vault_Debris01")->GetPosition().y;
+            iEmitterState = pRay->GetEmitterState();
+            const CPositionalSoundComponent* pHum = CPositionalSoundComponent::GetOf(Named("Vault_Hum01"));
+            fHumVolume = pHum != nullptr ? pHum->GetVolume() : -1.0f;
+            bExitOn = ExitOn(pExit);
+            PutHeroAt(4750.0f);
+        } else if (iFrame > iSolved + 120 || !AskedForRoom().empty()) {
+            return false;
+        }
+        dinput::SetKeyDown(kKeyRight, bRight);
+        dinput::SetKeyDown(kKeyUse, bUse);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Vault", step, kFrameLimit + 10)) << "the vault never became ready";
+    // Where the crate stands at first, its mirror turns the ray up past the sensor.
+    EXPECT_EQ(uNodesAlongFloor, 3u) << "the emitter's ray did not turn at the crate";
+    EXPECT_NEAR(fRayTurnBefore, 2700.0f, 1.0f) << "the ray did not turn at the crate's centre";
+    EXPECT_GT(fRayEndBefore, 5000.0f) << "the ray turned up from the crate struck something";
+    EXPECT_TRUE(bExitOffBefore) << "the way out was open before the puzzle was solved";
+    ASSERT_GT(iTaken, 0) << "Use beside the crate did not take it";
+    EXPECT_FALSE(bSolvedBeforeMagnet) << "the sensor was struck before the crate reached the magnet";
+    ASSERT_GT(iLetGo, 0) << "the crate was never let go of";
+    ASSERT_GT(iSolved, 0) << "the ray never struck the sensor (crate let go of at " << fCrateAtLetGo << ")";
+    // The ray strikes the sensor (200 wide) as the magnet pulls the crate in,
+    // and the crate comes to rest on the magnet's centre line.
+    EXPECT_LT(fCrateAtLetGo, kMagnetX - 120.0f) << "the crate was pushed past the sensor's edge";
+    EXPECT_NEAR(fCrateSolved, kMagnetX, 100.0f) << "the sensor was struck with the crate away from under it";
+    EXPECT_NEAR(fCrateLater, kMagnetX, 15.0f) << "the magnet did not pull the crate to its centre";
+    EXPECT_TRUE(iEmitterState == 0 || iEmitterState == 2) << "the ray did not switch off: state " << iEmitterState;
+    EXPECT_EQ(fHumVolume, 0.0f) << "the coil's hum did not fall silent";
+    EXPECT_TRUE(bExitOn) << "the solved puzzle did not open the way out";
+    EXPECT_NEAR(fStoneBefore, 760.0f, 1.0f) << "a stone over the gate fell before the gate opened";
+    EXPECT_LT(fStoneAfter, 100.0f) << "the stone over the gate did not fall to the floor";
+    EXPECT_GT(fStoneAfter, -1.0f) << "the stone fell through the floor";
+    EXPECT_EQ(AskedForRoom(), "Castle Gallery StartPoint0 hero") << "the vault's way out did not lead to the gallery";
 }

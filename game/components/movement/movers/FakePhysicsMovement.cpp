@@ -101,7 +101,9 @@ void CFakePhysicsMovement::Update(float fStep) {
     if (m_fStartDelay > 0.0f) m_fStartDelay -= fScaled;
 
     if (m_bPhysicsActive && !(m_fStartDelay > 0.0f)) {
-        if (m_bGravityOn) m_Forces.PushBack(m_vGravityForce);
+        // The gravity force is given per unit of mass (the rebound adds it the same way), so the
+        // object falls at it whatever its mass.
+        if (m_bGravityOn) m_Forces.PushBack(m_vGravityForce * m_fMass);
         CVector3D vSum;
         for (const CVector3D& vForce : m_Forces) vSum += vForce;
         m_vAcceleration = vSum / m_fMass;

@@ -296,6 +296,16 @@ TEST_F(FakePhysics, AForceOverTheMassAndTheMaxSpeed) {
     EXPECT_FLOAT_EQ(p->m_vVelocity.Length(), 2.0f);
 }
 
+// Falling freely an object accelerates at the gravity, whatever its mass,
+// as it does after a rebound.
+TEST_F(FakePhysics, AFallingObjectAcceleratesAtTheGravityWhateverItsMass) {
+    CFakePhysicsMovement* p = MakeDebris(CVector3D(0, 1000, 0));
+    p->m_fMass = 2.0f;
+    p->Update(0.5f);
+    EXPECT_EQ(p->m_vAcceleration, CVector3D(0, -1500, 0));
+    EXPECT_EQ(p->m_vVelocity, CVector3D(0, -750, 0));
+}
+
 TEST_F(FakePhysics, ACollisionInAStepOfZeroGivesNoReboundForce) {
     MakeScenario(kFlatFloor);
     // Within its radius of the floor: the sphere sweep hits even without motion.
