@@ -647,6 +647,142 @@ float HeroItem(const char* szItem) {
     return pInventory != nullptr ? pInventory->GetItemAmount(CRntString(szItem)) : -1.0f;
 }
 
+// An entity put at (x, y, z), facing left.
+void PutAt(const char* szName, float fX, float fY, float fZ) {
+    RunLua("Game.TeleportEntityToRawPos(\"" + std::string(szName) + "\", 0, true, " + std::to_string(fX) + ", " +
+           std::to_string(fY) + ", " + std::to_string(fZ) + ", -1)");
+}
+
+// The enemy's own choices stopped, so the test plays its attacks itself.
+void StopAI(CEntity* pEnemy) {
+    CAIComponent* pAI = pEnemy != nullptr ? CAIComponent::From(pEnemy->GetComponentByName("AI")) : nullptr;
+    if (pAI != nullptr) pAI->SetEnabled(false);
+}
+
+void PlayAction(CEntity* pEntity, const char* szAction) {
+    CAnimationComponent* pAnimation = pEntity != nullptr ? CAnimationComponent::Of(pEntity) : nullptr;
+    if (pAnimation != nullptr) pAnimation->SetAction(CRntString(szAction), true, false, true);
+}
+
+bool HeroAirborne() {
+    const CPlayerMovement* pMovement = HeroMovement();
+    return pMovement != nullptr && pMovement->IsAirborne();
+}
+
+// The boss's avalanche sends a wave along the floor that strikes the hero
+// standing on it and passes under him in the air; its roar's wave strikes him
+// in the air too. Each case: the attack, the hero's height when the wave
+// starts (0: on the floor), whether it strikes him.
+TEST_F(CastleRoomsTest, TheExecutionersWavesStrikeTheHeroOnTheFloorAndTheRoarInTheAirToo) {
+    struct SCase {
+        const char* szAttack;
+        int iWaveFrame;  // the frame of the room (60 a second) its wave starts on
+        int iLiftFrame;  // the frame the hero is put at his height on
+        float fHeroY;
+        bool bStrikes;
+        float fLifeBefore = -1.0f;
+        float fLifeAfter = -1.0f;
+        bool bAirborneWhenStruck = false;
+        bool bAirborneThroughout = true;
+    };
+    SCase cases[] = {
+        {"attackavalancheinit", 36, 35, 0.0f, true},
+        // Put up as the wave nears him, 500 over its start, well inside its radius.
+        {"attackavalancheinit", 36, 50, 500.0f, false},
+        {"attackdeafening", 12, 11, 400.0f, true},
+    };
+    constexpr int kCaseFrames = 150;
+    constexpr int kFirstCase = 30;
+    constexpr int kWaveFrames = 42;
+    const int iCases = static_cast<int>(std::size(cases));
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pBoss = Named("Throne_Boss");
+        if (iFrame == 2) StopAI(pBoss);
+        const int iCase = (iFrame - kFirstCase) / kCaseFrames;
+        const int iAt = (iFrame - kFirstCase) % kCaseFrames;
+        if (iFrame < kFirstCase || iCase >= iCases)
+            return iCase < iCases + 1 && iFrame < kFirstCase + kCaseFrames * iCases;
+        SCase& c = cases[iCase];
+        if (iAt == 0) {
+            PutAt("Throne_Boss", 2000.0f, 0.0f, 0.0f);
+            PutHeroAt(1500.0f);
+            PlayAction(pBoss, c.szAttack);
+        }
+        if (iAt == c.iLiftFrame) {
+            if (c.fHeroY > 0.0f) PutHeroAt(1500.0f, c.fHeroY);
+            c.fLifeBefore = HeroLife();
+        }
+        if (iAt > c.iLiftFrame && iAt >= c.iWaveFrame && iAt < c.iWaveFrame + kWaveFrames) {
+            if (c.fHeroY > 0.0f && !HeroAirborne()) c.bAirborneThroughout = false;
+            if (c.fLifeAfter < 0.0f && HeroLife() < c.fLifeBefore) c.bAirborneWhenStruck = HeroAirborne();
+            if (HeroLife() < c.fLifeBefore) c.fLifeAfter = HeroLife();
+        }
+        if (iAt == c.iWaveFrame + kWaveFrames && c.fLifeAfter < 0.0f) c.fLifeAfter = HeroLife();
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom("Throne", step, kFirstCase + kCaseFrames * iCases + 10))
+        << "the throne room never became ready";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.szAttack) + " at the height " + std::to_string(c.fHeroY));
+        ASSERT_GT(c.fLifeBefore, 0.0f);
+        if (c.bStrikes) {
+            EXPECT_LT(c.fLifeAfter, c.fLifeBefore) << "the wave did not strike the hero";
+            EXPECT_EQ(c.bAirborneWhenStruck, c.fHeroY > 0.0f);
+        } else {
+            EXPECT_TRUE(c.bAirborneThroughout) << "the hero came down while the wave ran";
+            EXPECT_EQ(c.fLifeAfter, c.fLifeBefore) << "the floor's wave struck the hero in the air";
+        }
+    }
+}
+
+// The guard hall's throws throw real weapons: the gate guard's axes and the
+// zombie's head fly to the hero from out of reach of any blow and hurt him.
+TEST_F(CastleRoomsTest, TheGuardHallsThrownAxesAndHeadFlyToTheHeroAndHurtHim) {
+    struct SCase {
+        const char* szThrower;
+        const char* szAttack;
+        float fLifeBefore = -1.0f;
+        float fLifeAfter = -1.0f;
+    };
+    SCase cases[] = {
+        {"Ward_GateGuard01", "attackthrowingaxe"},
+        {"Ward_GateGuard01", "attackthrowingaxeunbreakable"},
+        {"Ward_Zombie01", "attackthrowhead"},
+    };
+    constexpr int kCaseFrames = 180;
+    constexpr int kFirstCase = 30;
+    // The thrower stands this far right of the hero, out of reach of any blow.
+    constexpr float kApart = 600.0f;
+    const int iCases = static_cast<int>(std::size(cases));
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2)
+            for (const char* szGuard :
+                 {"Ward_Zombie01", "Ward_Scaven01", "Ward_ArmouredSkeleton01", "Ward_Werewolf01", "Ward_GateGuard01"})
+                StopAI(Named(szGuard));
+        const int iCase = (iFrame - kFirstCase) / kCaseFrames;
+        const int iAt = (iFrame - kFirstCase) % kCaseFrames;
+        if (iFrame < kFirstCase) return true;
+        if (iCase >= iCases) return false;
+        SCase& c = cases[iCase];
+        if (iAt == 0) {
+            PutHeroAt(2000.0f);
+            PutAt(c.szThrower, 2000.0f + kApart, 0.0f, 0.0f);
+            c.fLifeBefore = HeroLife();
+            PlayAction(Named(c.szThrower), c.szAttack);
+        }
+        // Kept in place, so only what flies can reach him.
+        if (iAt > 0) PutHeroAt(2000.0f);
+        if (iAt == kCaseFrames - 1) c.fLifeAfter = HeroLife();
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kFirstCase + kCaseFrames * iCases + 10)) << "the guard hall never became ready";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.szThrower) + " " + c.szAttack);
+        ASSERT_GT(c.fLifeBefore, 0.0f);
+        EXPECT_FLOAT_EQ(c.fLifeBefore - c.fLifeAfter, 8.0f) << "the throw did not hurt the hero by its damage";
+    }
+}
+
 // In the shaft past the spikes the hero jumps at the tower's face. Without the
 // claws he only falls back; with them (picked on the way) he slides down the
 // face, climbs it by wall jumps (a press while he slides), catches the top
