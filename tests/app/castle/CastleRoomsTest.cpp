@@ -28,6 +28,7 @@
 #include "game/components/ai/states/AIState.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/enemies/books/AIFlyingBookChaseState.h"
+#include "game/components/life/BreathComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/ZombieCrawlerLife.h"
 #include "game/components/life/captions/SubtitleManager.h"
@@ -781,6 +782,49 @@ TEST_F(CastleRoomsTest, TheGuardHallsThrownAxesAndHeadFlyToTheHeroAndHurtHim) {
         ASSERT_GT(c.fLifeBefore, 0.0f);
         EXPECT_FLOAT_EQ(c.fLifeBefore - c.fLifeAfter, 8.0f) << "the throw did not hurt the hero by its damage";
     }
+}
+
+// Held in the chasm's dive water the hero's breath runs out in 10 s, then he
+// drowns; the HUD shows his breath meanwhile. Back on the floor the breath
+// comes back and the HUD lets it go once it is full.
+TEST_F(CastleRoomsTest, UnderTheChasmsWaterTheHerosBreathRunsOutAndComesBackOnTheFloor) {
+    constexpr int kUnder = 780;  // 13 s under water
+    constexpr int kOut = 180;
+    float fStartX = 0.0f;
+    float fOxygenAt5s = -1.0f;
+    float fLifeAt9s = -1.0f;
+    float fLifeUnder = -1.0f;
+    float fOxygenUnder = -1.0f;
+    bool bHUDUnder = false;
+    float fOxygenOut = -1.0f;
+    bool bHUDOut = true;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CBreathComponent* pBreath = Hero() != nullptr ? CBreathComponent::Of(Hero()) : nullptr;
+        if (pBreath == nullptr) return false;
+        if (iFrame == 1) fStartX = Hero()->GetPosition().x;
+        if (iFrame <= kUnder) PutHeroAt(2800.0f, -520.0f);
+        if (iFrame == kUnder + 1) PutHeroAt(fStartX);
+        if (iFrame == 300) fOxygenAt5s = pBreath->GetOxygen();
+        if (iFrame == 540) fLifeAt9s = HeroLife();
+        if (iFrame == kUnder) {
+            fLifeUnder = HeroLife();
+            fOxygenUnder = pBreath->GetOxygen();
+            bHUDUnder = IsShown(FindDisplayObjectByPath("HUD.Oxygen"));
+        }
+        if (iFrame == kUnder + kOut) {
+            fOxygenOut = pBreath->GetOxygen();
+            bHUDOut = IsShown(FindDisplayObjectByPath("HUD.Oxygen"));
+        }
+        return iFrame < kUnder + kOut;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kUnder + kOut + 10)) << "the chasm never became ready";
+    EXPECT_NEAR(fOxygenAt5s, 0.5f, 0.03f) << "the breath does not last 10 s";
+    EXPECT_FLOAT_EQ(fLifeAt9s, 100.0f) << "he drowned with breath left";
+    EXPECT_EQ(fOxygenUnder, 0.0f);
+    EXPECT_NEAR(fLifeUnder, 70.0f, 3.0f) << "no drowning at 10 life a second once the breath ran out";
+    EXPECT_TRUE(bHUDUnder) << "the HUD did not show the breath under water";
+    EXPECT_FLOAT_EQ(fOxygenOut, 1.0f) << "the breath did not come back on the floor";
+    EXPECT_FALSE(bHUDOut) << "the HUD kept the full breath on screen";
 }
 
 // In the shaft past the spikes the hero jumps at the tower's face. Without the
