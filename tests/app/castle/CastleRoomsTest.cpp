@@ -827,6 +827,38 @@ TEST_F(CastleRoomsTest, UnderTheChasmsWaterTheHerosBreathRunsOutAndComesBackOnTh
     EXPECT_FALSE(bHUDOut) << "the HUD kept the full breath on screen";
 }
 
+// The guard hall's roast falls into the lane, bounces and comes to rest
+// there; it waits for the hero, and his touch gives him back his life.
+TEST_F(CastleRoomsTest, TheGuardHallsRoastComesToRestAndHealsTheHeroAtHisTouch) {
+    constexpr int kRestFrames = 600;
+    float fRestY = -1.0f;
+    float fLifeHurt = -1.0f;
+    bool bTakenBefore = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2)
+            for (const char* szGuard :
+                 {"Ward_Zombie01", "Ward_Scaven01", "Ward_ArmouredSkeleton01", "Ward_Werewolf01", "Ward_GateGuard01"})
+                StopAI(Named(szGuard));
+        CEntity* pRoast = Named("Ward_Roast01");
+        if (iFrame < kRestFrames && pRoast == nullptr) bTakenBefore = true;
+        if (iFrame == kRestFrames && pRoast != nullptr) {
+            fRestY = pRoast->GetPosition().y;
+            CLifeComponent* pLife = CLifeComponent::Of(Hero());
+            if (pLife != nullptr) pLife->RemoveLife(60.0f);
+            fLifeHurt = HeroLife();
+        }
+        if (iFrame > kRestFrames) PutHeroAt(3650.0f);
+        return iFrame < kRestFrames + 30;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kRestFrames + 40)) << "the guard hall never became ready";
+    EXPECT_FALSE(bTakenBefore) << "the roast went before the hero came";
+    ASSERT_GE(fRestY, 0.0f) << "no roast in the lane";
+    EXPECT_LT(fRestY, 100.0f) << "the roast did not come down to the floor";
+    EXPECT_FLOAT_EQ(fLifeHurt, 40.0f);
+    EXPECT_FLOAT_EQ(HeroLife(), 100.0f) << "the roast did not heal the hero";
+    EXPECT_EQ(Named("Ward_Roast01"), nullptr) << "the roast stayed after it was taken";
+}
+
 // In the shaft past the spikes the hero jumps at the tower's face. Without the
 // claws he only falls back; with them (picked on the way) he slides down the
 // face, climbs it by wall jumps (a press while he slides), catches the top
