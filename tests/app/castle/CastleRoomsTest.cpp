@@ -859,6 +859,91 @@ TEST_F(CastleRoomsTest, TheGuardHallsRoastComesToRestAndHealsTheHeroAtHisTouch) 
     EXPECT_EQ(Named("Ward_Roast01"), nullptr) << "the roast stayed after it was taken";
 }
 
+std::string ActionOf(CEntity* pEntity) {
+    const CAnimationComponent* pAnimation = pEntity != nullptr ? CAnimationComponent::Of(pEntity) : nullptr;
+    return pAnimation != nullptr ? std::string(pAnimation->GetCurrentActionName().CStr()) : std::string();
+}
+
+// The hero's blows warn the guard hall's armoured skeleton, which steps back
+// out of them; the blows that come while it dodges miss it.
+TEST_F(CastleRoomsTest, TheArmouredSkeletonDodgesBackFromTheHerosWarnedBlows) {
+    constexpr int kFrameLimit = 900;
+    constexpr int kPressEvery = 40;
+    int iDodges = 0;
+    int iStruckInDodge = 0;
+    int iNearFrames = 0;
+    std::string sLastAction;
+    float fLastLife = -1.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2)
+            for (const char* szGuard : {"Ward_Zombie01", "Ward_Scaven01", "Ward_Werewolf01", "Ward_GateGuard01"})
+                StopAI(Named(szGuard));
+        if (iFrame == 2) PutHeroAt(2500.0f);
+        CEntity* pSkeleton = Named("Ward_ArmouredSkeleton01");
+        if (pSkeleton == nullptr || Hero() == nullptr) return false;
+        const std::string sAction = ActionOf(pSkeleton);
+        if (sAction == "dodge" && sLastAction != "dodge") ++iDodges;
+        CLifeComponent* pLife = CLifeComponent::Of(pSkeleton);
+        const float fLife = pLife != nullptr ? pLife->GetCurrentLife() : -1.0f;
+        if (sAction == "dodge" && sLastAction == "dodge" && fLife < fLastLife) ++iStruckInDodge;
+        sLastAction = sAction;
+        fLastLife = fLife;
+        const float fApart = pSkeleton->GetPosition().x - Hero()->GetPosition().x;
+        const bool bNear = fApart > 0.0f && fApart < 300.0f && std::abs(pSkeleton->GetPosition().z) < 100.0f;
+        iNearFrames += bNear ? 1 : 0;
+        dinput::SetKeyDown(kKeyAttack, bNear && iFrame % kPressEvery < 4);
+        return iFrame < kFrameLimit && iDodges < 2;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kFrameLimit + 10)) << "the guard hall never became ready";
+    ASSERT_GT(iNearFrames, 0) << "the armoured skeleton never came to the hero";
+    EXPECT_GE(iDodges, 1) << "the armoured skeleton never dodged the hero's blows";
+    EXPECT_EQ(iStruckInDodge, 0) << "a blow struck the armoured skeleton while it dodged";
+}
+
+// Kinds that keep clear of each other do not walk through each other on
+// their way to the hero: put one on the other, they part and stay apart.
+TEST_F(CastleRoomsTest, TheWardsGuardsAndTheCryptsCrawlersDoNotWalkThroughEachOther) {
+    struct SCase {
+        const char* szRoom;
+        const char* szFirst;
+        const char* szSecond;
+        std::vector<const char*> others;
+    };
+    const SCase cases[] = {
+        {"Ward", "Ward_Zombie01", "Ward_Scaven01", {"Ward_ArmouredSkeleton01", "Ward_Werewolf01", "Ward_GateGuard01"}},
+        {"Crypt", "Crypt_Crawler01", "Crypt_Crawler02", {}},
+    };
+    constexpr int kFrameLimit = 240;
+    constexpr int kSettled = 60;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szRoom);
+        float fClosest = 1e9f;
+        float fRadii = 0.0f;
+        const std::function<bool(int)> step = [&](int iFrame) {
+            CEntity* pFirst = Named(c.szFirst);
+            CEntity* pSecond = Named(c.szSecond);
+            if (pFirst == nullptr || pSecond == nullptr) return false;
+            if (iFrame == 2) {
+                for (const char* szOther : c.others) StopAI(Named(szOther));
+                PutAt(c.szFirst, 1800.0f, 0.0f, 0.0f);
+                PutAt(c.szSecond, 1830.0f, 0.0f, 0.0f);
+                PutHeroAt(1200.0f);
+                fRadii = pFirst->GetRadius() + pSecond->GetRadius();
+            }
+            if (iFrame > kSettled) {
+                const float fDx = pFirst->GetPosition().x - pSecond->GetPosition().x;
+                const float fDz = pFirst->GetPosition().z - pSecond->GetPosition().z;
+                fClosest = std::min(fClosest, std::sqrt(fDx * fDx + fDz * fDz));
+            }
+            return iFrame < kFrameLimit;
+        };
+        ASSERT_TRUE(PlayRoom(c.szRoom, step, kFrameLimit + 10)) << "the room never became ready";
+        EXPECT_GE(fClosest, fRadii * 0.9f) << "they walked through each other";
+        TearDown();
+        SetUp();
+    }
+}
+
 // In the shaft past the spikes the hero jumps at the tower's face. Without the
 // claws he only falls back; with them (picked on the way) he slides down the
 // face, climbs it by wall jumps (a press while he slides), catches the top
