@@ -944,6 +944,45 @@ TEST_F(CastleRoomsTest, TheWardsGuardsAndTheCryptsCrawlersDoNotWalkThroughEachOt
     }
 }
 
+// Past the hall's start the hero jumps up to the iron ring, catches it as
+// he falls past it and hangs there, the level script told; the jump held with
+// "down" lets go of it, and he drops back to the floor.
+TEST_F(CastleRoomsTest, TheHeroCatchesTheHallsRingJumpingAndHangsFromItTillHeLetsGo) {
+    constexpr int kFrameLimit = 400;
+    int iHungAt = -1;
+    int iLetGoAt = -1;
+    int iLandedAt = -1;
+    float fHangY = -1.0f;
+    float fFloorY = -1.0f;
+    bool bQuickHanging = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2) PutHeroAt(920.0f);
+        CPlayerMovement* pMovement = HeroMovement();
+        if (pMovement == nullptr) return false;
+        if (iFrame == 15) fFloorY = Hero()->GetPosition().y;
+        dinput::SetKeyDown(kKeyJump, (iFrame >= 20 && iFrame < 30) || (iHungAt > 0 && iFrame > iHungAt + 40));
+        dinput::SetKeyDown(kKeyDown, iHungAt > 0 && iFrame > iHungAt + 40);
+        if (iHungAt < 0 && LuaText("Hall", "sHangingFrom") == "Hall_QuickHang01") {
+            iHungAt = iFrame;
+        }
+        if (iHungAt > 0 && iFrame == iHungAt + 30) {
+            bQuickHanging = pMovement->IsQuickHanging();
+            fHangY = Hero()->GetPosition().y;
+        }
+        if (iHungAt > 0 && iLetGoAt < 0 && LuaText("Hall", "sHangingFrom").empty()) iLetGoAt = iFrame;
+        if (iLetGoAt > 0 && iLandedAt < 0 && !pMovement->IsAirborne() &&
+            std::abs(Hero()->GetPosition().y - fFloorY) < 5.0f)
+            iLandedAt = iFrame;
+        return iFrame < kFrameLimit && iLandedAt < 0;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    ASSERT_GT(iHungAt, 0) << "the hero did not catch the ring";
+    EXPECT_TRUE(bQuickHanging) << "the hero did not hang from the ring";
+    EXPECT_NEAR(fHangY, 245.0f, 5.0f) << "the hero does not hang from the ring's height";
+    ASSERT_GT(iLetGoAt, 0) << "the hero did not let go of the ring";
+    EXPECT_GT(iLandedAt, 0) << "the hero did not come down to the floor";
+}
+
 // In the shaft past the spikes the hero jumps at the tower's face. Without the
 // claws he only falls back; with them (picked on the way) he slides down the
 // face, climbs it by wall jumps (a press while he slides), catches the top
