@@ -34,6 +34,7 @@
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/startpoint/StartPointComponent.h"
 #include "game/components/script/devices/StartPointScriptComponent.h"
@@ -981,6 +982,74 @@ TEST_F(CastleRoomsTest, TheHeroCatchesTheHallsRingJumpingAndHangsFromItTillHeLet
     EXPECT_NEAR(fHangY, 245.0f, 5.0f) << "the hero does not hang from the ring's height";
     ASSERT_GT(iLetGoAt, 0) << "the hero did not let go of the ring";
     EXPECT_GT(iLandedAt, 0) << "the hero did not come down to the floor";
+}
+
+// The executioner's grab seizes the hero within its reach: both play the hold,
+// the hero's hand pinned in the boss's, his own moves stopped; the boss's
+// blow at the hold's end lets him go, hurt. Out of its reach the grab seizes
+// nothing.
+TEST_F(CastleRoomsTest, TheExecutionersGrabHoldsTheHeroWithinItsReachAndItsBlowLetsHimGo) {
+    struct SCase {
+        float fApart;
+        bool bSeizes;
+        bool bHeld = false;
+        bool bHeroInHold = false;
+        float fHandGap = 1e9f;
+        float fLifeBefore = -1.0f;
+        float fLifeAfter = -1.0f;
+        bool bFreedAfter = false;
+    };
+    SCase cases[] = {{150.0f, true}, {600.0f, false}};
+    constexpr int kCaseFrames = 240;
+    constexpr int kFirstCase = 30;
+    const int iCases = static_cast<int>(std::size(cases));
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pBoss = Named("Throne_Boss");
+        if (iFrame == 2) StopAI(pBoss);
+        if (iFrame < kFirstCase) return true;
+        const int iCase = (iFrame - kFirstCase) / kCaseFrames;
+        const int iAt = (iFrame - kFirstCase) % kCaseFrames;
+        if (iCase >= iCases) return false;
+        SCase& c = cases[iCase];
+        if (iAt == 0) {
+            PutAt("Throne_Boss", 2000.0f, 0.0f, 0.0f);
+            PutHeroAt(2000.0f - c.fApart);
+            c.fLifeBefore = HeroLife();
+            PlayAction(pBoss, "grabexecutionerdorwininit");
+        }
+        const std::string sBoss = ActionOf(pBoss);
+        if (sBoss == "grabexecutionerhero") {
+            c.bHeld = true;
+            if (HeroAction() == "grabexecutionerhero") c.bHeroInHold = true;
+            const CModelUpdaterComponent* pBossModel = CModelUpdaterComponent::Of(pBoss);
+            const CModelUpdaterComponent* pHeroModel = CModelUpdaterComponent::Of(Hero());
+            base::math::CVector3D vBossHand, vHeroHand;
+            if (pBossModel != nullptr && pHeroModel != nullptr &&
+                pBossModel->GetNodePosition(vBossHand, base::global::CStrId("ForeArmL")) &&
+                pHeroModel->GetNodePosition(vHeroHand, base::global::CStrId("HandR")))
+                c.fHandGap = std::min(c.fHandGap, (vBossHand - vHeroHand).Length());
+        }
+        if (iAt == kCaseFrames - 1) {
+            c.fLifeAfter = HeroLife();
+            const CPlayerMovement* pMovement = HeroMovement();
+            c.bFreedAfter = pMovement != nullptr && pMovement->IsEnabled() && HeroAction() != "grabexecutionerhero";
+        }
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom("Throne", step, kFirstCase + kCaseFrames * iCases + 10))
+        << "the throne room never became ready";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE("the hero " + std::to_string(c.fApart) + " from the boss");
+        EXPECT_EQ(c.bHeld, c.bSeizes) << "the boss's hold";
+        EXPECT_EQ(c.bHeroInHold, c.bSeizes) << "the hero's side of the hold";
+        if (c.bSeizes) {
+            EXPECT_LT(c.fHandGap, 20.0f) << "the hero's hand was not in the boss's";
+            EXPECT_LT(c.fLifeAfter, c.fLifeBefore) << "the hold's blow did not strike the hero";
+        } else {
+            EXPECT_EQ(c.fLifeAfter, c.fLifeBefore);
+        }
+        EXPECT_TRUE(c.bFreedAfter) << "the hero was not let go";
+    }
 }
 
 // In the shaft past the spikes the hero jumps at the tower's face. Without the
