@@ -23,6 +23,7 @@ function hud.Create(sName)
     GUI.SetLabelText(label, "LIFE")
     GUI.Bind(hud.LifeBinding, "f", "CompMsg:[PLAYER]->LIFE->CurrentLifePct",
              "DisplayObjProp:" .. sName .. ".PlayerHUD.LifeBar->TargetProgressPct", 0.25)
+    hud.CreateOxygen(root, sName)
     return root
 end
 
@@ -49,4 +50,17 @@ function hud.ShowBossBar(sHUD, sBoss, bShow)
                  "DisplayObjProp:" .. sHUD .. ".BossHUD.LifeBar->TargetProgressPct", 0.25)
     end
     GUI.SetProperties(boss, {Visible = bShow})
+end
+
+-- The hero's breath under water (stage "Oxygen", under the life bar), bound to
+-- the answer of his "BREATH" component to "Oxigen" (a full breath is 1). His
+-- breath component shows it while the breath is not full or while he dives.
+function hud.CreateOxygen(root, sName)
+    local oxygen = GUI.CreateDisplayObject(root, "Oxygen", "CDisplayObjectContainer", {StageID = "Oxygen", Enabled = false})
+    GUI.CreateDisplayObject(oxygen, "Back", "CSprite", {SpriteSheetItem = "HUDBar", X = 0.04, Y = 0.11,
+                            ColorR = 0.05, ColorG = 0.08, ColorB = 0.15, ColorA = 0.8})
+    GUI.CreateDisplayObject(oxygen, "Bar", "CProgressBar", {BarSpriteSheetItem = "HUDBar", X = 0.04, Y = 0.11,
+                            ProgressPct = 1.0, ColorR = 0.3, ColorG = 0.7, ColorB = 1.0})
+    GUI.Bind("HUDPlayerOxygen", "f", "CompMsg:[PLAYER]->BREATH->Oxigen",
+             "DisplayObjProp:" .. sName .. ".Oxygen.Bar->TargetProgressPct", 0.25)
 end

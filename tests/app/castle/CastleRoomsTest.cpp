@@ -29,11 +29,13 @@
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/enemies/books/AIFlyingBookChaseState.h"
+#include "game/components/life/BreathComponent.h"
 #include "game/components/life/LifeComponent.h"
 #include "game/components/life/ZombieCrawlerLife.h"
 #include "game/components/life/captions/SubtitleManager.h"
 #include "game/components/life/items/InventoryComponent.h"
 #include "game/components/movement/animation/AnimationComponent.h"
+#include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/player/PlayerMovement.h"
 #include "game/components/objects/puzzles/PuzzleRayComponent.h"
 #include "game/components/objects/sound/PositionalSoundComponent.h"
@@ -648,6 +650,409 @@ bool HeroActionIs(const char* szAction) {
 float HeroItem(const char* szItem) {
     const CInventoryComponent* pInventory = Hero() != nullptr ? CInventoryComponent::Of(Hero()) : nullptr;
     return pInventory != nullptr ? pInventory->GetItemAmount(CRntString(szItem)) : -1.0f;
+}
+
+// An entity put at (x, y, z), facing left.
+void PutAt(const char* szName, float fX, float fY, float fZ) {
+    RunLua("Game.TeleportEntityToRawPos(\"" + std::string(szName) + "\", 0, true, " + std::to_string(fX) + ", " +
+           std::to_string(fY) + ", " + std::to_string(fZ) + ", -1)");
+}
+
+// The enemy's own choices stopped, so the test plays its attacks itself.
+void StopAI(CEntity* pEnemy) {
+    CAIComponent* pAI = pEnemy != nullptr ? CAIComponent::From(pEnemy->GetComponentByName("AI")) : nullptr;
+    if (pAI != nullptr) pAI->SetEnabled(false);
+}
+
+void PlayAction(CEntity* pEntity, const char* szAction) {
+    CAnimationComponent* pAnimation = pEntity != nullptr ? CAnimationComponent::Of(pEntity) : nullptr;
+    if (pAnimation != nullptr) pAnimation->SetAction(CRntString(szAction), true, false, true);
+}
+
+bool HeroAirborne() {
+    const CPlayerMovement* pMovement = HeroMovement();
+    return pMovement != nullptr && pMovement->IsAirborne();
+}
+
+// The boss's avalanche sends a wave along the floor that strikes the hero
+// standing on it and passes under him in the air; its roar's wave strikes him
+// in the air too. Each case: the attack, the hero's height when the wave
+// starts (0: on the floor), whether it strikes him.
+TEST_F(CastleRoomsTest, TheExecutionersWavesStrikeTheHeroOnTheFloorAndTheRoarInTheAirToo) {
+    struct SCase {
+        const char* szAttack;
+        int iWaveFrame;  // the frame of the room (60 a second) its wave starts on
+        int iLiftFrame;  // the frame the hero is put at his height on
+        float fHeroY;
+        bool bStrikes;
+        float fLifeBefore = -1.0f;
+        float fLifeAfter = -1.0f;
+        bool bAirborneWhenStruck = false;
+        bool bAirborneThroughout = true;
+    };
+    SCase cases[] = {
+        {"attackavalancheinit", 36, 35, 0.0f, true},
+        // Put up as the wave nears him, 500 over its start, well inside its radius.
+        {"attackavalancheinit", 36, 50, 500.0f, false},
+        {"attackdeafening", 12, 11, 400.0f, true},
+    };
+    constexpr int kCaseFrames = 150;
+    constexpr int kFirstCase = 30;
+    constexpr int kWaveFrames = 42;
+    const int iCases = static_cast<int>(std::size(cases));
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pBoss = Named("Throne_Boss");
+        if (iFrame == 2) StopAI(pBoss);
+        const int iCase = (iFrame - kFirstCase) / kCaseFrames;
+        const int iAt = (iFrame - kFirstCase) % kCaseFrames;
+        if (iFrame < kFirstCase || iCase >= iCases)
+            return iCase < iCases + 1 && iFrame < kFirstCase + kCaseFrames * iCases;
+        SCase& c = cases[iCase];
+        if (iAt == 0) {
+            PutAt("Throne_Boss", 2000.0f, 0.0f, 0.0f);
+            PutHeroAt(1500.0f);
+            PlayAction(pBoss, c.szAttack);
+        }
+        if (iAt == c.iLiftFrame) {
+            if (c.fHeroY > 0.0f) PutHeroAt(1500.0f, c.fHeroY);
+            c.fLifeBefore = HeroLife();
+        }
+        if (iAt > c.iLiftFrame && iAt >= c.iWaveFrame && iAt < c.iWaveFrame + kWaveFrames) {
+            if (c.fHeroY > 0.0f && !HeroAirborne()) c.bAirborneThroughout = false;
+            if (c.fLifeAfter < 0.0f && HeroLife() < c.fLifeBefore) c.bAirborneWhenStruck = HeroAirborne();
+            if (HeroLife() < c.fLifeBefore) c.fLifeAfter = HeroLife();
+        }
+        if (iAt == c.iWaveFrame + kWaveFrames && c.fLifeAfter < 0.0f) c.fLifeAfter = HeroLife();
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom("Throne", step, kFirstCase + kCaseFrames * iCases + 10))
+        << "the throne room never became ready";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.szAttack) + " at the height " + std::to_string(c.fHeroY));
+        ASSERT_GT(c.fLifeBefore, 0.0f);
+        if (c.bStrikes) {
+            EXPECT_LT(c.fLifeAfter, c.fLifeBefore) << "the wave did not strike the hero";
+            EXPECT_EQ(c.bAirborneWhenStruck, c.fHeroY > 0.0f);
+        } else {
+            EXPECT_TRUE(c.bAirborneThroughout) << "the hero came down while the wave ran";
+            EXPECT_EQ(c.fLifeAfter, c.fLifeBefore) << "the floor's wave struck the hero in the air";
+        }
+    }
+}
+
+// The guard hall's throws throw real weapons: the gate guard's axes and the
+// zombie's head fly to the hero from out of reach of any blow and hurt him.
+TEST_F(CastleRoomsTest, TheGuardHallsThrownAxesAndHeadFlyToTheHeroAndHurtHim) {
+    struct SCase {
+        const char* szThrower;
+        const char* szAttack;
+        float fLifeBefore = -1.0f;
+        float fLifeAfter = -1.0f;
+    };
+    SCase cases[] = {
+        {"Ward_GateGuard01", "attackthrowingaxe"},
+        {"Ward_GateGuard01", "attackthrowingaxeunbreakable"},
+        {"Ward_Zombie01", "attackthrowhead"},
+    };
+    constexpr int kCaseFrames = 180;
+    constexpr int kFirstCase = 30;
+    // The thrower stands this far right of the hero, out of reach of any blow.
+    constexpr float kApart = 600.0f;
+    const int iCases = static_cast<int>(std::size(cases));
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2)
+            for (const char* szGuard :
+                 {"Ward_Zombie01", "Ward_Scaven01", "Ward_ArmouredSkeleton01", "Ward_Werewolf01", "Ward_GateGuard01"})
+                StopAI(Named(szGuard));
+        const int iCase = (iFrame - kFirstCase) / kCaseFrames;
+        const int iAt = (iFrame - kFirstCase) % kCaseFrames;
+        if (iFrame < kFirstCase) return true;
+        if (iCase >= iCases) return false;
+        SCase& c = cases[iCase];
+        if (iAt == 0) {
+            PutHeroAt(2000.0f);
+            PutAt(c.szThrower, 2000.0f + kApart, 0.0f, 0.0f);
+            c.fLifeBefore = HeroLife();
+            PlayAction(Named(c.szThrower), c.szAttack);
+        }
+        // Kept in place, so only what flies can reach him.
+        if (iAt > 0) PutHeroAt(2000.0f);
+        if (iAt == kCaseFrames - 1) c.fLifeAfter = HeroLife();
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kFirstCase + kCaseFrames * iCases + 10)) << "the guard hall never became ready";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.szThrower) + " " + c.szAttack);
+        ASSERT_GT(c.fLifeBefore, 0.0f);
+        EXPECT_FLOAT_EQ(c.fLifeBefore - c.fLifeAfter, 8.0f) << "the throw did not hurt the hero by its damage";
+    }
+}
+
+// Held in the chasm's dive water the hero's breath runs out in 10 s, then he
+// drowns; the HUD shows his breath meanwhile. Back on the floor the breath
+// comes back and the HUD lets it go once it is full.
+TEST_F(CastleRoomsTest, UnderTheChasmsWaterTheHerosBreathRunsOutAndComesBackOnTheFloor) {
+    constexpr int kUnder = 780;  // 13 s under water
+    constexpr int kOut = 180;
+    float fStartX = 0.0f;
+    float fOxygenAt5s = -1.0f;
+    float fLifeAt9s = -1.0f;
+    float fLifeUnder = -1.0f;
+    float fOxygenUnder = -1.0f;
+    bool bHUDUnder = false;
+    float fOxygenOut = -1.0f;
+    bool bHUDOut = true;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CBreathComponent* pBreath = Hero() != nullptr ? CBreathComponent::Of(Hero()) : nullptr;
+        if (pBreath == nullptr) return false;
+        if (iFrame == 1) fStartX = Hero()->GetPosition().x;
+        if (iFrame <= kUnder) PutHeroAt(2800.0f, -520.0f);
+        if (iFrame == kUnder + 1) PutHeroAt(fStartX);
+        if (iFrame == 300) fOxygenAt5s = pBreath->GetOxygen();
+        if (iFrame == 540) fLifeAt9s = HeroLife();
+        if (iFrame == kUnder) {
+            fLifeUnder = HeroLife();
+            fOxygenUnder = pBreath->GetOxygen();
+            bHUDUnder = IsShown(FindDisplayObjectByPath("HUD.Oxygen"));
+        }
+        if (iFrame == kUnder + kOut) {
+            fOxygenOut = pBreath->GetOxygen();
+            bHUDOut = IsShown(FindDisplayObjectByPath("HUD.Oxygen"));
+        }
+        return iFrame < kUnder + kOut;
+    };
+    ASSERT_TRUE(PlayRoom("Chasm", step, kUnder + kOut + 10)) << "the chasm never became ready";
+    EXPECT_NEAR(fOxygenAt5s, 0.5f, 0.03f) << "the breath does not last 10 s";
+    EXPECT_FLOAT_EQ(fLifeAt9s, 100.0f) << "he drowned with breath left";
+    EXPECT_EQ(fOxygenUnder, 0.0f);
+    EXPECT_NEAR(fLifeUnder, 70.0f, 3.0f) << "no drowning at 10 life a second once the breath ran out";
+    EXPECT_TRUE(bHUDUnder) << "the HUD did not show the breath under water";
+    EXPECT_FLOAT_EQ(fOxygenOut, 1.0f) << "the breath did not come back on the floor";
+    EXPECT_FALSE(bHUDOut) << "the HUD kept the full breath on screen";
+}
+
+// The guard hall's roast falls into the lane, bounces and comes to rest
+// there; it waits for the hero, and his touch gives him back his life.
+TEST_F(CastleRoomsTest, TheGuardHallsRoastComesToRestAndHealsTheHeroAtHisTouch) {
+    constexpr int kRestFrames = 600;
+    float fRestY = -1.0f;
+    float fLifeHurt = -1.0f;
+    bool bTakenBefore = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2)
+            for (const char* szGuard :
+                 {"Ward_Zombie01", "Ward_Scaven01", "Ward_ArmouredSkeleton01", "Ward_Werewolf01", "Ward_GateGuard01"})
+                StopAI(Named(szGuard));
+        CEntity* pRoast = Named("Ward_Roast01");
+        if (iFrame < kRestFrames && pRoast == nullptr) bTakenBefore = true;
+        if (iFrame == kRestFrames && pRoast != nullptr) {
+            fRestY = pRoast->GetPosition().y;
+            CLifeComponent* pLife = CLifeComponent::Of(Hero());
+            if (pLife != nullptr) pLife->RemoveLife(60.0f);
+            fLifeHurt = HeroLife();
+        }
+        if (iFrame > kRestFrames) PutHeroAt(3650.0f);
+        return iFrame < kRestFrames + 30;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kRestFrames + 40)) << "the guard hall never became ready";
+    EXPECT_FALSE(bTakenBefore) << "the roast went before the hero came";
+    ASSERT_GE(fRestY, 0.0f) << "no roast in the lane";
+    EXPECT_LT(fRestY, 100.0f) << "the roast did not come down to the floor";
+    EXPECT_FLOAT_EQ(fLifeHurt, 40.0f);
+    EXPECT_FLOAT_EQ(HeroLife(), 100.0f) << "the roast did not heal the hero";
+    EXPECT_EQ(Named("Ward_Roast01"), nullptr) << "the roast stayed after it was taken";
+}
+
+std::string ActionOf(CEntity* pEntity) {
+    const CAnimationComponent* pAnimation = pEntity != nullptr ? CAnimationComponent::Of(pEntity) : nullptr;
+    return pAnimation != nullptr ? std::string(pAnimation->GetCurrentActionName().CStr()) : std::string();
+}
+
+// The hero's blows warn the guard hall's armoured skeleton, which steps back
+// out of them; the blows that come while it dodges miss it.
+TEST_F(CastleRoomsTest, TheArmouredSkeletonDodgesBackFromTheHerosWarnedBlows) {
+    constexpr int kFrameLimit = 900;
+    constexpr int kPressEvery = 40;
+    int iDodges = 0;
+    int iStruckInDodge = 0;
+    int iNearFrames = 0;
+    std::string sLastAction;
+    float fLastLife = -1.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2)
+            for (const char* szGuard : {"Ward_Zombie01", "Ward_Scaven01", "Ward_Werewolf01", "Ward_GateGuard01"})
+                StopAI(Named(szGuard));
+        if (iFrame == 2) PutHeroAt(2500.0f);
+        CEntity* pSkeleton = Named("Ward_ArmouredSkeleton01");
+        if (pSkeleton == nullptr || Hero() == nullptr) return false;
+        const std::string sAction = ActionOf(pSkeleton);
+        if (sAction == "dodge" && sLastAction != "dodge") ++iDodges;
+        CLifeComponent* pLife = CLifeComponent::Of(pSkeleton);
+        const float fLife = pLife != nullptr ? pLife->GetCurrentLife() : -1.0f;
+        if (sAction == "dodge" && sLastAction == "dodge" && fLife < fLastLife) ++iStruckInDodge;
+        sLastAction = sAction;
+        fLastLife = fLife;
+        const float fApart = pSkeleton->GetPosition().x - Hero()->GetPosition().x;
+        const bool bNear = fApart > 0.0f && fApart < 300.0f && std::abs(pSkeleton->GetPosition().z) < 100.0f;
+        iNearFrames += bNear ? 1 : 0;
+        dinput::SetKeyDown(kKeyAttack, bNear && iFrame % kPressEvery < 4);
+        return iFrame < kFrameLimit && iDodges < 2;
+    };
+    ASSERT_TRUE(PlayRoom("Ward", step, kFrameLimit + 10)) << "the guard hall never became ready";
+    ASSERT_GT(iNearFrames, 0) << "the armoured skeleton never came to the hero";
+    EXPECT_GE(iDodges, 1) << "the armoured skeleton never dodged the hero's blows";
+    EXPECT_EQ(iStruckInDodge, 0) << "a blow struck the armoured skeleton while it dodged";
+}
+
+// Kinds that keep clear of each other do not walk through each other on
+// their way to the hero: put one on the other, they part and stay apart.
+TEST_F(CastleRoomsTest, TheWardsGuardsAndTheCryptsCrawlersDoNotWalkThroughEachOther) {
+    struct SCase {
+        const char* szRoom;
+        const char* szFirst;
+        const char* szSecond;
+        std::vector<const char*> others;
+    };
+    const SCase cases[] = {
+        {"Ward", "Ward_Zombie01", "Ward_Scaven01", {"Ward_ArmouredSkeleton01", "Ward_Werewolf01", "Ward_GateGuard01"}},
+        {"Crypt", "Crypt_Crawler01", "Crypt_Crawler02", {}},
+    };
+    constexpr int kFrameLimit = 240;
+    constexpr int kSettled = 60;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szRoom);
+        float fClosest = 1e9f;
+        float fRadii = 0.0f;
+        const std::function<bool(int)> step = [&](int iFrame) {
+            CEntity* pFirst = Named(c.szFirst);
+            CEntity* pSecond = Named(c.szSecond);
+            if (pFirst == nullptr || pSecond == nullptr) return false;
+            if (iFrame == 2) {
+                for (const char* szOther : c.others) StopAI(Named(szOther));
+                PutAt(c.szFirst, 1800.0f, 0.0f, 0.0f);
+                PutAt(c.szSecond, 1830.0f, 0.0f, 0.0f);
+                PutHeroAt(1200.0f);
+                fRadii = pFirst->GetRadius() + pSecond->GetRadius();
+            }
+            if (iFrame > kSettled) {
+                const float fDx = pFirst->GetPosition().x - pSecond->GetPosition().x;
+                const float fDz = pFirst->GetPosition().z - pSecond->GetPosition().z;
+                fClosest = std::min(fClosest, std::sqrt(fDx * fDx + fDz * fDz));
+            }
+            return iFrame < kFrameLimit;
+        };
+        ASSERT_TRUE(PlayRoom(c.szRoom, step, kFrameLimit + 10)) << "the room never became ready";
+        EXPECT_GE(fClosest, fRadii * 0.9f) << "they walked through each other";
+        TearDown();
+        SetUp();
+    }
+}
+
+// Past the hall's start the hero jumps up to the iron ring, catches it as
+// he falls past it and hangs there, the level script told; the jump held with
+// "down" lets go of it, and he drops back to the floor.
+TEST_F(CastleRoomsTest, TheHeroCatchesTheHallsRingJumpingAndHangsFromItTillHeLetsGo) {
+    constexpr int kFrameLimit = 400;
+    int iHungAt = -1;
+    int iLetGoAt = -1;
+    int iLandedAt = -1;
+    float fHangY = -1.0f;
+    float fFloorY = -1.0f;
+    bool bQuickHanging = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 2) PutHeroAt(920.0f);
+        CPlayerMovement* pMovement = HeroMovement();
+        if (pMovement == nullptr) return false;
+        if (iFrame == 15) fFloorY = Hero()->GetPosition().y;
+        dinput::SetKeyDown(kKeyJump, (iFrame >= 20 && iFrame < 30) || (iHungAt > 0 && iFrame > iHungAt + 40));
+        dinput::SetKeyDown(kKeyDown, iHungAt > 0 && iFrame > iHungAt + 40);
+        if (iHungAt < 0 && LuaText("Hall", "sHangingFrom") == "Hall_QuickHang01") {
+            iHungAt = iFrame;
+        }
+        if (iHungAt > 0 && iFrame == iHungAt + 30) {
+            bQuickHanging = pMovement->IsQuickHanging();
+            fHangY = Hero()->GetPosition().y;
+        }
+        if (iHungAt > 0 && iLetGoAt < 0 && LuaText("Hall", "sHangingFrom").empty()) iLetGoAt = iFrame;
+        if (iLetGoAt > 0 && iLandedAt < 0 && !pMovement->IsAirborne() &&
+            std::abs(Hero()->GetPosition().y - fFloorY) < 5.0f)
+            iLandedAt = iFrame;
+        return iFrame < kFrameLimit && iLandedAt < 0;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", step, kFrameLimit + 10)) << "the hall never became ready";
+    ASSERT_GT(iHungAt, 0) << "the hero did not catch the ring";
+    EXPECT_TRUE(bQuickHanging) << "the hero did not hang from the ring";
+    EXPECT_NEAR(fHangY, 245.0f, 5.0f) << "the hero does not hang from the ring's height";
+    ASSERT_GT(iLetGoAt, 0) << "the hero did not let go of the ring";
+    EXPECT_GT(iLandedAt, 0) << "the hero did not come down to the floor";
+}
+
+// The executioner's grab seizes the hero within its reach: both play the hold,
+// the hero's hand pinned in the boss's, his own moves stopped; the boss's
+// blow at the hold's end lets him go, hurt. Out of its reach the grab seizes
+// nothing.
+TEST_F(CastleRoomsTest, TheExecutionersGrabHoldsTheHeroWithinItsReachAndItsBlowLetsHimGo) {
+    struct SCase {
+        float fApart;
+        bool bSeizes;
+        bool bHeld = false;
+        bool bHeroInHold = false;
+        float fHandGap = 1e9f;
+        float fLifeBefore = -1.0f;
+        float fLifeAfter = -1.0f;
+        bool bFreedAfter = false;
+    };
+    SCase cases[] = {{150.0f, true}, {600.0f, false}};
+    constexpr int kCaseFrames = 240;
+    constexpr int kFirstCase = 30;
+    const int iCases = static_cast<int>(std::size(cases));
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pBoss = Named("Throne_Boss");
+        if (iFrame == 2) StopAI(pBoss);
+        if (iFrame < kFirstCase) return true;
+        const int iCase = (iFrame - kFirstCase) / kCaseFrames;
+        const int iAt = (iFrame - kFirstCase) % kCaseFrames;
+        if (iCase >= iCases) return false;
+        SCase& c = cases[iCase];
+        if (iAt == 0) {
+            PutAt("Throne_Boss", 2000.0f, 0.0f, 0.0f);
+            PutHeroAt(2000.0f - c.fApart);
+            c.fLifeBefore = HeroLife();
+            PlayAction(pBoss, "grabexecutionerdorwininit");
+        }
+        const std::string sBoss = ActionOf(pBoss);
+        if (sBoss == "grabexecutionerhero") {
+            c.bHeld = true;
+            if (HeroAction() == "grabexecutionerhero") c.bHeroInHold = true;
+            const CModelUpdaterComponent* pBossModel = CModelUpdaterComponent::Of(pBoss);
+            const CModelUpdaterComponent* pHeroModel = CModelUpdaterComponent::Of(Hero());
+            base::math::CVector3D vBossHand, vHeroHand;
+            if (pBossModel != nullptr && pHeroModel != nullptr &&
+                pBossModel->GetNodePosition(vBossHand, base::global::CStrId("ForeArmL")) &&
+                pHeroModel->GetNodePosition(vHeroHand, base::global::CStrId("HandR")))
+                c.fHandGap = std::min(c.fHandGap, (vBossHand - vHeroHand).Length());
+        }
+        if (iAt == kCaseFrames - 1) {
+            c.fLifeAfter = HeroLife();
+            const CPlayerMovement* pMovement = HeroMovement();
+            c.bFreedAfter = pMovement != nullptr && pMovement->IsEnabled() && HeroAction() != "grabexecutionerhero";
+        }
+        return true;
+    };
+    ASSERT_TRUE(PlayRoom("Throne", step, kFirstCase + kCaseFrames * iCases + 10))
+        << "the throne room never became ready";
+    for (const SCase& c : cases) {
+        SCOPED_TRACE("the hero " + std::to_string(c.fApart) + " from the boss");
+        EXPECT_EQ(c.bHeld, c.bSeizes) << "the boss's hold";
+        EXPECT_EQ(c.bHeroInHold, c.bSeizes) << "the hero's side of the hold";
+        if (c.bSeizes) {
+            EXPECT_LT(c.fHandGap, 20.0f) << "the hero's hand was not in the boss's";
+            EXPECT_LT(c.fLifeAfter, c.fLifeBefore) << "the hold's blow did not strike the hero";
+        } else {
+            EXPECT_EQ(c.fLifeAfter, c.fLifeBefore);
+        }
+        EXPECT_TRUE(c.bFreedAfter) << "the hero was not let go";
+    }
 }
 
 // In the shaft past the spikes the hero jumps at the tower's face. Without the

@@ -59,3 +59,15 @@ function Castle.OnGemPicked(sGem, sPicker)
     MarkTaken(sGem)
     print("demo: " .. tostring(sPicker) .. " picked " .. tostring(sGem))
 end
+
+-- The ring past the start (class QuickHang) calls these when the hero
+-- hangs from it and lets go of it.
+function Hall.OnQuickHang(sPoint)
+    Hall.sHangingFrom = sPoint
+    print("demo: Hall hang from " .. tostring(sPoint))
+end
+
+function Hall.OnQuickUnhang(sPoint)
+    Hall.sHangingFrom = nil
+    print("demo: Hall let go of " .. tostring(sPoint))
+end

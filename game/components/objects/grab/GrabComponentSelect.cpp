@@ -96,7 +96,10 @@ SGrabCandidate CGrabComponent::SelectGrabCandidate() {
     PROJECT_ASSERT(m_pOwner != nullptr);
     CGameManager& manager = CGameManager::Get();
     bool bSuccubusMap = false;
-    CBlackboard::CSection* pSection = world::GetGameBlackboard().GetSection(CRntString("SUCCUBUS"));
+    // Only looked up: a use press must not add the section to the saved blackboard.
+    const CBlackboard::TSectionTable::SElement* pFound =
+        world::GetGameBlackboard().GetSections().Find(CRntString("SUCCUBUS"));
+    CBlackboard::CSection* pSection = pFound != nullptr ? pFound->m_value : nullptr;
     if (pSection != nullptr && pSection->GetBool(CRntString("InSuccubusMap"), bSuccubusMap) && bSuccubusMap)
         return SelectOdrinaGrab();
 

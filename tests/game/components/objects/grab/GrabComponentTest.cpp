@@ -40,6 +40,7 @@
 #include "game/world/charclass/CharClass.h"
 #include "game/world/scenario/CollisionFile.h"
 #include "game/world/scenario/Scenario.h"
+#include "game/world/services/WorldServices.h"
 #include "tests/support/charclass/ClassFromSource.h"
 #include "tests/support/entity/GameEntityInterfaces.h"
 #include "tests/support/life/TestLife.h"
@@ -319,6 +320,8 @@ TEST_F(GrabTest, WithoutTheGripOnlyTheFarGrabsAreRefusedToAnyoneButThePastSelf) 
     EXPECT_EQ(HeroGrab()->SelectGrabCandidate().m_pEntity, nullptr);
     m_pManager->SetPendingFinishEnemy(MakeEntity("Crate01", "Crate", 100.0f, false), false);
     EXPECT_EQ(HeroGrab()->SelectGrabCandidate().m_pEntity, nullptr);
+    // The choice looks for the succubus map's section without making one in the saved game.
+    EXPECT_EQ(world::GetGameBlackboard().GetSections().Find(CRntString("SUCCUBUS")), nullptr);
 }
 
 // ---- Start and end
