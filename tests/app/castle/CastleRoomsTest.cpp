@@ -1215,11 +1215,10 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
 // whose life is put back after each blow he takes. He walks right while the
 // nearest enemy is out of his reach, else stands and strikes ("k") every 36
 // frames once it has struck him (or has been in his reach long enough). The
-// hunchback, which keeps its spot, throws its lamp, which flies and hurts him;
-// the shield-bearer holds its band in its own chase and raises its shield; the
-// archer shoots arrows that fly; each falls to his blows. The lookout is struck
-// down by script after them; then the gate opens and the way out asks for the
-// barracks.
+// hunchback and the lookout, which keep their spots, throw their lamp and
+// bottle, which fly and hurt him; the shield-bearer holds its band in its own
+// chase and raises its shield; the archer shoots arrows that fly. Each falls
+// to his blows; then the gate opens and the way out asks for the barracks.
 TEST_F(CastleRoomsTest, TheKeepsGarrisonThrowsAtTheHeroAndFallsAndTheWayOutLeadsToTheBarracks) {
     constexpr uint8_t kKeySquare = 37;
     constexpr int kPressEvery = 36;
@@ -1255,9 +1254,9 @@ TEST_F(CastleRoomsTest, TheKeepsGarrisonThrowsAtTheHeroAndFallsAndTheWayOutLeads
         {"Keep_Hunchback01", "CAIStandState", "CHunchbackLampMovement", "attackmolotov", true},
         {"Keep_HunchbackBunch01", "CAIHunchbackBunchChaseState", nullptr, "block", false},
         {"Keep_Harpy01", "CAIStandState", "CHarpyArrowMovement", "attackshoot", false},
+        {"Keep_Lookout01", "CAIStandState", "CBottleMovement", "attackmolotov", true},
     };
-    // The lookout before the gate is struck down by script once the archer is dead.
-    bool bLookoutKilled = false;
+
     std::vector<std::string> missing;
     int iGateFrame = -1;
     bool bHadBunchReaction = false;
@@ -1318,11 +1317,6 @@ TEST_F(CastleRoomsTest, TheKeepsGarrisonThrowsAtTheHeroAndFallsAndTheWayOutLeads
         }
         if (bStruck) pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
         if (iGateFrame < 0 && LuaBool("Keep", "bGateOpen")) iGateFrame = iFrame;
-        if (!bLookoutKilled && Named("Keep_Hunchback01") == nullptr && Named("Keep_HunchbackBunch01") == nullptr &&
-            Named("Keep_Harpy01") == nullptr) {
-            bLookoutKilled = true;
-            RunLua("Game.KillAllEnemies()");
-        }
         // The nearest enemy left; the hero strikes back at it once it has struck
         // him or has attacked long enough.
         SEnemy* pNearest = nullptr;
@@ -1348,7 +1342,7 @@ TEST_F(CastleRoomsTest, TheKeepsGarrisonThrowsAtTheHeroAndFallsAndTheWayOutLeads
         if (iGateFrame < 0) {
             // A thrower is waited for at a distance until its throw has hurt the hero.
             const bool bWait = pNearest != nullptr && pNearest->szThrown != nullptr && pNearest->iThrowHurts == 0 &&
-                               pNearest->iThrows == 0 && fNearest < 500.0f && fNearest > kReach;
+                               pNearest->iThrows == 0 && fNearest < 350.0f && fNearest > kReach;
             const bool bWalk = pNearest != nullptr && fNearest > kReach && !bWait;
             dinput::SetKeyDown(kKeyRight, bWalk);
             dinput::SetKeyDown(kKeySquare, bStrike && !bWalk && iFrame % kPressEvery < 3);
@@ -1393,7 +1387,6 @@ TEST_F(CastleRoomsTest, TheKeepsGarrisonThrowsAtTheHeroAndFallsAndTheWayOutLeads
         EXPECT_TRUE(lua_toboolean(g_pScriptState, -1)) << "it did not die";
         lua_pop(g_pScriptState, 3);
     }
-    EXPECT_TRUE(bLookoutKilled) << "the hero did not strike down the other three";
     EXPECT_EQ(LuaNumber("KeepEnemies", "iDeaths"), 4.0);
     EXPECT_GT(iGateFrame, 0) << "the gate never opened";
     EXPECT_EQ(AskedForRoom(), "Castle Barracks StartPoint0 hero") << "the keep's way out did not lead to the barracks";
