@@ -33,6 +33,7 @@ function Enemies.main()
     Enemies.LoadThroneDefs()
     Enemies.LoadWardDefs()
     Enemies.LoadCryptDefs()
+    Enemies.LoadKeepDefs()
 end
 
 -- The castle's enemies: the crypt's light skeletons and zombie crawlers.
@@ -112,5 +113,32 @@ function Enemies.LoadCryptDefs()
         Game.SetEnemyDefValue("BookDef", "fLife", 40)
         Game.SetEnemyDefValue("BookDef", "fPX", 25)
         Game.SetEnemyDefValue("BookDef", "fCombatMusicWeight", 1)
+    end
+end
+
+-- The keep's garrison: the hunchback that throws its lamp, the shield-bearer
+-- (the hunchback bunch), the archer (a static harpy that shoots arrows from
+-- its perch) and the lookout (a static hunchback that throws bottles), each on
+-- its own definition: name, class, life and experience. Each turns the room's
+-- music to the combat music.
+Enemies.tKeepDefs = {
+    {"KeepHunchbackDef", "CEnemyDef_StaticHunchback", 30, 20},
+    {"KeepHunchbackBunchDef", "CEnemyDef_HunchbackBunch", 40, 30},
+    {"KeepStaticHarpyDef", "CEnemyDef_StaticHarpy", 30, 20},
+    {"KeepStaticHunchbackDef", "CEnemyDef_StaticHunchback", 30, 20},
+}
+-- Set per definition name to what its registration answered.
+Enemies.tKeepDefsLoaded = {}
+
+function Enemies.LoadKeepDefs()
+    for _, tDef in ipairs(Enemies.tKeepDefs) do
+        local sName, sClass, fLife, fPX = tDef[1], tDef[2], tDef[3], tDef[4]
+        local bLoaded = Game.LoadEnemyDef(sName, sClass)
+        Enemies.tKeepDefsLoaded[sName] = bLoaded
+        if bLoaded then
+            Game.SetEnemyDefValue(sName, "fLife", fLife)
+            Game.SetEnemyDefValue(sName, "fPX", fPX)
+            Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
+        end
     end
 end

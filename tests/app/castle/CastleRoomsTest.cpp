@@ -27,6 +27,7 @@
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/states/AIState.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
+#include "game/components/combat/enemy/ThrowerAttackComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
 #include "game/components/enemies/books/AIFlyingBookChaseState.h"
 #include "game/components/life/BreathComponent.h"
@@ -1495,7 +1496,7 @@ TEST_F(CastleRoomsTest, TheHeroRappelsUpTheLedgesWallFromItsGripPoint) {
 // him in its own chase state (the gate guard, which keeps its spot, in the
 // standing one), attacks him with its definition's attacks and falls to his
 // blows; once all five have left the room the gate opens, and walking right
-// the hero leaves through the way out into the gallery.
+// the hero leaves through the way out into the keep.
 TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGateOpens) {
     constexpr uint8_t kKeySquare = 37;
     constexpr int kPressEvery = 36;
@@ -1523,7 +1524,7 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
     };
     std::vector<std::string> missing;
     int iGateFrame = -1;
-    bool bGallery = false;
+    bool bKeep = false;
     const std::function<bool(int)> step = [&](int iFrame) {
         if (iFrame == 1) {
             for (const char* szName : {"Ward_CombatZoneA", "Ward_CombatZoneB", "Ward_CombatZoneC", "Ward_CombatZoneD",
@@ -1532,8 +1533,8 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
             }
             for (SGuard& guard : guards) guard.bPlaced = Named(guard.szName) != nullptr;
         }
-        if (ScenarioName() == "Gallery") {
-            bGallery = true;
+        if (ScenarioName() == "Keep") {
+            bKeep = true;
             dinput::SetKeyDown(kKeyRight, false);
             return false;
         }
@@ -1615,7 +1616,188 @@ TEST_F(CastleRoomsTest, TheGuardHallsGuardsChaseAttackAndFallToTheHeroAndTheGate
     }
     EXPECT_EQ(LuaNumber("WardEnemies", "iDeaths"), 5.0);
     EXPECT_GT(iGateFrame, 0) << "the gate never opened";
-    EXPECT_TRUE(bGallery) << "the guard hall's way out did not lead to the gallery";
+    EXPECT_TRUE(bKeep) << "the guard hall's way out did not lead to the keep";
+}
+
+// The keep's garrison, one of each kind in its four sections, fights the hero,
+// whose life is put back after each blow he takes. He walks right while the
+// nearest enemy is out of his reach, else stands and strikes ("k") every 36
+// frames once it has struck him (or has been in his reach long enough). The
+// hunchback and the lookout, which keep their spots, throw their lamp and
+// bottle, which fly and hurt him; the shield-bearer holds its band in its own
+// chase and raises its shield; the archer shoots arrows that fly. Each falls
+// to his blows; then the gate opens and the way out asks for the barracks.
+TEST_F(CastleRoomsTest, TheKeepsGarrisonThrowsAtTheHeroAndFallsAndTheWayOutLeadsToTheBarracks) {
+    constexpr uint8_t kKeySquare = 37;
+    constexpr int kPressEvery = 36;
+    constexpr int kFrameLimit = 5000;
+    // Near enough to an enemy for the hero's blow.
+    constexpr float kReach = 120.0f;
+    // Frames of an enemy's attacks after which the hero strikes back even unstruck.
+    constexpr int kPatience = 400;
+    // Frames after a throw in which a blow to the hero far from every enemy is the throw's.
+    constexpr int kThrowWindow = 150;
+    struct SEnemy {
+        SEnemy(const char* szEnemy, const char* szChase, const char* szThrows, const char* szAction, bool bHurt)
+            : szName(szEnemy), szChaseState(szChase), szThrown(szThrows), szOwnAction(szAction), bHurts(bHurt) {}
+        const char* szName;
+        const char* szChaseState;  // the class of its chase
+        const char* szThrown;      // the movement class of what it throws, or null
+        const char* szOwnAction;   // an action it must play
+        bool bHurts;               // whether its attacks must hurt the hero
+        std::set<std::string> actions;
+        std::map<std::string, int> states;
+        std::map<std::string, int> attacks;
+        int iStruckHero = 0;
+        int iThrows = 0;            // things of its class that left its hand
+        float fThrownFarthest = 0;  // the farthest any flew from where it left the hand
+        int iLastThrow = -1;
+        int iThrowHurts = 0;  // blows to the hero while no enemy was near him, soon after its throw
+        int iFramesInReach = 0;
+        bool bPlaced = false;
+        const CEntity* pLastThrown = nullptr;
+        base::math::CVector3D vThrownFrom;
+    };
+    SEnemy enemies[] = {
+        {"Keep_Hunchback01", "CAIStandState", "CHunchbackLampMovement", "attackmolotov", true},
+        {"Keep_HunchbackBunch01", "CAIHunchbackBunchChaseState", nullptr, "block", false},
+        {"Keep_Harpy01", "CAIStandState", "CHarpyArrowMovement", "attackshoot", false},
+        {"Keep_Lookout01", "CAIStandState", "CBottleMovement", "attackmolotov", true},
+    };
+
+    std::vector<std::string> missing;
+    int iGateFrame = -1;
+    bool bHadBunchReaction = false;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) {
+            for (const char* szName : {"Keep_CombatZoneA", "Keep_CombatZoneB", "Keep_CombatZoneC", "Keep_CombatZoneD",
+                                       "Keep_Gate", "Keep_Exit", "Keep_Lamp01", "StartPoint0"}) {
+                if (Named(szName) == nullptr) missing.push_back(szName);
+            }
+            for (SEnemy& enemy : enemies) enemy.bPlaced = Named(enemy.szName) != nullptr;
+            if (CEntity* pBunch = Named("Keep_HunchbackBunch01"))
+                bHadBunchReaction =
+                    pBunch->GetComponentOfClass(CRntString("REACTION"), "CHunchbackBunchReactionComponent") != nullptr;
+            WatchTheWayOut();
+        }
+        if (!AskedForRoom().empty()) {
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        CEntity* pPlayer = CGameManager::Get().GetPlayer();
+        CLifeComponent* pPlayerLife = pPlayer != nullptr ? CLifeComponent::Of(pPlayer) : nullptr;
+        const bool bStruck = pPlayerLife != nullptr && pPlayerLife->GetCurrentLife() < pPlayerLife->GetMaxLife();
+        float fNearestAny = 1e9f;
+        for (SEnemy& enemy : enemies) {
+            CEntity* pEnemy = Named(enemy.szName);
+            if (pEnemy == nullptr || pPlayer == nullptr) continue;
+            fNearestAny = std::min(fNearestAny, std::fabs(pEnemy->GetPosition().x - pPlayer->GetPosition().x));
+            const CAIComponent* pAI = CAIComponent::Of(pEnemy);
+            const CAIState* pState = pAI != nullptr ? pAI->GetCurrentState() : nullptr;
+            if (pState != nullptr) ++enemy.states[pState->GetType()->GetName()];
+            // What it threw: out of its hand, of its class, flying off.
+            const auto* pAttack = pEnemy->GetComponent<CThrowerAttackComponent>(CRntString("ATTACK"));
+            const CEntity* pThrown = pAttack != nullptr ? pAttack->GetLastThrownWeapon() : nullptr;
+            const CComponent* pThrownMovement =
+                pThrown != nullptr ? pThrown->GetComponent<CComponent>(CRntString("MOVEMENT")) : nullptr;
+            if (enemy.szThrown != nullptr && pThrownMovement != nullptr &&
+                std::string(pThrownMovement->GetType()->GetName()) == enemy.szThrown) {
+                if (pThrown != enemy.pLastThrown) {
+                    enemy.pLastThrown = pThrown;
+                    enemy.vThrownFrom = pThrown->GetPosition();
+                    enemy.iLastThrow = iFrame;
+                    ++enemy.iThrows;
+                }
+                enemy.fThrownFarthest =
+                    std::max(enemy.fThrownFarthest, (pThrown->GetPosition() - enemy.vThrownFrom).Length());
+            }
+            const CAnimationComponent* pAnimation = CAnimationComponent::Of(pEnemy);
+            if (pAnimation == nullptr || pAnimation->GetCurrentAction() == nullptr) continue;
+            const std::string sAction = pAnimation->GetCurrentActionName().CStr();
+            enemy.actions.insert(sAction);
+            if (sAction.rfind("attack", 0) != 0) continue;
+            ++enemy.attacks[sAction];
+            if (bStruck) ++enemy.iStruckHero;
+        }
+        if (bStruck && fNearestAny > kReach * 2.0f) {
+            for (SEnemy& enemy : enemies)
+                if (enemy.iLastThrow > 0 && iFrame - enemy.iLastThrow <= kThrowWindow) ++enemy.iThrowHurts;
+        }
+        if (bStruck) pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
+        if (iGateFrame < 0 && LuaBool("Keep", "bGateOpen")) iGateFrame = iFrame;
+        // The nearest enemy left; the hero strikes back at it once it has struck
+        // him or has attacked long enough.
+        SEnemy* pNearest = nullptr;
+        float fNearest = 0.0f;
+        for (SEnemy& enemy : enemies) {
+            const CEntity* pEnemy = Named(enemy.szName);
+            if (pEnemy == nullptr || pPlayer == nullptr) continue;
+            const float fDistance = std::fabs(pEnemy->GetPosition().x - pPlayer->GetPosition().x);
+            if (pNearest == nullptr || fDistance < fNearest) {
+                pNearest = &enemy;
+                fNearest = fDistance;
+            }
+        }
+        bool bStrike = pNearest != nullptr && fNearest <= kReach;
+        if (bStrike) {
+            int iAttackFrames = 0;
+            for (const auto& [sAttack, iFrames] : pNearest->attacks) iAttackFrames += iFrames;
+            const bool bThrowHurt = pNearest->szThrown == nullptr || pNearest->iThrowHurts > 0;
+            ++pNearest->iFramesInReach;
+            bStrike = (pNearest->iStruckHero > 0 && bThrowHurt) || iAttackFrames > kPatience ||
+                      pNearest->iFramesInReach > kPatience;
+        }
+        if (iGateFrame < 0) {
+            // A thrower is waited for at a distance until its throw has hurt the hero.
+            const bool bWait = pNearest != nullptr && pNearest->szThrown != nullptr && pNearest->iThrowHurts == 0 &&
+                               pNearest->iThrows == 0 && fNearest < 350.0f && fNearest > kReach;
+            const bool bWalk = pNearest != nullptr && fNearest > kReach && !bWait;
+            dinput::SetKeyDown(kKeyRight, bWalk);
+            dinput::SetKeyDown(kKeySquare, bStrike && !bWalk && iFrame % kPressEvery < 3);
+        } else {
+            dinput::SetKeyDown(kKeySquare, false);
+            dinput::SetKeyDown(kKeyRight, RoomReady());
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Keep", step, kFrameLimit + 10)) << "the keep never became ready";
+    std::string sMissing;
+    for (const std::string& s : missing) sMissing += " " + s;
+    EXPECT_TRUE(missing.empty()) << "not in the keep:" << sMissing;
+    EXPECT_TRUE(bHadBunchReaction) << "the shield-bearer has no reaction of its own";
+    for (const SEnemy& enemy : enemies) {
+        std::string sStates;
+        for (const auto& [sState, iFrames] : enemy.states) sStates += " " + sState + ":" + std::to_string(iFrames);
+        std::string sAttacks;
+        for (const auto& [sAttack, iFrames] : enemy.attacks) sAttacks += " " + sAttack + ":" + std::to_string(iFrames);
+        const std::string sEnemy =
+            std::string(enemy.szName) + " states" + sStates + ", attacks" + sAttacks + ", frames striking the hero " +
+            std::to_string(enemy.iStruckHero) + ", throws " + std::to_string(enemy.iThrows) + " (farthest " +
+            std::to_string(int(enemy.fThrownFarthest)) + "), blows of its throws " + std::to_string(enemy.iThrowHurts);
+        std::printf("%s\n", sEnemy.c_str());
+        SCOPED_TRACE(sEnemy);
+        EXPECT_TRUE(enemy.bPlaced);
+        EXPECT_GT(enemy.states.count(enemy.szChaseState), 0u) << "it never chased";
+        EXPECT_GT(enemy.actions.count(enemy.szOwnAction), 0u) << "it never played " << enemy.szOwnAction;
+        if (enemy.bHurts) {
+            EXPECT_GT(enemy.iStruckHero, 0) << "none of its attacks struck the hero";
+        }
+        if (enemy.szThrown != nullptr) {
+            EXPECT_GT(enemy.iThrows, 0) << "it threw nothing";
+            EXPECT_GT(enemy.fThrownFarthest, 100.0f) << "what it threw did not fly";
+            if (enemy.bHurts) {
+                EXPECT_GT(enemy.iThrowHurts, 0) << "what it threw never hurt the hero";
+            }
+        }
+        lua_getglobal(g_pScriptState, "KeepEnemies");
+        lua_getfield(g_pScriptState, -1, "tDead");
+        lua_getfield(g_pScriptState, -1, enemy.szName);
+        EXPECT_TRUE(lua_toboolean(g_pScriptState, -1)) << "it did not die";
+        lua_pop(g_pScriptState, 3);
+    }
+    EXPECT_EQ(LuaNumber("KeepEnemies", "iDeaths"), 4.0);
+    EXPECT_GT(iGateFrame, 0) << "the gate never opened";
+    EXPECT_EQ(AskedForRoom(), "Castle Barracks StartPoint0 hero") << "the keep's way out did not lead to the barracks";
 }
 
 }  // namespace

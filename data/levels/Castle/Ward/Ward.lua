@@ -1,6 +1,6 @@
 -- The level script of the castle's guard hall, imported as the library "Ward"
 -- when the room loads; the scenario library runs its OnInit once the room is
--- ready. Its way out ("Ward_Exit") leads on to the gallery; the gate before it
+-- ready. Its way out ("Ward_Exit") leads on to the keep; the gate before it
 -- ("Ward_Gate") opens once none of the hall's guards is left in the room.
 Ward = Ward or {}
 
@@ -50,5 +50,5 @@ function Ward.OnExitTrigger(sTrigger, sEntity)
     end
     Ward.bLeaving = true
     print("demo: Ward left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Gallery", "StartPoint0", "hero")
+    Game.LoadScenario("Castle", "Keep", "StartPoint0", "hero")
 end

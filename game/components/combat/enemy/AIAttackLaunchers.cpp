@@ -213,6 +213,10 @@ void CAIAttackComponent::LaunchHarpyArrow(CProps& /*props*/) {
     CEntity* pArrow = m_HeldWeapon.Get();
     if (pTarget == nullptr || pArrow == nullptr) return;  // no target, or its class missing from the data
     m_HeldWeapon.Reset();
+    // Out of the hand into the room, where its update flies it, from where the hand held it.
+    TakeOffBone(*pArrow);
+    JoinOwnersScenario(*pArrow);
+    m_LastThrown.Assign(pArrow->GetWeakRefTarget());
     CComponent* pMovement = MovementOf(pArrow, "CHarpyArrowMovement");
     if (pMovement == nullptr) return;  // the class may not give the entity this component
     const CVector3D vFrom = pArrow->GetPosition();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <string>
+#include <utility>
 
 #include "base/global/GameTime.h"
 #include "base/mem/Memory.h"
@@ -20,6 +21,7 @@
 #include "game/components/combat/enemy/ThrowingWeaponLife.h"
 #include "game/components/movement/model/ModelUpdaterComponent.h"
 #include "game/components/movement/motion/MovementComponent.h"
+#include "game/components/objects/hazards/HarpyArrowMovement.h"
 #include "game/components/objects/hazards/WagonHunchbackLampMovement.h"
 #include "game/components/objects/weapons/ThrowingWeaponMovement.h"
 #include "game/core/entity/Entity.h"
@@ -256,9 +258,11 @@ protected:
         ThrowerAttackTest::SetUp();
         CEngine::GetInstance()->InitWith(base::mem::New<engine::scene::CSceneManager>(base::mem::E_ALLOC_GRX));
         m_Files.Put("RoomA/rig.bcmdl", rmodel_test::BuildModelFile(rmodel_test::kRigSource));
-        for (const char* szClass : {"sword", "soundwave"}) {
-            const std::string sSource = std::string("class ") + szClass +
-                                        "\ncomponent MOVEMENT CThrowingWeaponMovement 10 0\n"
+        for (const auto& [szClass, szMovement] :
+             {std::pair{"sword", "CThrowingWeaponMovement"}, std::pair{"soundwave", "CThrowingWeaponMovement"},
+              std::pair{"harpyarrow", "CHarpyArrowMovement"}}) {
+            const std::string sSource = std::string("class ") + szClass + "\ncomponent MOVEMENT " + szMovement +
+                                        " 10 0\n"
                                         "component MODELUPDATER CModelUpdaterComponent 0 0\n"
                                         "startup LoadModel 0 0\nprop Param1 s RoomA/rig.bcmdl\n";
             CCharClass* pClass = test_support::LoadClassSource(sSource);
@@ -341,6 +345,35 @@ TEST_F(ThrowerBoneTest, TheHarpysSoundWaveRidesOnItsLaunchNode) {
     const CModelUpdaterComponent* pWaveModel = CModelUpdaterComponent::Of(pWave);
     ASSERT_NE(pWaveModel, nullptr);
     EXPECT_EQ(pWaveModel->GetLinkParent(), CModelUpdaterComponent::Of(pHarpy->GetOwner()));
+}
+
+// The harpy's arrow, nocked on the bone, is shot from where it hung: off the
+// bone, free of the hand, flying at the target and kept as the last thrown.
+TEST_F(ThrowerBoneTest, TheHarpysArrowIsShotFromWhereItHung) {
+    const CVector3D vPlace(100.0f, 0.0f, 0.0f);
+    auto* pHarpy = Owner<CAIAttackComponent>("Harpy01", vPlace);
+    CProps take;
+    take.SetString(CRntString("Bone"), "Spine");
+    take.SetString(CRntString("CharClass"), "harpyarrow");
+    pHarpy->OnCallback(CThrowerAttackComponent::kEventTake, take);
+    CEntity* pArrow = pHarpy->GetHeldWeapon();
+    ASSERT_NE(pArrow, nullptr);
+    engine::items::transform::CAttachTransform* pAttach = pHarpy->GetAttachTransform();
+    ASSERT_NE(pAttach, nullptr);
+    ModelOf(pHarpy->GetOwner())->GetSceneItem()->Update(0.01f);
+    m_pHero->StorePosition(CVector3D(1100.0f, 1.0f, 0.0f));
+    CProps shoot;
+    pHarpy->OnCallback(CAIAttackComponent::kEventHarpyArrow, shoot);
+    EXPECT_EQ(pHarpy->GetHeldWeapon(), nullptr);
+    EXPECT_EQ(pHarpy->GetLastThrownWeapon(), pArrow);
+    EXPECT_FALSE(pAttach->IsActive());  // the arrow's model is off the bone
+    EXPECT_NEAR(pArrow->GetPosition().x, vPlace.x + 10.0f, 1e-3f);
+    EXPECT_NEAR(pArrow->GetPosition().y, vPlace.y + 1.0f, 1e-3f);
+    const auto* pMovement = CHarpyArrowMovement::From(pArrow->GetComponent<CComponent>(CRntString("MOVEMENT")));
+    ASSERT_NE(pMovement, nullptr);
+    EXPECT_TRUE(pMovement->IsEnabled());
+    EXPECT_GT(pMovement->m_vVelocity.x, 1400.0f);  // 1500 toward the hero, 990 to its right, 50 to 200 above
+    EXPECT_GT(pMovement->m_vVelocity.y, 0.0f);
 }
 
 }  // namespace
