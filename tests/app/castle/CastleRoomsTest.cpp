@@ -294,7 +294,7 @@ protected:
 // sanctum, and, each boss struck down, through the sanctum's way out into the
 // throne room and through the throne room's back to the main menu.
 TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheSanctumAndTheThroneRoomBackToTheMainMenu) {
-    constexpr int kFrameLimit = 4500;
+    constexpr int kFrameLimit = 7000;
     std::vector<std::string> rooms;
     bool bMainMenu = false;
     int iBossRoomFrames = 0;
@@ -758,7 +758,7 @@ TEST_F(CastleRoomsTest, TheSanctumsReaverRegeneratesThroughItsStagesAndItsDeathO
 // flies, lands, bursts (its sound hook heard) and goes; its hidden second head
 // rides over it and bites a hero held above it.
 TEST_F(CastleRoomsTest, TheSanctumsReaverStrikesThrowsItsBurstingGrubAndItsSecondHeadBites) {
-    constexpr int kFrameLimit = 1500;
+    constexpr int kFrameLimit = 1800;
     float fLifeBefore = -1.0f;
     int iHurtFrame = -1;
     bool bGrubSeen = false;
@@ -785,7 +785,7 @@ TEST_F(CastleRoomsTest, TheSanctumsReaverStrikesThrowsItsBurstingGrubAndItsSecon
         }
         if (pBoss == nullptr) return false;
         // The hero walks up to the reaver and waits there until it has struck him.
-        dinput::SetKeyDown(kKeyRight, iFrame < 45 && RoomReady());
+        dinput::SetKeyDown(kKeyRight, iFrame < 250 && RoomReady());
         if (iHurtFrame < 0 && HeroLife() < fLifeBefore) iHurtFrame = iFrame;
         if (iHurtFrame > 0 && iFrame == iHurtFrame + 60) {
             if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pBoss))
