@@ -306,7 +306,11 @@ TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheSanctumAndTheThroneRoomB
             return false;
         }
         const std::string sRoom = ScenarioName();
-        if (!sRoom.empty() && sRoom != rooms.back()) rooms.push_back(sRoom);
+        // Each room's count starts on its arrival (one room may follow another without a frame between).
+        if (!sRoom.empty() && sRoom != rooms.back()) {
+            rooms.push_back(sRoom);
+            iBossRoomFrames = 0;
+        }
         // The boss rooms' ways out wake once their bosses are dead: each is struck down a second in.
         const bool bBossRoom = sRoom == "Sanctum" || sRoom == "Throne";
         iBossRoomFrames = bBossRoom && RoomReady() ? iBossRoomFrames + 1 : 0;
