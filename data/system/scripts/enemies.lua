@@ -12,6 +12,7 @@ Enemies.bSkeletonDefLoaded = false
 Enemies.bZombieCrawlerDefLoaded = false
 Enemies.bExecutionerDefLoaded = false
 Enemies.bBookDefLoaded = false
+Enemies.bReaverDefLoaded = false
 
 function Enemies.main()
     Enemies.bGruntDefLoaded = Game.LoadEnemyDef("GruntDef", "CEnemyDef_SkeletonLight")
@@ -34,6 +35,7 @@ function Enemies.main()
     Enemies.LoadWardDefs()
     Enemies.LoadCryptDefs()
     Enemies.LoadKeepDefs()
+    Enemies.LoadSanctumDefs()
 end
 
 -- The castle's enemies: the crypt's light skeletons and zombie crawlers.
@@ -140,5 +142,20 @@ function Enemies.LoadKeepDefs()
             Game.SetEnemyDefValue(sName, "fPX", fPX)
             Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
         end
+    end
+end
+
+-- The sanctum's boss: the reaver in its four stages (the second stage's life
+-- ratio, the attacks of each stage and its regenerations are its
+-- definition's and its life's own).
+function Enemies.LoadSanctumDefs()
+    Enemies.bReaverDefLoaded = Game.LoadEnemyDef("ReaverDef", "CEnemyDef_Reaver")
+    if Enemies.bReaverDefLoaded then
+        -- Ten of the hero's blows, three regenerations between them.
+        Game.SetEnemyDefValue("ReaverDef", "fLife", 100)
+        Game.SetEnemyDefValue("ReaverDef", "fPX", 250)
+        -- The room's combat music is the boss music.
+        Game.SetEnemyDefValue("ReaverDef", "fCombatMusicWeight", 1)
+        Game.SetEnemyDefValue("ReaverDef", "fFrontRowDistance", 60)
     end
 end

@@ -23,3 +23,4 @@ function ScenarioMusic.SetScenarioMusic(sPlayerClass, sScenario)
     end
     print("demo: music of " .. tostring(sScenario) .. ": " .. tostring(relax) .. ", " .. tostring(combat))
 end
+ScenarioMusic.Combat.Sanctum = "streams/music/in_game/bossa.wav"

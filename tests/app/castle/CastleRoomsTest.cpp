@@ -296,13 +296,13 @@ protected:
 };
 
 // Walking right the hero passes through the gallery's way out into the
-// throne room, and, its boss struck down, through the throne room's back to
-// the main menu.
-TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheThroneRoomBackToTheMainMenu) {
-    constexpr int kFrameLimit = 3000;
+// sanctum, and, each boss struck down, through the sanctum's way out into the
+// throne room and through the throne room's back to the main menu.
+TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheSanctumAndTheThroneRoomBackToTheMainMenu) {
+    constexpr int kFrameLimit = 7000;
     std::vector<std::string> rooms;
     bool bMainMenu = false;
-    int iThroneFrames = 0;
+    int iBossRoomFrames = 0;
     const std::function<bool(int)> step = [&](int iFrame) {
         if (iFrame == 1) rooms.push_back(ScenarioName());
         if (ModeName() == "MAINMENU") {
@@ -311,10 +311,15 @@ TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheThroneRoomBackToTheMainM
             return false;
         }
         const std::string sRoom = ScenarioName();
-        if (!sRoom.empty() && sRoom != rooms.back()) rooms.push_back(sRoom);
-        // The throne room's way out wakes once its boss is dead: it is struck down a second in.
-        iThroneFrames = sRoom == "Throne" && RoomReady() ? iThroneFrames + 1 : 0;
-        if (iThroneFrames == 60) RunLua("Game.KillAllEnemies()");
+        // Each room's count starts on its arrival (one room may follow another without a frame between).
+        if (!sRoom.empty() && sRoom != rooms.back()) {
+            rooms.push_back(sRoom);
+            iBossRoomFrames = 0;
+        }
+        // The boss rooms' ways out wake once their bosses are dead: each is struck down a second in.
+        const bool bBossRoom = sRoom == "Sanctum" || sRoom == "Throne";
+        iBossRoomFrames = bBossRoom && RoomReady() ? iBossRoomFrames + 1 : 0;
+        if (iBossRoomFrames == 60) RunLua("Game.KillAllEnemies()");
         // The hero walks right whenever he stands in a room.
         dinput::SetKeyDown(kKeyRight, RoomReady());
         return iFrame < kFrameLimit;
@@ -322,7 +327,7 @@ TEST_F(CastleRoomsTest, TheGallerysWayOutLeadsThroughTheThroneRoomBackToTheMainM
     ASSERT_TRUE(PlayRoom("Gallery", step, kFrameLimit + 10)) << "the gallery never became ready";
     std::string sRooms;
     for (const std::string& s : rooms) sRooms += " " + s;
-    EXPECT_EQ(sRooms, " Gallery Throne");
+    EXPECT_EQ(sRooms, " Gallery Sanctum Throne");
     EXPECT_TRUE(bMainMenu) << "the throne room's way out did not lead to the main menu";
 }
 
@@ -1054,6 +1059,171 @@ TEST_F(CastleRoomsTest, TheExecutionersGrabHoldsTheHeroWithinItsReachAndItsBlowL
         }
         EXPECT_TRUE(c.bFreedAfter) << "the hero was not let go";
     }
+}
+
+// The behaviour preset (the fight's stage) of an entity's AI, -1 without one.
+int32_t PresetOf(CEntity* pEntity) {
+    const CAIComponent* pAI = pEntity != nullptr ? CAIComponent::From(pEntity->GetComponentByName("AI")) : nullptr;
+    return pAI != nullptr ? pAI->GetBehaviorPresetIndex() : -1;
+}
+
+std::string ActionOf(CEntity* pEntity) {
+    const CAnimationComponent* pAnimation = pEntity != nullptr ? CAnimationComponent::Of(pEntity) : nullptr;
+    return pAnimation != nullptr ? std::string(pAnimation->GetCurrentActionName().CStr()) : std::string();
+}
+
+// The sanctum's reaver, struck every 45 frames by blows of ten, enters its
+// second stage by itself below 85% of its 100; below 66%, 33% and 10% it
+// regenerates to that share instead, turning blows away meanwhile, and the
+// end of each regeneration moves it on a stage (its third at 66, its fourth
+// at 33), the last leaving it spent with one point of life, which the next
+// blow takes. Its bar shows while it fights; its death, heard once, hides the
+// bar and wakes the way out, which asks for the throne room.
+TEST_F(CastleRoomsTest, TheSanctumsReaverRegeneratesThroughItsStagesAndItsDeathOpensTheWayToTheThrone) {
+    constexpr int kFrameLimit = 3000;
+    constexpr int kBlowEvery = 45;
+    constexpr int kWalkInFrames = 60;
+    std::vector<std::string> missing;
+    bool bExitOffInFight = false;
+    bool bBarShownInFight = false;
+    int iStageFrame[4] = {1, -1, -1, -1};
+    float fStageLife[4] = {100.0f, -1.0f, -1.0f, -1.0f};
+    int iRegenerations = 0;
+    int iRefusedInRegen = 0;
+    bool bWasRegenerating = false;
+    float fSpentLife = -1.0f;
+    int iDeathFrame = -1;
+    bool bBarHiddenAfter = false;
+    bool bExitOnAfter = false;
+    std::string sAsked;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) WatchTheWayOut();
+        CEntity* pBoss = Named("Sanctum_Boss");
+        CEntity* pExit = Named("Sanctum_Exit");
+        CLifeComponent* pLife = pBoss != nullptr ? CLifeComponent::Of(pBoss) : nullptr;
+        GUI::CDisplayObject* pBar = FindDisplayObjectByPath("HUD.BossHUD");
+        const bool bBarShown = pBar != nullptr && GUI::CDisplayObject::IsDrawn(pBar->GetGlobals());
+        const CTriggerComponent* pTrigger = CTriggerComponent::GetTriggerComponentOf(pExit);
+        if (iFrame == 1) {
+            for (const char* szName : {"Sanctum_Boss", "Sanctum_Arena", "Sanctum_Exit", "StartPoint0", "head"}) {
+                if (Named(szName) == nullptr) missing.push_back(szName);
+            }
+            bExitOffInFight = pTrigger != nullptr && !pTrigger->IsTriggerEnabled();
+        }
+        if (pLife != nullptr && iDeathFrame < 0) {
+            if (pTrigger != nullptr && pTrigger->IsTriggerEnabled()) bExitOffInFight = false;
+            if (iFrame == 2) bBarShownInFight = bBarShown;
+            const int32_t iPreset = PresetOf(pBoss);
+            if (iPreset >= 1 && iPreset <= 3 && iStageFrame[iPreset] < 0) {
+                iStageFrame[iPreset] = iFrame;
+                fStageLife[iPreset] = pLife->GetCurrentLife();
+            }
+            const bool bRegenerating = ActionOf(pBoss).find("regen") != std::string::npos;
+            if (bRegenerating && !bWasRegenerating) ++iRegenerations;
+            bWasRegenerating = bRegenerating;
+            if (fSpentLife < 0.0f && LuaNumber("Reaver", "iStage") == 4.0) fSpentLife = pLife->GetCurrentLife();
+            if (iFrame > kWalkInFrames && iFrame % kBlowEvery == 0 && !pLife->IsDead()) {
+                const float fBefore = pLife->GetCurrentLife();
+                CLifeComponent::SDamageInfo blow;
+                blow.m_fDamage = 10.0f;
+                blow.m_iStrength = 1;
+                blow.m_pAttacker = CGameManager::Get().GetPlayer();
+                pLife->ReceiveHit(blow);
+                if (bRegenerating && pLife->GetCurrentLife() == fBefore) ++iRefusedInRegen;
+            }
+            if (pLife->IsDead()) iDeathFrame = iFrame;
+        }
+        if (iDeathFrame > 0 && iFrame == iDeathFrame + 30) {
+            bBarHiddenAfter = !bBarShown;
+            bExitOnAfter = pTrigger != nullptr && pTrigger->IsTriggerEnabled();
+        }
+        sAsked = AskedForRoom();
+        // The hero walks into the arena, waits there for the end of the fight, then walks on.
+        const bool bWalk = iFrame <= kWalkInFrames || (iDeathFrame > 0 && iFrame > iDeathFrame + 30);
+        dinput::SetKeyDown(kKeyRight, bWalk && RoomReady());
+        return iFrame < kFrameLimit && sAsked.empty();
+    };
+    ASSERT_TRUE(PlayRoom("Sanctum", step, kFrameLimit + 10)) << "the sanctum never became ready";
+    std::string sMissing;
+    for (const std::string& s : missing) sMissing += " " + s;
+    EXPECT_TRUE(missing.empty()) << "not in the sanctum:" << sMissing;
+    EXPECT_TRUE(bExitOffInFight) << "the way out was on while the boss fought";
+    EXPECT_TRUE(bBarShownInFight) << "no boss bar while the boss fights";
+    ASSERT_GT(iStageFrame[1], 0) << "the reaver never entered its second stage";
+    ASSERT_GT(iStageFrame[2], iStageFrame[1]) << "the reaver never entered its third stage";
+    ASSERT_GT(iStageFrame[3], iStageFrame[2]) << "the reaver never entered its fourth stage";
+    // 80 after two blows; each later stage starts at its share of 100, given by the regeneration.
+    EXPECT_FLOAT_EQ(fStageLife[1], 80.0f);
+    EXPECT_NEAR(fStageLife[2], 66.0f, 0.01f);
+    EXPECT_NEAR(fStageLife[3], 33.0f, 0.01f);
+    EXPECT_EQ(iRegenerations, 3);
+    EXPECT_GT(iRefusedInRegen, 0) << "no blow fell during a regeneration, or one went through";
+    EXPECT_FLOAT_EQ(fSpentLife, 1.0f) << "the spent reaver was not left one point of life";
+    ASSERT_GT(iDeathFrame, 0) << "the reaver did not die";
+    EXPECT_EQ(LuaNumber("Reaver", "iDeaths"), 1.0) << "its death was not heard once";
+    EXPECT_TRUE(bBarHiddenAfter) << "the boss bar stayed after the boss's death";
+    EXPECT_TRUE(bExitOnAfter) << "the boss's death did not wake the way out";
+    EXPECT_EQ(sAsked, "Castle Throne StartPoint0 hero") << "the sanctum's way out did not ask for the throne room";
+}
+
+// The reaver's strikes hurt a hero who waits by it; its grub, thrown at him,
+// flies, lands, bursts (its sound hook heard) and goes; its hidden second head
+// rides over it and bites a hero held above it.
+TEST_F(CastleRoomsTest, TheSanctumsReaverStrikesThrowsItsBurstingGrubAndItsSecondHeadBites) {
+    constexpr int kFrameLimit = 1800;
+    float fLifeBefore = -1.0f;
+    int iHurtFrame = -1;
+    bool bGrubSeen = false;
+    int iGrubGoneFrame = -1;
+    float fHeadFromBoss = -1.0f;
+    bool bHeadHidden = false;
+    std::string sHeadMovement;
+    bool bBitten = false;
+    int iHeldFrom = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pBoss = Named("Sanctum_Boss");
+        CEntity* pHead = Named("head");
+        if (iFrame == 1) {
+            fLifeBefore = HeroLife();
+            RunLua(
+                "CastleTestBursts = 0; local burst = Reaver.LarveExplosionSound; "
+                "Reaver.LarveExplosionSound = function(s) CastleTestBursts = CastleTestBursts + 1; burst(s) end");
+            if (pHead != nullptr) {
+                CComponent* pMovement = pHead->GetComponentByName("MOVEMENT");
+                sHeadMovement = pMovement != nullptr ? pMovement->GetType()->GetName() : "";
+                const CModelUpdaterComponent* pModel = CModelUpdaterComponent::Of(pHead);
+                bHeadHidden = pModel != nullptr && !pModel->IsVisible();
+            }
+        }
+        if (pBoss == nullptr) return false;
+        // The hero walks up to the reaver and waits there until it has struck him.
+        dinput::SetKeyDown(kKeyRight, iFrame < 250 && RoomReady());
+        if (iHurtFrame < 0 && HeroLife() < fLifeBefore) iHurtFrame = iFrame;
+        if (iHurtFrame > 0 && iFrame == iHurtFrame + 60) {
+            if (CAnimationComponent* pAnimation = CAnimationComponent::Of(pBoss))
+                pAnimation->SetAction(CRntString("explosivegrub"), true, false, true);
+        }
+        if (Named("larve") != nullptr) bGrubSeen = true;
+        else if (bGrubSeen && iGrubGoneFrame < 0) iGrubGoneFrame = iFrame;
+        // Once the grub has gone the hero is held above the reaver, where its head reaches him.
+        if (iGrubGoneFrame > 0 && iHeldFrom < 0) iHeldFrom = iFrame;
+        if (iHeldFrom > 0 && pHead != nullptr) {
+            if (fHeadFromBoss < 0.0f) fHeadFromBoss = std::abs(pHead->GetPosition().x - pBoss->GetPosition().x);
+            PutHeroAt(pBoss->GetPosition().x, pHead->GetPosition().y + 150.0f);
+            if (ActionOf(pHead) == "attackhead") bBitten = true;
+        }
+        return iFrame < kFrameLimit && !(bBitten && iHeldFrom > 0);
+    };
+    ASSERT_TRUE(PlayRoom("Sanctum", step, kFrameLimit + 10)) << "the sanctum never became ready";
+    EXPECT_GT(iHurtFrame, 0) << "the reaver never hurt the hero";
+    EXPECT_TRUE(bGrubSeen) << "the reaver's grub was not thrown";
+    EXPECT_GT(iGrubGoneFrame, 0) << "the grub never burst";
+    EXPECT_EQ(LuaNumber("_G", "CastleTestBursts"), 1.0) << "the burst's sound hook was not heard once";
+    EXPECT_EQ(sHeadMovement, "CReaverHeadMovement");
+    EXPECT_TRUE(bHeadHidden) << "the second head was not hidden";
+    EXPECT_GE(fHeadFromBoss, 0.0f);
+    EXPECT_LT(fHeadFromBoss, 150.0f) << "the second head does not ride on the reaver";
+    EXPECT_TRUE(bBitten) << "the second head did not bite the hero above it";
 }
 
 // In the shaft past the spikes the hero jumps at the tower's face. Without the

@@ -2,7 +2,7 @@
 -- when the room loads; the scenario library runs its OnInit once the room is
 -- ready. Halfway along, the trigger "Gallery_DuelTrigger" starts the warden's
 -- duel (the cutscene "galleryduel" and its quick-time event); its way out
--- ("Gallery_Exit") leads on to the throne room.
+-- ("Gallery_Exit") leads on to the sanctum.
 Gallery = Gallery or {}
 
 Gallery.DuelCutscene = "cutscenes/galleryduel/takes/01/galleryduel01.bqvcu"
@@ -78,5 +78,5 @@ function Gallery.OnExitTrigger(sTrigger, sEntity)
     end
     Gallery.bLeaving = true
     print("demo: Gallery left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Throne", "StartPoint0", "hero")
+    Game.LoadScenario("Castle", "Sanctum", "StartPoint0", "hero")
 end

@@ -270,6 +270,8 @@ void CAIAttackComponent::LaunchReaverLarva(CProps& props) {
     const CVector3D vAt = LaunchPoint(props);
     CEntity* pProjectile = MakeProjectile("reaverlarve", "larve", false, false, vAt);
     if (pProjectile == nullptr) return;  // its class may be missing from the data
+    // It flies at once: out of a room it would meet no floor to land and burst on.
+    JoinOwnersScenario(*pProjectile);
     m_HeldWeapon.Assign(pProjectile->GetWeakRefTarget());
     CComponent* pMovement = MovementOf(pProjectile, "CReaverLarveMovement");
     if (pMovement == nullptr) return;  // the class may not give the entity this component
