@@ -1067,11 +1067,6 @@ int32_t PresetOf(CEntity* pEntity) {
     return pAI != nullptr ? pAI->GetBehaviorPresetIndex() : -1;
 }
 
-std::string ActionOf(CEntity* pEntity) {
-    const CAnimationComponent* pAnimation = pEntity != nullptr ? CAnimationComponent::Of(pEntity) : nullptr;
-    return pAnimation != nullptr ? std::string(pAnimation->GetCurrentActionName().CStr()) : std::string();
-}
-
 // The sanctum's reaver, struck every 45 frames by blows of ten, enters its
 // second stage by itself below 85% of its 100; below 66%, 33% and 10% it
 // regenerates to that share instead, turning blows away meanwhile, and the
