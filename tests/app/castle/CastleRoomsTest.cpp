@@ -1350,7 +1350,8 @@ TEST_F(CastleRoomsTest, TheBarracksKnightFightsBesideTheHeroAndTheBeastsTurnOnIt
 }
 
 // The barracks lend the hero the dark power, and his offensive spirit, over
-// his head, shoots at the beasts on screen. The knight is held back at the
+// his head, shoots at the beasts on screen (and the training dummy stands on
+// the floor). The knight is held back at the
 // way in, since a shot goes at the first entity it touches; the hero walks
 // up to the werewolf and never strikes, so each fall of a beast's life is a
 // hit of a shot (4).
@@ -1382,6 +1383,10 @@ TEST_F(CastleRoomsTest, TheHerosOffensiveSpiritShootsTheBarracksBeasts) {
         return iFrame < kFrameLimit && drops.size() < 3;
     };
     ASSERT_TRUE(PlayRoom("Barracks", step, kFrameLimit + 10)) << "the barracks never became ready";
+    // The training dummy, set down 150 above the floor, stands on it.
+    const CEntity* pDummy = Named("Barracks_KnightDummy01");
+    ASSERT_NE(pDummy, nullptr);
+    EXPECT_NEAR(pDummy->GetPosition().y, 0.0f, 1.0f) << "the knight dummy did not settle on the floor";
     EXPECT_NEAR(fSpiritAbove, 100.0f, 1.0f) << "the spirit does not float over the hero";
     EXPECT_GT(iShotFrames, 0) << "the offensive spirit never shot";
     ASSERT_FALSE(drops.empty()) << "no shot of the offensive spirit hit the werewolf";
