@@ -36,6 +36,7 @@ function Enemies.main()
     Enemies.LoadCryptDefs()
     Enemies.LoadKeepDefs()
     Enemies.LoadSanctumDefs()
+    Enemies.LoadBarracksDefs()
 end
 
 -- The castle's enemies: the crypt's light skeletons and zombie crawlers.
@@ -157,5 +158,32 @@ function Enemies.LoadSanctumDefs()
         -- The room's combat music is the boss music.
         Game.SetEnemyDefValue("ReaverDef", "fCombatMusicWeight", 1)
         Game.SetEnemyDefValue("ReaverDef", "fFrontRowDistance", 60)
+    end
+end
+
+-- The barracks' fighters: the friendly knight, the hero's ally, and the two
+-- beasts that turn from the hero to it and back, the werewolf and the
+-- creature; the beasts turn the room's music to the combat music.
+Enemies.tBarracksDefs = {
+    {"BarracksKnightDef", "CEnemyDef_FriendlyKnight", 100, 0},
+    {"BarracksWerewolfDef", "CEnemyDef_Werewolf", 50, 30},
+    {"BarracksCreatureDef", "CEnemyDef_Creature", 40, 30},
+}
+-- Set per definition name to what its registration answered.
+Enemies.tBarracksDefsLoaded = {}
+
+function Enemies.LoadBarracksDefs()
+    for _, tDef in ipairs(Enemies.tBarracksDefs) do
+        local sName, sClass, fLife, fPX = tDef[1], tDef[2], tDef[3], tDef[4]
+        local bLoaded = Game.LoadEnemyDef(sName, sClass)
+        Enemies.tBarracksDefsLoaded[sName] = bLoaded
+        if bLoaded then
+            Game.SetEnemyDefValue(sName, "fLife", fLife)
+            Game.SetEnemyDefValue(sName, "fPX", fPX)
+            if fPX > 0 then
+                Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
+                Game.SetEnemyDefValue(sName, "fFrontRowDistance", 60)
+            end
+        end
     end
 end

@@ -26,6 +26,7 @@
 #include "base/mem/Memory.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/states/AIState.h"
+#include "game/components/ai/target/TargetComponent.h"
 #include "game/components/camera/triggers/TriggerComponent.h"
 #include "game/components/combat/enemy/ThrowerAttackComponent.h"
 #include "game/components/combat/level/CombatZoneComponent.h"
@@ -1963,6 +1964,188 @@ TEST_F(CastleRoomsTest, TheKeepsGarrisonThrowsAtTheHeroAndFallsAndTheWayOutLeads
     EXPECT_EQ(LuaNumber("KeepEnemies", "iDeaths"), 4.0);
     EXPECT_GT(iGateFrame, 0) << "the gate never opened";
     EXPECT_EQ(AskedForRoom(), "Castle Barracks StartPoint0 hero") << "the keep's way out did not lead to the barracks";
+}
+
+// In the barracks the friendly knight fights beside the hero: it picks a beast
+// of the room and strikes it, and each beast turns from the hero to the knight
+// and back (the werewolf's and the creature's own chase). The hero, his life
+// put back after each blow, walks right while no beast is within his reach and
+// strikes ("k") every 36 frames once one is. The knight, the room's only one,
+// is struck but never dies; both beasts die, the gate opens and the way out
+// asks for the vault.
+TEST_F(CastleRoomsTest, TheBarracksKnightFightsBesideTheHeroAndTheBeastsTurnOnIt) {
+    constexpr uint8_t kKeySquare = 37;
+    constexpr int kPressEvery = 36;
+    constexpr int kFrameLimit = 7000;
+    constexpr float kReach = 140.0f;
+    constexpr float kWaitFrom = 250.0f;
+    constexpr float kWaitBehindAt = 1700.0f;
+    constexpr int kWaitBehindFrames = 2400;
+    struct SBeast {
+        const char* szName;
+        const char* szChaseState;
+        std::map<std::string, int> attacks;
+        int iOnKnight = 0;    // frames it targeted the knight
+        int iKnightOnIt = 0;  // frames the knight targeted it
+        bool bPlaced = false;
+    };
+    SBeast beasts[] = {
+        {"Barracks_Werewolf01", "CAIChaseState", {}, 0, 0, false},
+        {"Barracks_Creature01", "CAICreatureChaseState", {}, 0, 0, false},
+    };
+    std::map<std::string, int> chases;
+    std::vector<std::string> missing;
+    int iKnightStrikes = 0;
+    int iKnightStruck = 0;
+    float fKnightLowest = 1.0e9f;
+    bool bKnightAlive = true;
+    int iGateFrame = -1;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        if (iFrame == 1) {
+            for (const char* szName : {"Barracks_Knight01", "Barracks_OfensiveSpirit01", "Barracks_CombatZoneA",
+                                       "Barracks_Gate", "Barracks_Exit", "Barracks_Lamp01", "StartPoint0"}) {
+                if (Named(szName) == nullptr) missing.push_back(szName);
+            }
+            for (SBeast& beast : beasts) beast.bPlaced = Named(beast.szName) != nullptr;
+            WatchTheWayOut();
+        }
+        if (!AskedForRoom().empty()) {
+            dinput::SetKeyDown(kKeyRight, false);
+            return false;
+        }
+        CEntity* pPlayer = CGameManager::Get().GetPlayer();
+        CEntity* pKnight = Named("Barracks_Knight01");
+        if (pPlayer == nullptr || pKnight == nullptr) return false;
+        CLifeComponent* pPlayerLife = CLifeComponent::Of(pPlayer);
+        if (pPlayerLife != nullptr && pPlayerLife->GetCurrentLife() < pPlayerLife->GetMaxLife())
+            pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
+        const CLifeComponent* pKnightLife = CLifeComponent::Of(pKnight);
+        if (pKnightLife != nullptr) {
+            fKnightLowest = std::min(fKnightLowest, pKnightLife->GetCurrentLife());
+            bKnightAlive = bKnightAlive && !pKnightLife->IsDead();
+            if (pKnightLife->IsInImpactAnimation()) ++iKnightStruck;
+        }
+        const CAnimationComponent* pKnightAnimation = CAnimationComponent::Of(pKnight);
+        if (pKnightAnimation != nullptr && pKnightAnimation->GetCurrentAction() != nullptr &&
+            pKnightAnimation->GetCurrentActionName() == CRntString("attack1"))
+            ++iKnightStrikes;
+        const CAIComponent* pKnightAI = CAIComponent::Of(pKnight);
+        if (const CAIState* pState = pKnightAI != nullptr ? pKnightAI->GetCurrentState() : nullptr)
+            ++chases[pState->GetType()->GetName()];
+        const CTargetComponent* pKnightTarget = CTargetComponent::Of(pKnight);
+        const CEntity* pKnightOn = pKnightTarget != nullptr ? pKnightTarget->GetTarget() : nullptr;
+        const CEntity* pNearest = nullptr;
+        const SBeast* pNearestBeast = nullptr;
+        float fNearest = 0.0f;
+        for (SBeast& beast : beasts) {
+            CEntity* pBeast = Named(beast.szName);
+            if (pBeast == nullptr) continue;
+            if (pBeast->GetCurrentTarget() == pKnight) ++beast.iOnKnight;
+            if (pKnightOn == pBeast) ++beast.iKnightOnIt;
+            const CAIComponent* pAI = CAIComponent::Of(pBeast);
+            if (const CAIState* pState = pAI != nullptr ? pAI->GetCurrentState() : nullptr)
+                ++chases[pState->GetType()->GetName()];
+            const CAnimationComponent* pAnimation = CAnimationComponent::Of(pBeast);
+            if (pAnimation != nullptr && pAnimation->GetCurrentAction() != nullptr) {
+                const std::string sAction = pAnimation->GetCurrentActionName().CStr();
+                if (sAction.rfind("attack", 0) == 0) ++beast.attacks[sAction];
+            }
+            const float fDistance = std::fabs(pBeast->GetPosition().x - pPlayer->GetPosition().x);
+            if (pNearest == nullptr || fDistance < fNearest) {
+                pNearest = pBeast;
+                pNearestBeast = &beast;
+                fNearest = fDistance;
+            }
+        }
+        if (iGateFrame < 0 && LuaBool("Barracks", "bGateOpen")) iGateFrame = iFrame;
+        // The hero walks into the fight's zone and waits behind the knight
+        // until a beast has struck it; then he walks up to the nearest beast.
+        // He strikes a beast in his reach only once the knight has struck and
+        // that beast has turned on it.
+        const bool bForward = iKnightStruck > 0 || iFrame > kWaitBehindFrames;
+        const bool bWalk = iGateFrame > 0 || pNearest == nullptr ||
+                           (bForward ? fNearest > kWaitFrom : pPlayer->GetPosition().x < kWaitBehindAt);
+        const bool bStrike = !bWalk && pNearestBeast != nullptr && fNearest <= kReach && iKnightStrikes > 0 &&
+                             pNearestBeast->iOnKnight > 0;
+        dinput::SetKeyDown(kKeyRight, bWalk && RoomReady());
+        dinput::SetKeyDown(kKeySquare, bStrike && iFrame % kPressEvery < 3);
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Barracks", step, kFrameLimit + 10)) << "the barracks never became ready";
+    std::string sMissing;
+    for (const std::string& s : missing) sMissing += " " + s;
+    EXPECT_TRUE(missing.empty()) << "not in the barracks:" << sMissing;
+    std::string sChases;
+    for (const auto& [sState, iFrames] : chases) sChases += " " + sState + ":" + std::to_string(iFrames);
+    std::printf("states%s; the knight struck for %d frames, was struck for %d, its life down to %.1f\n",
+                sChases.c_str(), iKnightStrikes, iKnightStruck, fKnightLowest);
+    EXPECT_EQ(LuaNumber("Barracks", "iKnightScroll"), 3.0) << "the level script did not read the knight's scroll id";
+    EXPECT_GT(chases["CFriendlyKnightChaseState"], 0) << "the knight never chased in its own state";
+    EXPECT_GT(iKnightStrikes, 0) << "the knight never struck";
+    EXPECT_GT(iKnightStruck, 0) << "no beast struck the knight";
+    EXPECT_TRUE(bKnightAlive) << "the room's only knight died";
+    for (const SBeast& beast : beasts) {
+        std::string sAttacks;
+        for (const auto& [sAttack, iFrames] : beast.attacks) sAttacks += " " + sAttack + ":" + std::to_string(iFrames);
+        const std::string sBeast = std::string(beast.szName) + " attacks" + sAttacks + ", frames on the knight " +
+                                   std::to_string(beast.iOnKnight) + ", the knight on it " +
+                                   std::to_string(beast.iKnightOnIt);
+        std::printf("%s\n", sBeast.c_str());
+        SCOPED_TRACE(sBeast);
+        EXPECT_TRUE(beast.bPlaced);
+        EXPECT_GT(chases[beast.szChaseState], 0) << "it never chased";
+        EXPECT_FALSE(beast.attacks.empty()) << "it never attacked";
+        EXPECT_GT(beast.iOnKnight, 0) << "it never turned on the knight";
+        EXPECT_GT(beast.iKnightOnIt, 0) << "the knight never picked it";
+        EXPECT_EQ(Named(beast.szName), nullptr) << "it is still in the room";
+    }
+    EXPECT_EQ(LuaNumber("BarracksEnemies", "iDeaths"), 2.0);
+    EXPECT_GT(iGateFrame, 0) << "the gate never opened";
+    EXPECT_EQ(AskedForRoom(), "Castle Vault StartPoint0 hero") << "the barracks' way out did not ask for the vault";
+}
+
+// The barracks lend the hero the dark power, and his offensive spirit, over
+// his head, shoots at the beasts on screen (and the training dummy stands on
+// the floor). The knight is held back at the
+// way in, since a shot goes at the first entity it touches; the hero walks
+// up to the werewolf and never strikes, so each fall of a beast's life is a
+// hit of a shot (4).
+TEST_F(CastleRoomsTest, TheHerosOffensiveSpiritShootsTheBarracksBeasts) {
+    constexpr int kFrameLimit = 900;
+    constexpr float kWaitFrom = 300.0f;
+    int iShotFrames = 0;
+    std::vector<float> drops;
+    float fLastLife = -1.0f;
+    float fSpiritAbove = -1.0f;
+    const std::function<bool(int)> step = [&](int iFrame) {
+        CEntity* pPlayer = CGameManager::Get().GetPlayer();
+        CEntity* pKnight = Named("Barracks_Knight01");
+        CEntity* pWerewolf = Named("Barracks_Werewolf01");
+        const CEntity* pSpirit = Named("Barracks_OfensiveSpirit01");
+        if (pPlayer == nullptr || pKnight == nullptr || pWerewolf == nullptr || pSpirit == nullptr) return false;
+        pKnight->SetPosition(false, base::math::CVector3D(200.0f, pKnight->GetPosition().y, 0.0f));
+        CLifeComponent* pPlayerLife = CLifeComponent::Of(pPlayer);
+        if (pPlayerLife != nullptr && pPlayerLife->GetCurrentLife() < pPlayerLife->GetMaxLife())
+            pPlayerLife->SetLife(pPlayerLife->GetMaxLife(), false);
+        if (iFrame == 30) fSpiritAbove = pSpirit->GetPosition().y - pPlayer->GetPosition().y;
+        if (Named("proyectile") != nullptr) ++iShotFrames;
+        const CLifeComponent* pLife = CLifeComponent::Of(pWerewolf);
+        const float fLife = pLife != nullptr ? pLife->GetCurrentLife() : -1.0f;
+        if (fLastLife >= 0.0f && fLife < fLastLife) drops.push_back(fLastLife - fLife);
+        fLastLife = fLife;
+        const float fDistance = std::fabs(pWerewolf->GetPosition().x - pPlayer->GetPosition().x);
+        dinput::SetKeyDown(kKeyRight, fDistance > kWaitFrom && RoomReady());
+        return iFrame < kFrameLimit && drops.size() < 3;
+    };
+    ASSERT_TRUE(PlayRoom("Barracks", step, kFrameLimit + 10)) << "the barracks never became ready";
+    // The training dummy, set down 150 above the floor, stands on it.
+    const CEntity* pDummy = Named("Barracks_KnightDummy01");
+    ASSERT_NE(pDummy, nullptr);
+    EXPECT_NEAR(pDummy->GetPosition().y, 0.0f, 1.0f) << "the knight dummy did not settle on the floor";
+    EXPECT_NEAR(fSpiritAbove, 100.0f, 1.0f) << "the spirit does not float over the hero";
+    EXPECT_GT(iShotFrames, 0) << "the offensive spirit never shot";
+    ASSERT_FALSE(drops.empty()) << "no shot of the offensive spirit hit the werewolf";
+    for (float fDrop : drops) EXPECT_FLOAT_EQ(fDrop, 4.0f) << "a shot's damage";
 }
 
 }  // namespace
