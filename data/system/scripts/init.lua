@@ -19,7 +19,6 @@ function Init.main()
     Game.SetFramerate(60)
     -- The options' volumes kept in "l_config.ini".
     Game.LoadSoundCfg()
-    Game.ImportLibrary("gui/scripts/saving_message.lua")
 end
 
 -- The main menu mode's start button (when a script enables it) starts a new game.
@@ -154,18 +153,25 @@ function Init.LoadSavedGame()
 end
 
 function guicallbacks.OnSaveDataStarted(bStarted)
+    if saving_message == nil then
+        Game.ImportLibrary("gui/scripts/saving_message.lua")
+    end
     saving_message.Show()
 end
 
 function guicallbacks.OnSaveDataFinished(bDone)
     Init.bSavedGame = true
     print("demo: game saved")
-    saving_message.Hide()
+    if saving_message ~= nil then
+        saving_message.Hide()
+    end
 end
 
 -- A save or load that failed on the device: the game goes on.
 function guicallbacks.OnASyncOpIOError(iKind, iResult)
     print("demo: save data error " .. tostring(iKind) .. " " .. tostring(iResult))
     Init.bProfileOpen = true
-    saving_message.Hide()
+    if saving_message ~= nil then
+        saving_message.Hide()
+    end
 end

@@ -896,7 +896,7 @@ std::string MainMenuEntries() {
 }
 
 bool SaveNoticeShown() {
-    RunLua("CastleTestNotice = GUI.GetDisplayObject(saving_message.sName) ~= nil");
+    RunLua("CastleTestNotice = saving_message ~= nil and GUI.GetDisplayObject(saving_message.sName) ~= nil");
     return LuaBool("_G", "CastleTestNotice");
 }
 
