@@ -287,7 +287,9 @@ void CGameManager::ProcessSaveDataResult() {
         CallLuaFunction("guicallbacks.OnASyncOpIOError", "ii", result.iKind, result.iResult);
         // A write that failed loses only that save: the game goes on with what it holds.
         if (IsWriteKind(result.iKind)) {
-            LOG_ERROR("savedata", "the profile \"%s\" could not be written (request %d, result %d); the game goes on",
+            LOG_ERROR("savedata",
+                      "the save data of the profile \"%s\" could not be written (request %d, result %d); the game "
+                      "goes on",
                       result.GetSlotName().CStr(), result.iKind, result.iResult);
             return;
         }
