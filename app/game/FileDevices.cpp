@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "base/file/FileManager.h"
@@ -120,8 +121,14 @@ void OnFileDeviceError(uint32_t, base::file::IDevice* pDevice, int32_t iCode) {
     // May run on the pack loader's thread: only the atomic flags are set there
     // (the log takes its own lock); the main thread shows the dialog at its
     // next frame (DeliverFileDeviceError).
-    LOG_ERROR("files", "read error %d on the device '%s': the game ends", iCode,
-              pDevice != nullptr && pDevice->GetName().GetText() != nullptr ? pDevice->GetName().GetText() : "?");
+    const char* szDevice =
+        pDevice != nullptr && pDevice->GetName().GetText() != nullptr ? pDevice->GetName().GetText() : "?";
+    // The saved game's own device: its requests report the failure, and the game plays on without that save.
+    if (std::strcmp(szDevice, "savedata") == 0) {
+        LOG_ERROR("files", "error %d on the device 'savedata': the game goes on", iCode);
+        return;
+    }
+    LOG_ERROR("files", "read error %d on the device '%s': the game ends", iCode, szDevice);
     g_bQuitOnFileError = true;
     // On the main thread with no dialog to show, the game ends after the current frame.
     if (std::this_thread::get_id() == g_mainThread && GUI::CGUIManager::FindMessageManager() == nullptr) {

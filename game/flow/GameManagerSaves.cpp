@@ -31,6 +31,11 @@ bool IsIOError(int32_t iResult) {
     return iResult == CSaveDataRequest::E_RESULT_DEVICE_READY || iResult == CSaveDataRequest::E_RESULT_WRITE_FAILED;
 }
 
+bool IsWriteKind(int32_t iKind) {
+    return iKind == CSaveDataRequest::E_KIND_SAVE || iKind == CSaveDataRequest::E_KIND_SAVE_PROFILE ||
+           iKind == CSaveDataRequest::E_KIND_DELETE;
+}
+
 // The window title as a narrow text (the saves' title field).
 CRntString GameTitle() {
     char szTitle[128];
@@ -63,6 +68,8 @@ bool CGameManager::WaitForSaveThread() {
 
 void CGameManager::ResetProfileData(const CRntString& sName) {
     m_Profile.m_sName = sName;
+    // A chosen profile is written at each checkpoint; without one there is nowhere to write.
+    m_bSaveAtCheckpoint = !sName.IsEmpty();
     CBlackboard& profile = m_Profile.m_Blackboard;
     profile.Clear();
     profile.m_sFileName = kProfileFileName;
@@ -278,6 +285,14 @@ void CGameManager::ProcessSaveDataResult() {
 
     if (IsIOError(result.iResult)) {
         CallLuaFunction("guicallbacks.OnASyncOpIOError", "ii", result.iKind, result.iResult);
+        // A write that failed loses only that save: the game goes on with what it holds.
+        if (IsWriteKind(result.iKind)) {
+            LOG_ERROR("savedata",
+                      "the save data of the profile \"%s\" could not be written (request %d, result %d); the game "
+                      "goes on",
+                      result.GetSlotName().CStr(), result.iKind, result.iResult);
+            return;
+        }
         if (base::file::CFileManager* pFiles = base::file::CFileManager::GetInstancePtr())
             pFiles->ReportError(kDeviceErrorCode, pFiles->GetDefaultWriteDevice());
         return;

@@ -175,7 +175,7 @@ bool CSaveDataRequestHandlerFSDevice::ReadInto(CBlackboard& blackboard, const CR
     CRntFile stream(base::mem::E_ALLOC_BLACKBOARD);
     if (!stream.Open(CPath(sPath), CRntString("rb"))) return false;
     if (blackboard.Load(stream)) return true;
-    LOG_WARN("savedata", "\"%s\" is damaged", sPath.CStr());
+    LOG_ERROR("savedata", "\"%s\" is damaged and is not read", sPath.CStr());
     return false;
 }
 

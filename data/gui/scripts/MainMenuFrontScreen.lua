@@ -2,22 +2,33 @@
 -- which waits for the accept or the start button on any device (Enter or Esc on
 -- the keyboard, A or START on a pad) and signs in the user of that device; then
 -- it is the list of the main menu's entries. "NEW GAME" asks for the demo room,
--- "OPTIONS" opens the options, "EXTRAS" the castle's room select, "EXIT" ends
--- the program.
+-- "OPTIONS" opens the options, "EXTRAS" the castle's room select, "CONTINUE"
+-- (only when the profile holds a saved game; after "EXTRAS", so that the
+-- other entries keep their places) the saved game, "EXIT" ends the program.
 MainMenuFrontScreen = MainMenuFrontScreen or {}
 
 MainMenuFrontScreen.Entries = {"NEW GAME", "OPTIONS", "EXTRAS", "EXIT"}
 MainMenuFrontScreen.Enabled = {true, true, true, true}
+MainMenuFrontScreen.EntriesWithSave = {"NEW GAME", "OPTIONS", "EXTRAS", "CONTINUE", "EXIT"}
+MainMenuFrontScreen.EnabledWithSave = {true, true, true, true, true}
 MainMenuFrontScreen.list = nil
+-- The entries of the list shown.
+MainMenuFrontScreen.shown = nil
 
 function MainMenuFrontScreen.Create(parent)
     local screen = GUI.CreateDisplayObject(parent, "MainMenuFrontScreen", "CDisplayObjectContainer",
                                            {Focusable = true})
     MainMenuFrontScreen.list = nil
     if Game.IsUserSignedIn() then
-        MainMenuFrontScreen.list = menu_root.CreateList(screen, MainMenuFrontScreen.Entries, nil,
-                                                        MainMenuFrontScreen.Enabled, MainMenuFrontScreen.OnActivated,
-                                                        nil)
+        local entries = MainMenuFrontScreen.Entries
+        local enabled = MainMenuFrontScreen.Enabled
+        if Init.bSavedGame then
+            entries = MainMenuFrontScreen.EntriesWithSave
+            enabled = MainMenuFrontScreen.EnabledWithSave
+        end
+        MainMenuFrontScreen.shown = entries
+        MainMenuFrontScreen.list = menu_root.CreateList(screen, entries, nil, enabled,
+                                                        MainMenuFrontScreen.OnActivated, nil)
         return screen
     end
     local label = GUI.CreateDisplayObject(screen, "PressStart", "CLabel",
@@ -43,6 +54,7 @@ function MainMenuFrontScreen.OnPressStart(target, sEvent, props)
     local iUser = props ~= nil and props.uUserIndex or 0
     Game.OnMainMenuPressStart(iUser, "")
     print("demo: signed in")
+    Init.OpenProfile()
     Game.PlayGUISound(MainMenuFrontScreen.ConfirmSound, 1.0, 1.0)
     Game.AddGUISF(0, menu_root.ReplaceItemByClassName, "s", "MainMenuFrontScreen")
     return 1
@@ -63,7 +75,17 @@ function MainMenuFrontScreen.OnActivated(item, dir)
     elseif item == "EXTRAS" then
         Game.ImportLibrary("gui/scripts/RoomSelectScreen.lua")
         menu_root.PushItemByClassName("RoomSelectScreen")
+    elseif item == "CONTINUE" then
+        Init.Continue()
     elseif item == "EXIT" then
         Game.RequestExit()
+    end
+end
+
+-- The profile's saved game was read after the list was made: the list is made again with "CONTINUE".
+function MainMenuFrontScreen.Refresh()
+    local top = menu_root.stack ~= nil and menu_root.stack[#menu_root.stack] or nil
+    if MainMenuFrontScreen.list ~= nil and top ~= nil and top.name == "MainMenuFrontScreen" then
+        Game.AddGUISF(0, menu_root.ReplaceItemByClassName, "s", "MainMenuFrontScreen")
     end
 end

@@ -96,3 +96,82 @@ end
 function guicallbacks.OnPlayerRevived(sEntity)
     print("demo: continue")
 end
+
+-- The signed-in user's profile and its saved game. The title's sign-in reads
+-- the profile with its saved game (Init.OpenProfile); a first run, or a
+-- profile that does not read, gets a new one. Each checkpoint then writes the
+-- saved game, and the main menu offers to continue from it.
+Init.sProfile = "profile0"
+Init.bSavedGame = false
+-- Set once the profile is read, made, or could not be made.
+Init.bProfileOpen = false
+
+function Init.OpenProfile()
+    Init.bSavedGame = false
+    Init.bProfileOpen = false
+    Game.LoadProfile(Init.sProfile, true)
+end
+
+-- True when the game blackboard (the saved game just read) names a room to continue in.
+function Init.HasSavedGame()
+    local sPlayer = Blackboard.GetProp("GAME", "Player")
+    return type(sPlayer) == "string" and sPlayer ~= "" and Blackboard.GetProp(sPlayer, "ScenarioID") ~= nil
+end
+
+function guicallbacks.OnASyncLoadProfileFinished(sSlot, iResult)
+    if iResult ~= 0 then
+        print("demo: new profile " .. tostring(sSlot))
+        Game.CreateProfile(sSlot)
+        return
+    end
+    Init.bSavedGame = Init.HasSavedGame()
+    Init.bProfileOpen = true
+    print("demo: profile " .. tostring(sSlot) .. (Init.bSavedGame and " with a saved game" or ""))
+    if Init.bSavedGame then
+        MainMenuFrontScreen.Refresh()
+    end
+end
+
+function guicallbacks.OnASyncSaveProfileFinished(sSlot, iResult)
+    Init.bProfileOpen = true
+end
+
+-- Continue from the saved game (the main menu's "CONTINUE"): the screen fades
+-- to black, then the room of the last checkpoint loads at its start point.
+function Init.Continue()
+    if Init.bLevelRequested then
+        return
+    end
+    Init.bLevelRequested = true
+    print("demo: continue")
+    Game.FadeOut(Init.fFadeOutTime)
+    Game.AddSF(Init.fFadeOutTime, "Init.LoadSavedGame", "")
+end
+
+function Init.LoadSavedGame()
+    Game.LoadGame("checkpoint")
+end
+
+function guicallbacks.OnSaveDataStarted(bStarted)
+    if saving_message == nil then
+        Game.ImportLibrary("gui/scripts/saving_message.lua")
+    end
+    saving_message.Show()
+end
+
+function guicallbacks.OnSaveDataFinished(bDone)
+    Init.bSavedGame = true
+    print("demo: game saved")
+    if saving_message ~= nil then
+        saving_message.Hide()
+    end
+end
+
+-- A save or load that failed on the device: the game goes on.
+function guicallbacks.OnASyncOpIOError(iKind, iResult)
+    print("demo: save data error " .. tostring(iKind) .. " " .. tostring(iResult))
+    Init.bProfileOpen = true
+    if saving_message ~= nil then
+        saving_message.Hide()
+    end
+end

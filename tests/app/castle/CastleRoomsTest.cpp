@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "app/game/FileDevices.h"
 #include "app/game/GameInit.h"
 #include "base/global/RntString.h"
+#include "base/log/Log.h"
 #include "base/mem/Memory.h"
 #include "game/components/ai/component/AIComponent.h"
 #include "game/components/ai/states/AIState.h"
@@ -88,6 +90,11 @@ std::function<bool(int)> g_step;
 std::string g_sRoom;
 // Script run in the main menu just before the room is asked for.
 std::string g_sBeforeRoom;
+// The room is asked for once this allows it (none: at once), by g_sAskRoom
+// when it is set, else by loading g_sRoom at "StartPoint0".
+std::function<bool()> g_roomMayBeAsked;
+std::string g_sAskRoom;
+bool g_bBeforeRoomRun = false;
 int g_iWaited = 0;
 int g_iReadyFor = 0;
 int g_iFrame = 0;
@@ -142,9 +149,14 @@ void AskForRoomInMainMenu() {
     if (g_bAsked || pManager == nullptr || pManager->IsGameModeChangePending()) return;
     const char* szMode = pManager->GetCurrentGameModeName();
     if (szMode == nullptr || std::strcmp(szMode, "MAINMENU") != 0) return;
+    if (!g_bBeforeRoomRun) {
+        g_bBeforeRoomRun = true;
+        if (!g_sBeforeRoom.empty()) RunLua(g_sBeforeRoom);
+    }
+    if (g_roomMayBeAsked && !g_roomMayBeAsked()) return;
     g_bAsked = true;
-    if (!g_sBeforeRoom.empty()) RunLua(g_sBeforeRoom);
-    RunLua("Game.LoadScenario(\"Castle\", \"" + g_sRoom + "\", \"StartPoint0\", \"hero\")");
+    RunLua(!g_sAskRoom.empty() ? g_sAskRoom
+                               : "Game.LoadScenario(\"Castle\", \"" + g_sRoom + "\", \"StartPoint0\", \"hero\")");
 }
 
 int RoomFrame() {
@@ -256,14 +268,31 @@ protected:
         g_iScreenWidth = 320;
         g_iScreenHeight = 180;
         win32::SetTestClock(1000);
+        ResetRun();
+    }
+    static void ResetRun() {
         g_step = nullptr;
         g_sBeforeRoom.clear();
+        g_roomMayBeAsked = nullptr;
+        g_sAskRoom.clear();
         g_iWaited = g_iReadyFor = g_iFrame = 0;
-        g_bReady = g_bAsked = false;
+        g_bReady = g_bAsked = g_bBeforeRoomRun = false;
+    }
+    // Ends the game played and readies the next run of the same test, on the same settings folder.
+    void NextRun() {
+        ShutdownGame();
+        dinput::ResetDirectInput();
+        win32::ResetWindowStandIn();
+        ResetWindowLayer();
+        ResetFrameLoop();
+        SetSaveDataFolder(m_settings.c_str());
+        win32::SetTestClock(1000);
+        ResetRun();
     }
     void TearDown() override {
         ShutdownGame();
         g_step = nullptr;
+        g_roomMayBeAsked = nullptr;
         dinput::ResetDirectInput();
         win32::UseRealClock();
         SetSaveDataFolder(nullptr);
@@ -1416,6 +1445,188 @@ TEST_F(CastleRoomsTest, TheHallsCheckpointIsLoadedOnDeathAndOnContinueWithWhatWa
     EXPECT_NEAR(continued.fX, 3400.0f, 50.0f) << "the continue did not start at the checkpoint";
     EXPECT_FALSE(continued.bClawsThere);
     EXPECT_EQ(continued.fClaws, 1.0f);
+}
+
+// The error lines logged while a test plays (the save thread logs too).
+std::mutex g_errorLock;
+std::vector<std::string> g_errors;
+void RecordErrors(base::log::ELevel eLevel, const char* szChannel, const char* szLine) {
+    base::log::StderrSink(eLevel, szChannel, szLine);
+    if (eLevel != base::log::ELevel::Error) return;
+    std::lock_guard<std::mutex> lock(g_errorLock);
+    g_errors.push_back(std::string(szChannel) + ": " + szLine);
+}
+bool ErrorLogged(const std::string& sPart) {
+    std::lock_guard<std::mutex> lock(g_errorLock);
+    return std::any_of(g_errors.begin(), g_errors.end(),
+                       [&](const std::string& sLine) { return sLine.find(sPart) != std::string::npos; });
+}
+
+std::string MainMenuEntries() {
+    RunLua("CastleTestEntries = table.concat(MainMenuFrontScreen.shown or {}, ',')");
+    lua_getglobal(g_pScriptState, "CastleTestEntries");
+    std::string sEntries = lua_isstring(g_pScriptState, -1) ? lua_tostring(g_pScriptState, -1) : "";
+    lua_pop(g_pScriptState, 1);
+    return sEntries;
+}
+
+bool SaveNoticeShown() {
+    RunLua("CastleTestNotice = saving_message ~= nil and GUI.GetDisplayObject(saving_message.sName) ~= nil");
+    return LuaBool("_G", "CastleTestNotice");
+}
+
+std::string FileText(const fs::path& path) {
+    std::FILE* pFile = std::fopen(path.string().c_str(), "rb");
+    if (pFile == nullptr) return std::string();
+    std::string sText;
+    char acBuffer[4096];
+    for (size_t n; (n = std::fread(acBuffer, 1, sizeof(acBuffer), pFile)) > 0;) sText.append(acBuffer, n);
+    std::fclose(pFile);
+    return sText;
+}
+
+// With the user's profile open (the sign-in's "Init.OpenProfile"), the hall's
+// checkpoint writes the saved game under the profile while the save notice
+// shows. A new run reads it at the sign-in; its main menu then offers
+// "CONTINUE" after "EXTRAS", and continuing brings the hall back at the
+// checkpoint's start point with the claws taken before the checkpoint.
+TEST_F(CastleRoomsTest, TheHallsCheckpointWritesTheSavedGameThatANewRunContinuesFrom) {
+    constexpr int kFrameLimit = 900;
+    const fs::path saved = fs::path(m_settings) / "profile0" / "game.bqvsv";
+    std::string sFirstEntries;
+    std::string sSecondEntries;
+    bool bNoticeAtCheckpoint = false;
+    int iWritten = -1;
+    int iPhase = 0;
+    int iPhaseFrame = 0;
+    g_sBeforeRoom = "Init.OpenProfile()";
+    g_roomMayBeAsked = [&]() {
+        if (!LuaBool("Init", "bProfileOpen")) return false;
+        sFirstEntries = MainMenuEntries();
+        return true;
+    };
+    const std::function<bool(int)> first = [&](int iFrame) {
+        const int iIn = iFrame - iPhaseFrame;
+        switch (iPhase) {
+            case 0:  // the room's own entry save has been written: it goes, so the checkpoint's shows
+                if (!SaveNoticeShown() && iIn > 5) {
+                    EXPECT_TRUE(fs::exists(saved)) << "entering the hall wrote no saved game";
+                    fs::remove(saved);
+                    PutHeroAt(2800.0f);
+                    iPhase = 1;
+                    iPhaseFrame = iFrame;
+                }
+                break;
+            case 1:  // past the claws into the checkpoint
+                dinput::SetKeyDown(kKeyRight, iIn > 5);
+                bNoticeAtCheckpoint = bNoticeAtCheckpoint || SaveNoticeShown();
+                if (Hero()->GetPosition().x > 3450.0f) {
+                    dinput::SetKeyDown(kKeyRight, false);
+                    iPhase = 2;
+                    iPhaseFrame = iFrame;
+                }
+                break;
+            case 2:  // the write ends and the notice goes
+                bNoticeAtCheckpoint = bNoticeAtCheckpoint || SaveNoticeShown();
+                if (fs::exists(saved) && !SaveNoticeShown()) {
+                    iWritten = iFrame;
+                    return false;
+                }
+                break;
+        }
+        return iFrame < kFrameLimit;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", first, kFrameLimit + 10)) << "the hall never became ready";
+    EXPECT_EQ(sFirstEntries, "NEW GAME,OPTIONS,EXTRAS,EXIT") << "a first run has no saved game to continue";
+    ASSERT_GT(iWritten, 0) << "the checkpoint wrote no saved game (phase " << iPhase << ")";
+    EXPECT_TRUE(bNoticeAtCheckpoint) << "no save notice while the checkpoint saved";
+    const std::string sSaved = FileText(saved);
+    EXPECT_NE(sSaved.find("HallHall_Checkpoint"), std::string::npos) << "the saved game is not the checkpoint's";
+    EXPECT_NE(sSaved.find("StartPoint1"), std::string::npos);
+
+    NextRun();
+    struct {
+        float fX = -1.0f, fClaws = -1.0f;
+        bool bClawsThere = true;
+    } continued;
+    g_sBeforeRoom = "Init.OpenProfile()";
+    g_sAskRoom = "MainMenuFrontScreen.OnActivated('CONTINUE', 'ActivationButton')";
+    g_roomMayBeAsked = [&]() {
+        if (!LuaBool("Init", "bProfileOpen")) return false;
+        sSecondEntries = MainMenuEntries();
+        return sSecondEntries.find("CONTINUE") != std::string::npos;
+    };
+    const std::function<bool(int)> second = [&](int) {
+        continued.fX = Hero()->GetPosition().x;
+        continued.fClaws = HeroItem("ITEM_SLOW_FALL");
+        continued.bClawsThere = Named("Hall_Claws") != nullptr;
+        return false;
+    };
+    ASSERT_TRUE(PlayRoom("Hall", second, 10))
+        << "the continue did not bring the hall back (entries \"" << sSecondEntries << "\")";
+    EXPECT_EQ(sSecondEntries, "NEW GAME,OPTIONS,EXTRAS,CONTINUE,EXIT");
+    EXPECT_EQ(ScenarioName(), "Hall");
+    EXPECT_NEAR(continued.fX, 3400.0f, 50.0f) << "the continue did not start at the checkpoint";
+    EXPECT_FALSE(continued.bClawsThere) << "the claws, taken before the checkpoint, lie there again";
+    EXPECT_EQ(continued.fClaws, 1.0f);
+}
+
+// A saved game that does not read, and a profile folder that cannot be
+// written: each gives an error line, and the game goes on into the hall and
+// over its checkpoint (a damaged profile is replaced by a new one).
+TEST_F(CastleRoomsTest, ADamagedOrUnwritableSavedGameGivesAnErrorLineAndTheGameGoesOn) {
+    struct SCase {
+        const char* szName;
+        const char* szError;
+        bool bSavedAfter;
+    };
+    const SCase cases[] = {
+        {"damaged", "is damaged", true},
+        {"unwritable", "could not be written", false},
+    };
+    const fs::path folder = fs::path(m_settings) / "profile0";
+    const base::log::TLogSink pfnOld = base::log::SetSink(&RecordErrors);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.szName);
+        if (std::strcmp(c.szName, "unwritable") == 0) NextRun();
+        {
+            std::lock_guard<std::mutex> lock(g_errorLock);
+            g_errors.clear();
+        }
+        fs::remove_all(folder);
+        fs::create_directories(folder.parent_path());
+        if (std::strcmp(c.szName, "damaged") == 0) {
+            fs::create_directories(folder);
+            for (const char* szFile : {"pkprfl.bqvsv", "game.bqvsv"}) {
+                std::FILE* pFile = std::fopen((folder / szFile).string().c_str(), "wb");
+                ASSERT_NE(pFile, nullptr);
+                std::fputs("not a saved game", pFile);
+                std::fclose(pFile);
+            }
+        } else {
+            // A file where the profile's folder should be: nothing can be written under it.
+            std::FILE* pFile = std::fopen(folder.string().c_str(), "wb");
+            ASSERT_NE(pFile, nullptr);
+            std::fclose(pFile);
+        }
+        bool bPast = false;
+        g_sBeforeRoom = "Init.OpenProfile()";
+        g_roomMayBeAsked = []() { return LuaBool("Init", "bProfileOpen"); };
+        const std::function<bool(int)> step = [&](int iFrame) {
+            if (iFrame == 1) PutHeroAt(2800.0f);
+            dinput::SetKeyDown(kKeyRight, iFrame > 5 && !bPast);
+            if (!bPast && Hero()->GetPosition().x > 3450.0f) bPast = true;
+            return iFrame < 400 && !(bPast && RoomReady() && !SaveNoticeShown());
+        };
+        ASSERT_TRUE(PlayRoom("Hall", step, 410)) << "the hall never became ready";
+        EXPECT_TRUE(bPast) << "the hero did not reach the checkpoint";
+        EXPECT_TRUE(RoomReady()) << "the game did not go on in the hall";
+        EXPECT_EQ(ModeName(), "INGAME");
+        EXPECT_TRUE(ErrorLogged(c.szError)) << "no error line \"" << c.szError << "\"";
+        EXPECT_FALSE(HasQuitOnFileError()) << "the failed save ends the game";
+        EXPECT_EQ(LuaBool("Init", "bSavedGame"), c.bSavedAfter);
+    }
+    base::log::SetSink(pfnOld);
 }
 
 // The chasm from its start: a jump from the left floor takes the rope over it,

@@ -478,9 +478,14 @@ TEST_F(GameInitTest, AnIOErrorBeforeTheGuiEndsTheGame) {
     // A missing file is not an error.
     EXPECT_EQ(Read("rom:missing.txt"), "<none>");
     EXPECT_FALSE(IsQuitRequested());
-    // A write that fails is: a folder stands where the file should go.
+    // Nor is a failed write of the saved game's own device: its request reports it, and the game goes on.
     fs::create_directories(fs::path(m_settings) / "blocked");
     EXPECT_FALSE(pFiles->WriteFile(CPath("savedata:blocked"), "x", 1));
+    EXPECT_FALSE(HasQuitOnFileError());
+    EXPECT_FALSE(IsQuitRequested());
+    // A write that fails elsewhere is: a folder stands where the file should go.
+    fs::create_directories("blocked");
+    EXPECT_FALSE(pFiles->WriteFile(CPath("rom:blocked"), "x", 1));
     EXPECT_TRUE(HasQuitOnFileError());
     // Without the message manager the game ends at once, not at the next frame's delivery.
     EXPECT_TRUE(IsQuitRequested());
@@ -496,13 +501,13 @@ TEST_F(GameInitTest, AnIOErrorBeforeTheGuiEndsTheGame) {
 // The frame in which a write fails with no GUI to show the dialog is the last one.
 int FailingWriteFrame() {
     ++g_iFrames;
-    if (g_iFrames == 1) CFileManager::GetInstance()->WriteFile(CPath("savedata:blocked"), "x", 1);
+    if (g_iFrames == 1) CFileManager::GetInstance()->WriteFile(CPath("rom:blocked"), "x", 1);
     return 1;
 }
 
 TEST_F(GameInitTest, AnIOErrorInAFrameBeforeTheGuiEndsTheGameAfterThatFrame) {
     InitGame();
-    fs::create_directories(fs::path(m_settings) / "blocked");
+    fs::create_directories("blocked");
     win32::SetHeadlessFrameLimit(5);
     g_iFrames = 0;
     WindowHooks.FrameHook = &FailingWriteFrame;

@@ -202,9 +202,12 @@ void CTriggerComponent::SaveCheckpoint(CEntity* pEntity) {
     CScenario* pScenario = m_pOwner->GetScenario();
     CRntString sProgress(pScenario != nullptr ? pScenario->GetScenarioID().CStr() : "");
     sProgress += m_pOwner->GetName();
-    // The game manager keeps no autosave switch: the checkpoint prepares the save data,
-    // which the game writes at its next save.
-    game.PrepareSaveData(sProgress, m_sLandmark, false);
+    // With a profile chosen the checkpoint writes the saved game; else it only prepares the save data.
+    if (game.IsSaveAtCheckpoint()) {
+        game.SaveGame(sProgress, m_sLandmark, false);
+    } else {
+        game.PrepareSaveData(sProgress, m_sLandmark, false);
+    }
 }
 
 void CTriggerComponent::OnExit(CEntity* pEntity, const CRntString& sName) {
