@@ -354,6 +354,34 @@ void CRenderSystem::CopyToBackBuffer() {
     params.afValues[3] = 1.0f;
     qvapi::draw::DrawScreenQuad(quad, params, false);
     EndPass();
+    ClearStrips();
+}
+
+void CRenderSystem::ClearStrips() {
+    // The scene slots draw inside the game area (their viewports are fitted to it), but the
+    // post-process filters and the copy's filtering smear the scene past its edges: the strips
+    // beside (or above and below) the area are cleared to black on the back buffer.
+    const uint32_t uWidth = windx9::GetScreenWidth();
+    const uint32_t uHeight = windx9::GetScreenHeight();
+    const uint32_t uAreaWidth = GetAreaWidth() < uWidth ? GetAreaWidth() : uWidth;
+    const uint32_t uAreaHeight = GetAreaHeight() < uHeight ? GetAreaHeight() : uHeight;
+    const uint32_t uX = (uWidth - uAreaWidth) >> 1;
+    const uint32_t uY = (uHeight - uAreaHeight) >> 1;
+    const SRenderViewport strips[4] = {
+        {0, 0, uX, uHeight, 0.0f, 1.0f},
+        {uX + uAreaWidth, 0, uWidth - uX - uAreaWidth, uHeight, 0.0f, 1.0f},
+        {0, 0, uWidth, uY, 0.0f, 1.0f},
+        {0, uY + uAreaHeight, uWidth, uHeight - uY - uAreaHeight, 0.0f, 1.0f},
+    };
+    SetClearFlags(true, false);
+    SetClearColor(0.0f, 0.0f, 0.0f);
+    for (const SRenderViewport& strip : strips) {
+        if (strip.uWidth == 0 || strip.uHeight == 0) continue;
+        BeginPass(strip);
+        windx9::SetScissor(strip.uX, strip.uY, strip.uWidth, strip.uHeight);
+        Clear();
+        EndPass();
+    }
 }
 
 void CRenderSystem::EndFrame() {

@@ -177,6 +177,8 @@ public:
     void EndFrame();
     // The previous colour target onto the back buffer through the final-copy sprite.
     void CopyToBackBuffer();
+    // The back buffer outside the game area cleared to black (after the final copy).
+    void ClearStrips();
     // True when the final copy can draw (its sprite and the HUD program are there).
     bool CanCopyToBackBuffer() const;
     // Released graphics items destroyed, caches reset, queued buffers freed.
