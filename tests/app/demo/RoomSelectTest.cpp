@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +29,8 @@
 #include "platform/win32/Window.h"
 #include "services/settings/Settings.h"
 #include "services/signin/SignInManager.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
 #include "window/WindowLayer.h"
 
 namespace fs = std::filesystem;
@@ -229,6 +232,97 @@ TEST_F(RoomSelectTest, EachEntryOfTheRoomSelectStartsItsCastleRoom) {
         EXPECT_GE(g_visits[i].fFromStart, 0.0f) << kRooms[i].szRoom << " has no StartPoint0";
         EXPECT_LT(g_visits[i].fFromStart, 100.0f) << kRooms[i].szRoom << ": the hero is not on StartPoint0";
     }
+}
+
+// ---- The menus' sounds
+
+constexpr uint8_t kKeyUp = 200;
+constexpr uint8_t kKeyEsc = 1;
+
+enum class ESoundPhase { Menu, ToExtras, List, Back, ToNewGame, Fading, Done };
+ESoundPhase g_eSoundPhase = ESoundPhase::Menu;
+
+// Per phase: the most actors of each menu sound playing at one frame.
+struct stHeard {
+    int iSelect = 0;
+    int iConfirm = 0;
+    int iBack = 0;
+};
+stHeard g_heard[static_cast<int>(ESoundPhase::Done) + 1];
+// Frames the confirm of "NEW GAME" still played once the fade-out had begun.
+int g_iConfirmFramesInFade = 0;
+
+int Playing(const char* szName) {
+    sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    auto* pSystem = pSound != nullptr ? dynamic_cast<sound::CSoundSystemFMOD*>(pSound->GetSoundSystem()) : nullptr;
+    return pSystem != nullptr ? pSystem->GetPlayingActorCount(szName) : 0;
+}
+
+int MenuSoundsFrame() {
+    const int iResult = RunFrame();
+    ++g_iFrame;
+    stHeard& heard = g_heard[static_cast<int>(g_eSoundPhase)];
+    heard.iSelect = std::max(heard.iSelect, Playing("ui/select"));
+    heard.iConfirm = std::max(heard.iConfirm, Playing("ui/confirm"));
+    heard.iBack = std::max(heard.iBack, Playing("ui/back"));
+    switch (g_eSoundPhase) {
+        case ESoundPhase::Menu:
+            if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
+                Queue({kKeyDown, kKeyDown, kKeyEnter});
+                g_eSoundPhase = ESoundPhase::ToExtras;
+            }
+            break;
+        case ESoundPhase::ToExtras:
+            if (PressKeys()) g_eSoundPhase = ESoundPhase::List;
+            break;
+        case ESoundPhase::List:
+            if (Waited(MenuScreen() == "RoomSelectScreen", 20)) {
+                Queue({kKeyEsc});
+                g_eSoundPhase = ESoundPhase::Back;
+            }
+            break;
+        case ESoundPhase::Back:
+            if (PressKeys() && Waited(MenuScreen() == "MainMenuFrontScreen", 20)) {
+                Queue({kKeyUp, kKeyUp, kKeyEnter});
+                g_eSoundPhase = ESoundPhase::ToNewGame;
+            }
+            break;
+        case ESoundPhase::ToNewGame:
+            if (PressKeys()) g_eSoundPhase = ESoundPhase::Fading;
+            break;
+        case ESoundPhase::Fading: {
+            const CScreenFader* pFader = CGameManager::Get().GetScreenFader();
+            if (pFader != nullptr && pFader->IsFadedOut() && Playing("ui/confirm") > 0) ++g_iConfirmFramesInFade;
+            if (Waited(true, 30)) g_eSoundPhase = ESoundPhase::Done;
+            break;
+        }
+        case ESoundPhase::Done: SetQuitRequested(); break;
+    }
+    if (g_iFrame >= kFrameLimit) SetQuitRequested();
+    return iResult;
+}
+
+// Moving between entries sounds the select, choosing an entry the confirm
+// (also "NEW GAME", whose fade-out does not cut it), going back the back sound.
+TEST_F(RoomSelectTest, TheMenusSoundSelectConfirmAndBack) {
+    InitGame();
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    ASSERT_NE(pManager, nullptr);
+    pManager->RequestGameMode(CRntString("MAINMENU"));
+    if (CSignInManager* pSignIn = CSignInManager::GetInstance()) pSignIn->SignIn(0, "");
+    g_iFrame = 0;
+    WindowHooks.FrameHook = &MenuSoundsFrame;
+    win32::SetHeadlessFrameLimit(static_cast<uint32_t>(kFrameLimit) + 10);
+    PumpMessages();
+    ASSERT_EQ(g_eSoundPhase, ESoundPhase::Done) << "stopped at frame " << g_iFrame << " in " << MenuScreen();
+    const auto Heard = [](ESoundPhase ePhase) { return g_heard[static_cast<int>(ePhase)]; };
+    EXPECT_GT(Heard(ESoundPhase::ToExtras).iSelect, 0) << "no select sound on the way down to EXTRAS";
+    EXPECT_GT(Heard(ESoundPhase::ToExtras).iConfirm + Heard(ESoundPhase::List).iConfirm, 0)
+        << "choosing EXTRAS made no sound";
+    EXPECT_GT(Heard(ESoundPhase::Back).iBack, 0) << "going back made no sound";
+    EXPECT_GT(Heard(ESoundPhase::ToNewGame).iConfirm + Heard(ESoundPhase::Fading).iConfirm, 0)
+        << "choosing NEW GAME made no sound";
+    EXPECT_GT(g_iConfirmFramesInFade, 0) << "the fade-out cut the confirm of NEW GAME";
 }
 
 }  // namespace
