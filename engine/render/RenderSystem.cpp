@@ -2,6 +2,7 @@
 // display modes, the settle countdown, parameters and the version.
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -357,21 +358,27 @@ void CRenderSystem::CopyToBackBuffer() {
     ClearStrips();
 }
 
+void CRenderSystem::SetDrawnArea(const SRenderViewport& area) {
+    m_drawnArea = area;
+    m_bHasDrawnArea = true;
+}
+
 void CRenderSystem::ClearStrips() {
-    // The scene slots draw inside the game area (their viewports are fitted to it), but the
-    // post-process filters and the copy's filtering smear the scene past its edges: the strips
-    // beside (or above and below) the area are cleared to black on the back buffer.
+    // The slots draw inside their viewports (fitted to the game area), but the post-process
+    // filters and the copy's filtering smear the scene past their edges: what lies outside the
+    // area the slots drew is cleared to black on the back buffer. No area given: nothing to clear.
+    if (!m_bHasDrawnArea) return;
     const uint32_t uWidth = windx9::GetScreenWidth();
     const uint32_t uHeight = windx9::GetScreenHeight();
-    const uint32_t uAreaWidth = GetAreaWidth() < uWidth ? GetAreaWidth() : uWidth;
-    const uint32_t uAreaHeight = GetAreaHeight() < uHeight ? GetAreaHeight() : uHeight;
-    const uint32_t uX = (uWidth - uAreaWidth) >> 1;
-    const uint32_t uY = (uHeight - uAreaHeight) >> 1;
+    const uint32_t uX = std::min(m_drawnArea.uX, uWidth);
+    const uint32_t uY = std::min(m_drawnArea.uY, uHeight);
+    const uint32_t uRight = std::min(uX + m_drawnArea.uWidth, uWidth);
+    const uint32_t uBottom = std::min(uY + m_drawnArea.uHeight, uHeight);
     const SRenderViewport strips[4] = {
         {0, 0, uX, uHeight, 0.0f, 1.0f},
-        {uX + uAreaWidth, 0, uWidth - uX - uAreaWidth, uHeight, 0.0f, 1.0f},
-        {0, 0, uWidth, uY, 0.0f, 1.0f},
-        {0, uY + uAreaHeight, uWidth, uHeight - uY - uAreaHeight, 0.0f, 1.0f},
+        {uRight, 0, uWidth - uRight, uHeight, 0.0f, 1.0f},
+        {uX, 0, uRight - uX, uY, 0.0f, 1.0f},
+        {uX, uBottom, uRight - uX, uHeight - uBottom, 0.0f, 1.0f},
     };
     SetClearFlags(true, false);
     SetClearColor(0.0f, 0.0f, 0.0f);
@@ -398,6 +405,7 @@ void CRenderSystem::EndFrame() {
         m_pFrame->SetCommandCount(0);
         m_renderer.Dispatch(uCount, m_pFrame->GetCommands());
     }
+    m_bHasDrawnArea = false;
     // The countdown runs in every frame, not only while lost: otherwise
     // settling would never end after a recovery or a resize.
     if (m_uSettleCountdown > 0) --m_uSettleCountdown;
