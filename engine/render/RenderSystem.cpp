@@ -2,6 +2,7 @@
 // display modes, the settle countdown, parameters and the version.
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -354,6 +355,40 @@ void CRenderSystem::CopyToBackBuffer() {
     params.afValues[3] = 1.0f;
     qvapi::draw::DrawScreenQuad(quad, params, false);
     EndPass();
+    ClearStrips();
+}
+
+void CRenderSystem::SetDrawnArea(const SRenderViewport& area) {
+    m_drawnArea = area;
+    m_bHasDrawnArea = true;
+}
+
+void CRenderSystem::ClearStrips() {
+    // The slots draw inside their viewports (fitted to the game area), but the post-process
+    // filters and the copy's filtering smear the scene past their edges: what lies outside the
+    // area the slots drew is cleared to black on the back buffer. No area given: nothing to clear.
+    if (!m_bHasDrawnArea) return;
+    const uint32_t uWidth = windx9::GetScreenWidth();
+    const uint32_t uHeight = windx9::GetScreenHeight();
+    const uint32_t uX = std::min(m_drawnArea.uX, uWidth);
+    const uint32_t uY = std::min(m_drawnArea.uY, uHeight);
+    const uint32_t uRight = std::min(uX + m_drawnArea.uWidth, uWidth);
+    const uint32_t uBottom = std::min(uY + m_drawnArea.uHeight, uHeight);
+    const SRenderViewport strips[4] = {
+        {0, 0, uX, uHeight, 0.0f, 1.0f},
+        {uRight, 0, uWidth - uRight, uHeight, 0.0f, 1.0f},
+        {uX, 0, uRight - uX, uY, 0.0f, 1.0f},
+        {uX, uBottom, uRight - uX, uHeight - uBottom, 0.0f, 1.0f},
+    };
+    SetClearFlags(true, false);
+    SetClearColor(0.0f, 0.0f, 0.0f);
+    for (const SRenderViewport& strip : strips) {
+        if (strip.uWidth == 0 || strip.uHeight == 0) continue;
+        BeginPass(strip);
+        windx9::SetScissor(strip.uX, strip.uY, strip.uWidth, strip.uHeight);
+        Clear();
+        EndPass();
+    }
 }
 
 void CRenderSystem::EndFrame() {
@@ -370,6 +405,7 @@ void CRenderSystem::EndFrame() {
         m_pFrame->SetCommandCount(0);
         m_renderer.Dispatch(uCount, m_pFrame->GetCommands());
     }
+    m_bHasDrawnArea = false;
     // The countdown runs in every frame, not only while lost: otherwise
     // settling would never end after a recovery or a resize.
     if (m_uSettleCountdown > 0) --m_uSettleCountdown;

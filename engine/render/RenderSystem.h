@@ -177,6 +177,11 @@ public:
     void EndFrame();
     // The previous colour target onto the back buffer through the final-copy sprite.
     void CopyToBackBuffer();
+    // The area of the back buffer the frame's slots drew in (the union of their viewports),
+    // kept until the frame ends; the final copy leaves everything outside it black.
+    void SetDrawnArea(const SRenderViewport& area);
+    // The back buffer outside the drawn area cleared to black (after the final copy).
+    void ClearStrips();
     // True when the final copy can draw (its sprite and the HUD program are there).
     bool CanCopyToBackBuffer() const;
     // Released graphics items destroyed, caches reset, queued buffers freed.
@@ -434,6 +439,9 @@ private:
     bool m_bMaterialFlag = true;
     bool m_bSceneOpen = false;
     SRenderViewport m_viewport;
+    // The frame's drawn area (SetDrawnArea), while one is given.
+    SRenderViewport m_drawnArea{};
+    bool m_bHasDrawnArea = false;
     // Colour targets and the final copy.
     base::global::CRntVector<postprocess::CFilterTexture*> m_mainTargets;
     uint32_t m_uCurrentTarget = 0;

@@ -179,6 +179,14 @@ bool CSoundSystemFMOD::PlayActor(ISoundActor* pActorBase, bool bLoop) {
     return true;
 }
 
+int CSoundSystemFMOD::GetPlayingActorCount(const char* szName) const {
+    if (szName == nullptr) return 0;  // no name: no actor has it
+    int iCount = 0;
+    for (ISoundActor* pActor : m_PlayingActors)
+        if (std::strcmp(pActor->GetName().CStr(), szName) == 0) ++iCount;
+    return iCount;
+}
+
 bool CSoundSystemFMOD::IsActorPlaying(ISoundActor* pActor) {
     if (pActor == nullptr || m_pSystem == nullptr) return false;
     FMOD::Channel* pChannel = nullptr;

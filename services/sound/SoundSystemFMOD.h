@@ -88,6 +88,8 @@ public:
     // The stream path of a name (BuildStreamPath).
     void GetStreamPath(base::global::CRntString& sOut, const char* szName);
 
+    // The playing actors of the sound name.
+    int GetPlayingActorCount(const char* szName) const;
     // The FMOD system (null before Init and after Shutdown).
     FMOD::System* GetFmodSystem() const { return m_pSystem; }
     // Whether a stream is waiting for its background open.

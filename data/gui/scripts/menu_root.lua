@@ -18,6 +18,7 @@ menu_root.screenName = nil
 
 -- Menu sounds, each a sound of "system.pkg" (data/sounds/sounds.txt).
 menu_root.BackSound = "ui/back"
+menu_root.ConfirmSound = "ui/confirm"
 
 local function Top()
     local top = menu_root.stack[#menu_root.stack]
@@ -196,6 +197,11 @@ function menu_root.CreateList(parent, entries, values, enabled, fnActivated, fnC
         local item = props ~= nil and props.SelectedItem or nil
         local dir = props ~= nil and props.ActivationDir or ""
         if item ~= nil then
+            -- The list, not the entry's button, hears the activation: the
+            -- button's own sound never plays, so the choice sounds here.
+            if dir == "ActivationButton" then
+                Game.PlayGUISound(menu_root.ConfirmSound, 1.0, 1.0)
+            end
             fnActivated(item, dir)
         end
         return 1

@@ -361,7 +361,8 @@ void CPostprocessStd3DRenderDrawService::GetLimits(float afLimits[4]) const {
     const float h = static_cast<float>(m_uScreenHeight);
     const float aw = static_cast<float>(GetAreaWidth());
     const float ah = static_cast<float>(GetAreaHeight());
-    if (w <= 0.0f || h <= 0.0f) {
+    // No screen, or no game area set in it yet: the whole screen.
+    if (w <= 0.0f || h <= 0.0f || aw <= 0.0f || ah <= 0.0f) {
         afLimits[0] = afLimits[1] = 0.0f;
         afLimits[2] = afLimits[3] = 1.0f;
         return;

@@ -1,6 +1,8 @@
 // The scene manager: slots, draw order, frame and loading-screen drawing.
 #include "engine/scene/manager/SceneManager.h"
 
+#include <algorithm>
+
 #include "base/log/Assert.h"
 #include "base/math/Vector3D.h"
 #include "base/mem/Memory.h"
@@ -198,9 +200,25 @@ void CSceneManager::Render() {
             break;
         }
     }
+    bool bAny = false;
+    uint32_t uLeft = 0, uTop = 0, uRight = 0, uBottom = 0;
     for (uint32_t i = uFirst; i < m_drawOrder.GetCount(); ++i) {
-        if (CSceneSlot* pSlot = GetSlot(m_drawOrder[i])) pSlot->Render();
+        CSceneSlot* pSlot = GetSlot(m_drawOrder[i]);
+        if (pSlot == nullptr) continue;
+        pSlot->Render();
+        const d3d9::D3DVIEWPORT9& viewport = pSlot->GetViewport();
+        const uint32_t uX = viewport.X, uY = viewport.Y;
+        const uint32_t uX2 = uX + static_cast<uint32_t>(viewport.Width);
+        const uint32_t uY2 = uY + static_cast<uint32_t>(viewport.Height);
+        uLeft = bAny ? std::min(uLeft, uX) : uX;
+        uTop = bAny ? std::min(uTop, uY) : uY;
+        uRight = bAny ? std::max(uRight, uX2) : uX2;
+        uBottom = bAny ? std::max(uBottom, uY2) : uY2;
+        bAny = true;
     }
+    // What the slots leave around their viewports (the letterbox) stays black on the back buffer.
+    CRenderSystem* pRender = CRenderSystem::GetInstancePtr();
+    if (bAny && pRender != nullptr) pRender->SetDrawnArea({uLeft, uTop, uRight - uLeft, uBottom - uTop, 0.0f, 1.0f});
 }
 
 void CSceneManager::Present() {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@
 #include "services/music/MusicManager.h"
 #include "services/settings/Settings.h"
 #include "services/signin/SignInManager.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
 #include "tests/app/demo/DemoFrame.h"
 #include "tests/support/image/ImageCompare.h"
 #include "window/WindowLayer.h"
@@ -60,6 +63,13 @@ using base::global::CRntString;
 using base::math::CVector3D;
 
 namespace {
+
+// The actors of the sound name playing now.
+int PlayingSound(const char* szName) {
+    sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    auto* pSystem = pSound != nullptr ? dynamic_cast<sound::CSoundSystemFMOD*>(pSound->GetSoundSystem()) : nullptr;
+    return pSystem != nullptr ? pSystem->GetPlayingActorCount(szName) : 0;
+}
 
 constexpr int kLoadFrameLimit = 900;
 constexpr int kSettleFrames = 20;
@@ -390,6 +400,8 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     double fPXAtOrbs = -1.0;
     std::vector<std::string> ledger;
     test::image::SImage beforeDrop;
+    // The Grunt's sounds heard: the frame each first played (-1: never).
+    std::map<std::string, int> heard = {{"grunt/hit", -1}, {"grunt/death", -1}, {"grunt/swing", -1}};
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
         CEntity* pGrunt = Grunt();
@@ -397,6 +409,8 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
             ADD_FAILURE() << "the hero went at frame " << iFrame;
             return false;
         }
+        for (auto& [sName, iFirst] : heard)
+            if (iFirst < 0 && PlayingSound(sName.c_str()) > 0) iFirst = iFrame;
         if (iFrame == 1) {
             EXPECT_EQ(luaL_dostring(g_pScriptState, "Game.SetPlayerInputEnabled(true, false)"), 0);
             fPXBefore = PlayerPX();
@@ -483,6 +497,11 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     EXPECT_EQ(fLastLife, 0.0f);
     EXPECT_EQ(fDeaths, 1.0) << "the script's OnDead ran once";
     EXPECT_GT(iLeftFrame, iDeathFrame) << "the Grunt stayed in the room";
+    // Its club's swing, the blows it takes and its death sound through its class's sound events.
+    EXPECT_GE(heard["grunt/swing"], 0) << "the Grunt's swing made no sound";
+    EXPECT_GE(heard["grunt/hit"], 0) << "the blows the Grunt took made no sound";
+    EXPECT_LT(heard["grunt/hit"], iDeathFrame);
+    EXPECT_GE(heard["grunt/death"], iDeathFrame - 1) << "the Grunt's death made no sound";
 
     ASSERT_GE(iOrbsFrame, iDeathFrame) << "no orb appeared";
     ASSERT_FALSE(beforeDrop.rgba.empty()) << "the frame before the drop was not read back";

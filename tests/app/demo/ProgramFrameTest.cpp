@@ -9,10 +9,12 @@
 // HUD, each image matching its golden one at a quarter of its size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -313,6 +315,64 @@ TEST_F(ProgramFrameTest, TheIntroShowsTheSplashesTheMainMenuAndTheRoomWithTheHUD
     ExpectGolden("intro_legal", run.legal);
     ExpectGolden("main_menu", run.menu);
     ExpectGolden("room_hud", run.hud);
+}
+
+// ---- The strips beside the game area
+
+// Frames after the room's fade-in began at which the back buffer is read: the
+// room is then half covered and the blurred scene under the fade.
+constexpr uint32_t kFadeFrames[] = {15, 35};
+
+struct SStripRun {
+    uint32_t uFrames = 0;
+    uint32_t uFadeAt = 0;
+    std::vector<test::image::SImage> frames;
+};
+SStripRun g_strips;
+
+int StripFrame() {
+    PlayFrontEnd();
+    const int iResult = RunFrame();
+    SStripRun& run = g_strips;
+    ++run.uFrames;
+    if (run.uFadeAt == 0 && IsRoomShown()) run.uFadeAt = run.uFrames;
+    if (run.uFadeAt == 0) return iResult;
+    for (uint32_t uAfter : kFadeFrames) {
+        if (run.uFrames == run.uFadeAt + uAfter) run.frames.push_back(demo_test::ReadBackBuffer(1));
+    }
+    return run.frames.size() == std::size(kFadeFrames) ? 0 : iResult;
+}
+
+// The brightest channel of the columns [uFrom, uTo) of the image.
+uint32_t Brightest(const test::image::SImage& image, uint32_t uFrom, uint32_t uTo) {
+    uint32_t uMax = 0;
+    for (uint32_t y = 0; y < image.uHeight; ++y) {
+        for (uint32_t x = uFrom; x < uTo; ++x) {
+            const uint8_t* pPixel = image.At(x, y);
+            for (uint32_t c = 0; c < 3; ++c) uMax = std::max<uint32_t>(uMax, pPixel[c]);
+        }
+    }
+    return uMax;
+}
+
+// At 1280 x 720 the 5:3 game area is 1200 columns wide, centred: the fade
+// covers it, and the 40 columns each side of it stay black while the room
+// fades in, though the post-process blurs the scene up to the area's edges.
+TEST_F(ProgramFrameTest, TheStripsBesideTheGameAreaStayBlackWhileTheRoomFadesIn) {
+    g_strips = SStripRun();
+    RunInProcess(&StripFrame, 1400, 0, "");
+    const SStripRun& run = g_strips;
+    ASSERT_GT(run.uFadeAt, 0u) << "the room never faded in";
+    ASSERT_EQ(run.frames.size(), std::size(kFadeFrames));
+    for (size_t i = 0; i < run.frames.size(); ++i) {
+        const test::image::SImage& frame = run.frames[i];
+        SCOPED_TRACE("frame " + std::to_string(kFadeFrames[i]) + " of the fade-in");
+        ASSERT_EQ(frame.uWidth, 1280u);
+        ASSERT_EQ(frame.uHeight, 720u);
+        EXPECT_LE(Brightest(frame, 0, 40), 1u) << "the left strip is lit";
+        EXPECT_LE(Brightest(frame, 1240, 1280), 1u) << "the right strip is lit";
+        EXPECT_GT(Brightest(frame, 40, 1240), 20u) << "the room does not show through the fade";
+    }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // start each one; back in the main menu the next one is chosen.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,11 +25,17 @@
 #include "game/flow/GameManager.h"
 #include "game/world/fader/ScreenFader.h"
 #include "game/world/scenario/Scenario.h"
+#include "gui/core/GUIManager.h"
+#include "gui/widgets/IDataSet.h"
+#include "gui/widgets/List.h"
 #include "platform/dinput/DirectInput.h"
 #include "platform/win32/Clock.h"
 #include "platform/win32/Window.h"
 #include "services/settings/Settings.h"
 #include "services/signin/SignInManager.h"
+#include "services/sound/SoundManager.h"
+#include "services/sound/SoundSystemFMOD.h"
+#include "tests/platform/xinput/VirtualPad.h"
 #include "window/WindowLayer.h"
 
 namespace fs = std::filesystem;
@@ -177,7 +185,9 @@ protected:
     void SetUp() override {
         base::mem::InstallGlobalAllocator();
         m_previous = fs::current_path();
-        m_dir = m_previous / "scratch" / "RoomSelectTest";
+        // One folder per test: ctest runs them side by side.
+        m_dir =
+            m_previous / "scratch" / "RoomSelectTest" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         fs::copy(DEMO_DIR, m_dir / "program", fs::copy_options::recursive);
@@ -229,6 +239,209 @@ TEST_F(RoomSelectTest, EachEntryOfTheRoomSelectStartsItsCastleRoom) {
         EXPECT_GE(g_visits[i].fFromStart, 0.0f) << kRooms[i].szRoom << " has no StartPoint0";
         EXPECT_LT(g_visits[i].fFromStart, 100.0f) << kRooms[i].szRoom << ": the hero is not on StartPoint0";
     }
+}
+
+// ---- The menus' sounds
+
+constexpr uint8_t kKeyUp = 200;
+constexpr uint8_t kKeyEsc = 1;
+
+enum class ESoundPhase { Menu, ToExtras, List, Back, ToNewGame, Fading, Done };
+ESoundPhase g_eSoundPhase = ESoundPhase::Menu;
+
+// Per phase: the most actors of each menu sound playing at one frame.
+struct stHeard {
+    int iSelect = 0;
+    int iConfirm = 0;
+    int iBack = 0;
+};
+stHeard g_heard[static_cast<int>(ESoundPhase::Done) + 1];
+// Frames the confirm of "NEW GAME" still played once the fade-out had begun.
+int g_iConfirmFramesInFade = 0;
+
+int Playing(const char* szName) {
+    sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    auto* pSystem = pSound != nullptr ? dynamic_cast<sound::CSoundSystemFMOD*>(pSound->GetSoundSystem()) : nullptr;
+    return pSystem != nullptr ? pSystem->GetPlayingActorCount(szName) : 0;
+}
+
+int MenuSoundsFrame() {
+    const int iResult = RunFrame();
+    ++g_iFrame;
+    stHeard& heard = g_heard[static_cast<int>(g_eSoundPhase)];
+    heard.iSelect = std::max(heard.iSelect, Playing("ui/select"));
+    heard.iConfirm = std::max(heard.iConfirm, Playing("ui/confirm"));
+    heard.iBack = std::max(heard.iBack, Playing("ui/back"));
+    switch (g_eSoundPhase) {
+        case ESoundPhase::Menu:
+            if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
+                Queue({kKeyDown, kKeyDown, kKeyEnter});
+                g_eSoundPhase = ESoundPhase::ToExtras;
+            }
+            break;
+        case ESoundPhase::ToExtras:
+            if (PressKeys()) g_eSoundPhase = ESoundPhase::List;
+            break;
+        case ESoundPhase::List:
+            if (Waited(MenuScreen() == "RoomSelectScreen", 20)) {
+                Queue({kKeyEsc});
+                g_eSoundPhase = ESoundPhase::Back;
+            }
+            break;
+        case ESoundPhase::Back:
+            if (PressKeys() && Waited(MenuScreen() == "MainMenuFrontScreen", 20)) {
+                Queue({kKeyUp, kKeyUp, kKeyEnter});
+                g_eSoundPhase = ESoundPhase::ToNewGame;
+            }
+            break;
+        case ESoundPhase::ToNewGame:
+            if (PressKeys()) g_eSoundPhase = ESoundPhase::Fading;
+            break;
+        case ESoundPhase::Fading: {
+            const CScreenFader* pFader = CGameManager::Get().GetScreenFader();
+            if (pFader != nullptr && pFader->IsFadedOut() && Playing("ui/confirm") > 0) ++g_iConfirmFramesInFade;
+            if (Waited(true, 30)) g_eSoundPhase = ESoundPhase::Done;
+            break;
+        }
+        case ESoundPhase::Done: SetQuitRequested(); break;
+    }
+    if (g_iFrame >= kFrameLimit) SetQuitRequested();
+    return iResult;
+}
+
+// Moving between entries sounds the select, choosing an entry the confirm
+// (also "NEW GAME", whose fade-out does not cut it), going back the back sound.
+TEST_F(RoomSelectTest, TheMenusSoundSelectConfirmAndBack) {
+    InitGame();
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    ASSERT_NE(pManager, nullptr);
+    pManager->RequestGameMode(CRntString("MAINMENU"));
+    if (CSignInManager* pSignIn = CSignInManager::GetInstance()) pSignIn->SignIn(0, "");
+    g_iFrame = 0;
+    WindowHooks.FrameHook = &MenuSoundsFrame;
+    win32::SetHeadlessFrameLimit(static_cast<uint32_t>(kFrameLimit) + 10);
+    PumpMessages();
+    ASSERT_EQ(g_eSoundPhase, ESoundPhase::Done) << "stopped at frame " << g_iFrame << " in " << MenuScreen();
+    const auto Heard = [](ESoundPhase ePhase) { return g_heard[static_cast<int>(ePhase)]; };
+    EXPECT_GT(Heard(ESoundPhase::ToExtras).iSelect, 0) << "no select sound on the way down to EXTRAS";
+    EXPECT_GT(Heard(ESoundPhase::ToExtras).iConfirm + Heard(ESoundPhase::List).iConfirm, 0)
+        << "choosing EXTRAS made no sound";
+    EXPECT_GT(Heard(ESoundPhase::Back).iBack, 0) << "going back made no sound";
+    EXPECT_GT(Heard(ESoundPhase::ToNewGame).iConfirm + Heard(ESoundPhase::Fading).iConfirm, 0)
+        << "choosing NEW GAME made no sound";
+    EXPECT_GT(g_iConfirmFramesInFade, 0) << "the fade-out cut the confirm of NEW GAME";
+}
+
+// ---- A pad
+
+enum class EPadPhase { Title, SignedIn, Menu, Room, Walk, Done };
+struct stPadRun {
+    EPadPhase ePhase = EPadPhase::Title;
+    CVirtualPad* pPad = nullptr;
+    int iPhaseFrame = 0;
+    bool bSignedIn = false;
+    std::vector<std::string> selected;
+    float fStartX = 0.0f;
+    float fEndX = 0.0f;
+};
+stPadRun g_pad;
+
+// The entry the main menu's list has selected ("" without one).
+std::string SelectedEntry() {
+    GUI::CGUIManager* pGui = GUI::CGUIManager::GetInstancePtr();
+    GUI::CDisplayObjectContainer* pRoot = pGui != nullptr ? pGui->GetRoot() : nullptr;
+    auto* pList =
+        pRoot != nullptr
+            ? dynamic_cast<GUI::CList*>(pRoot->FindDescendant(CRntString("MainMenu.MainMenuFrontScreen.EntryList")))
+            : nullptr;
+    if (pList == nullptr || pList->GetSelected() < 0 || pList->GetDataSet() == nullptr) return "";
+    return pList->GetDataSet()->GetId(static_cast<uint32_t>(pList->GetSelected())).CStr();
+}
+
+// Presses the pad's button for a few frames from the phase's frame iAt on; true once it is up again.
+bool PadPress(SDL_GameControllerButton eButton, int iAt) {
+    const int i = g_pad.iPhaseFrame - iAt;
+    if (i >= 0 && i <= kPressFrames) g_pad.pPad->SetButton(eButton, i < kPressFrames);
+    return i > 2 * kPressFrames;
+}
+
+void NextPadPhase(EPadPhase ePhase) {
+    g_pad.ePhase = ePhase;
+    g_pad.iPhaseFrame = 0;
+}
+
+int PadFrame() {
+    SDL_PumpEvents();
+    const int iResult = RunFrame();
+    ++g_iFrame;
+    ++g_pad.iPhaseFrame;
+    stPadRun& run = g_pad;
+    switch (run.ePhase) {
+        case EPadPhase::Title:
+            if (!InMode("MAINMENU") || !Settled() || MenuScreen() != "MainMenuFrontScreen") {
+                run.iPhaseFrame = 0;
+            } else if (PadPress(SDL_CONTROLLER_BUTTON_A, 20)) {
+                NextPadPhase(EPadPhase::SignedIn);
+            }
+            break;
+        case EPadPhase::SignedIn:
+            if (run.iPhaseFrame == 20) {
+                run.bSignedIn =
+                    CSignInManager::GetInstance() != nullptr && CSignInManager::GetInstance()->IsUserSignedIn();
+                run.selected.push_back(SelectedEntry());
+                NextPadPhase(EPadPhase::Menu);
+            }
+            break;
+        case EPadPhase::Menu:
+            // Down to "OPTIONS", up again to "NEW GAME", and A.
+            if (run.iPhaseFrame == 15) run.selected.push_back(SelectedEntry());
+            if (run.iPhaseFrame == 35) run.selected.push_back(SelectedEntry());
+            PadPress(SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+            PadPress(SDL_CONTROLLER_BUTTON_DPAD_UP, 20);
+            if (PadPress(SDL_CONTROLLER_BUTTON_A, 40)) NextPadPhase(EPadPhase::Room);
+            break;
+        case EPadPhase::Room:
+            if (Waited(InMode("INGAME") && Settled() && CGameManager::Get().GetPlayer() != nullptr, 10)) {
+                run.fStartX = CGameManager::Get().GetPlayer()->GetPosition().x;
+                run.pPad->SetAxis(SDL_CONTROLLER_AXIS_LEFTX, INT16_MAX);
+                NextPadPhase(EPadPhase::Walk);
+            }
+            break;
+        case EPadPhase::Walk:
+            if (run.iPhaseFrame == 60) {
+                run.pPad->SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+                run.fEndX = CGameManager::Get().GetPlayer()->GetPosition().x;
+                NextPadPhase(EPadPhase::Done);
+            }
+            break;
+        case EPadPhase::Done: SetQuitRequested(); break;
+    }
+    if (g_iFrame >= kFrameLimit) SetQuitRequested();
+    return iResult;
+}
+
+// With only a pad: A on the title signs its user in, the d-pad moves through
+// the main menu, A on "NEW GAME" starts the room, and the left stick walks the
+// hero.
+TEST_F(RoomSelectTest, APadSignsInNavigatesTheMenuAndWalksTheHero) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    CVirtualPad pad;
+    ASSERT_TRUE(pad.IsAttached()) << SDL_GetError();
+    InitGame();
+    CGameManager* pManager = CGameManager::GetInstancePtr();
+    ASSERT_NE(pManager, nullptr);
+    pManager->RequestGameMode(CRntString("MAINMENU"));
+    g_pad = stPadRun();
+    g_pad.pPad = &pad;
+    g_iFrame = 0;
+    WindowHooks.FrameHook = &PadFrame;
+    win32::SetHeadlessFrameLimit(static_cast<uint32_t>(kFrameLimit) + 10);
+    PumpMessages();
+    g_pad.pPad = nullptr;
+    ASSERT_EQ(g_pad.ePhase, EPadPhase::Done) << "stopped at frame " << g_iFrame << " in " << MenuScreen();
+    EXPECT_TRUE(g_pad.bSignedIn);
+    EXPECT_EQ(g_pad.selected, (std::vector<std::string>{"NEW GAME", "OPTIONS", "NEW GAME"}));
+    EXPECT_GT(g_pad.fEndX - g_pad.fStartX, 100.0f) << "the stick did not walk the hero";
 }
 
 }  // namespace

@@ -194,9 +194,11 @@ protected:
             d3d9::test::ReadTarget(qvapi::windx9::GetDevice(), pTexture->GetRenderTarget()->pColorSurface, rgba));
         return rgba;
     }
+    // Everywhere in the 5:3 game area: the middle 38 rows of the 64 x 48 screen
+    // (the merge leaves the 5 rows above and below it black), off its edge rows.
     static void ExpectEverywhere(const std::vector<uint8_t>& rgba, int r, int g, int b) {
         ASSERT_EQ(rgba.size(), size_t{kWidth} * kHeight * 4);
-        for (uint32_t y : {0u, kHeight / 2, kHeight - 1}) {
+        for (uint32_t y : {6u, kHeight / 2, kHeight - 7}) {
             for (uint32_t x : {0u, kWidth / 2, kWidth - 1}) {
                 const uint8_t* p = &rgba[(y * kWidth + x) * 4];
                 EXPECT_NEAR(p[0], r, 3) << x << "," << y;
@@ -419,7 +421,19 @@ TEST_F(PostprocessChainTest, TheWholeChainOnAKnownScene) {
     // bloom merge adds a tenth of the blurred scene, the smoothing copies.
     DrawFrame(service, 0.5f, 0.25f, 0.0f);
     const std::vector<uint8_t> rgba = Read(pSystem->GetPreviousTarget());
-    ExpectEverywhere(rgba, 140, 70, 0);
+    // The 5:3 game area is the middle 38 rows of the 64 x 48 screen: the merge
+    // leaves the 5 rows above and below it black (the smoothing's filtered read
+    // lights the first row under the area a little; the final copy clears it).
+    ASSERT_EQ(rgba.size(), size_t{kWidth} * kHeight * 4);
+    for (uint32_t y : {0u, 4u, 6u, 24u, 41u, 44u, 47u}) {
+        const bool bInside = y >= 5 && y < 43;
+        for (uint32_t x : {0u, kWidth / 2, kWidth - 1}) {
+            const uint8_t* p = &rgba[(y * kWidth + x) * 4];
+            EXPECT_NEAR(p[0], bInside ? 140 : 0, 3) << x << "," << y;
+            EXPECT_NEAR(p[1], bInside ? 70 : 0, 3) << x << "," << y;
+            EXPECT_NEAR(p[2], 0, 3) << x << "," << y;
+        }
+    }
     test::image::SImage image;
     image.uWidth = kWidth;
     image.uHeight = kHeight;
