@@ -55,13 +55,9 @@ const std::vector<SFamily>& Families() {
     return families;
 }
 
-// The share of the families' component classes the demo must name.
+// The share of the families' component classes the demo must name (the
+// castle's rooms name 114 of 222 today).
 constexpr double kTargetShare = 0.5;
-// TODAY'S TRUTH, NOT THE TARGET: the share the demo's rooms reach now (RoomA
-// and the castle's seven rooms name 70 of 222 component classes, 31.5%). Raise
-// it toward kTargetShare as the rooms name more classes; the test prints the
-// share it counted.
-constexpr double kRequiredShareToday = 0.31;
 // TODAY'S TRUTH: families no room of the demo names a class of yet. Every
 // other family must be named at least once.
 const std::set<std::string> kFamiliesNotYetInTheDemo = {};
@@ -218,8 +214,8 @@ TEST_F(DemoClassShareTest, TheDemoNamesAClassOfEveryFamilyAndItsShareOfAll) {
     }
     const double share = uAllComponents == 0 ? 0.0 : double(uNamedComponents) / double(uAllComponents);
     const double shareOfAll = uAll == 0 ? 0.0 : double(uNamed) / double(uAll);
-    std::printf("the demo names %zu of %zu component classes: %.1f%% (target %.0f%%, required today %.0f%%)\n",
-                uNamedComponents, uAllComponents, share * 100.0, kTargetShare * 100.0, kRequiredShareToday * 100.0);
+    std::printf("the demo names %zu of %zu component classes: %.1f%% (required %.0f%%)\n", uNamedComponents,
+                uAllComponents, share * 100.0, kTargetShare * 100.0);
     std::printf("and %zu of all %zu registered classes of the families: %.1f%%\n", uNamed, uAll, shareOfAll * 100.0);
 
     for (const SFamily& family : Families()) {
@@ -231,7 +227,7 @@ TEST_F(DemoClassShareTest, TheDemoNamesAClassOfEveryFamilyAndItsShareOfAll) {
         }
         EXPECT_GT(namedPerFamily[family.pszName], 0u) << "the demo names no class of the family " << family.pszName;
     }
-    EXPECT_GE(share, kRequiredShareToday);
+    EXPECT_GE(share, kTargetShare);
 }
 
 // The counting itself: comments name nothing, and a word only counts as a whole word.
