@@ -5,6 +5,7 @@
 -- it ("Barracks_Gate") opens once none of the room's beasts is left. The hero
 -- holds the dark power while he is here, so that his offensive spirit
 -- ("Barracks_OfensiveSpirit01") shoots at the beasts.
+Game.ImportLibrary("system/scripts/castle.lua")
 Barracks = Barracks or {}
 
 -- The room's beasts, each in its own section.
@@ -36,36 +37,20 @@ function Barracks.OnExit()
     print("demo: Barracks exit")
 end
 
--- Whether the entity of that name is in the room.
-local function InRoom(sEntity)
-    local bFound = pcall(Game.GetEntity, sEntity)
-    return bFound
-end
-
 -- The gate's timer, every second: the gate opens and the way out wakes once
 -- the beasts have all left the room.
 function Barracks.OnGateTimer()
     if Barracks.bGateOpen then
         return
     end
-    for _, sEntity in ipairs(Barracks.tBeasts) do
-        if InRoom(sEntity) then
-            return
-        end
+    if Castle.AnyInRoom(Barracks.tBeasts) then
+        return
     end
     Barracks.bGateOpen = true
-    Game.SendMsgToEntity("Barracks_Gate", "TIMER", "StopTimer", true, "")
-    Game.GetEntity("Barracks_Gate"):SetVisible(false)
-    Game.GetEntity("Barracks_Exit"):Enable()
-    print("demo: Barracks gate open")
+    Castle.OpenGate("Barracks")
 end
 
 -- The exit trigger's OnEnter: the player walked into the way out.
 function Barracks.OnExitTrigger(sTrigger, sEntity)
-    if Barracks.bLeaving then
-        return
-    end
-    Barracks.bLeaving = true
-    print("demo: Barracks left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Vault", "StartPoint0", "hero")
+    Castle.Leave(Barracks, "Barracks", sTrigger, "Vault")
 end

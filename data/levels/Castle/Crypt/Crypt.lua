@@ -3,6 +3,7 @@
 -- ready. Its way out ("Crypt_Exit") leads on to the ward; the gate before it
 -- ("Crypt_Gate") opens once none of the crypt's dead, nor its flying book, is
 -- left in the room.
+Game.ImportLibrary("system/scripts/castle.lua")
 Crypt = Crypt or {}
 
 -- The crypt's dead and its book; "Crypt_Spawn01_skeleton" is the one its spawn point makes.
@@ -23,12 +24,6 @@ function Crypt.OnExit()
     print("demo: Crypt exit")
 end
 
--- Whether the entity of that name is in the room.
-local function InRoom(sEntity)
-    local bFound = pcall(Game.GetEntity, sEntity)
-    return bFound
-end
-
 -- The gate's timer, every second: the gate opens and the way out wakes once
 -- the crypt's dead have all left (a skeleton that waits to rise is still there).
 function Crypt.OnGateTimer()
@@ -36,29 +31,19 @@ function Crypt.OnGateTimer()
         return
     end
     if not Crypt.bSpawned then
-        Crypt.bSpawned = InRoom("Crypt_Spawn01_skeleton")
+        Crypt.bSpawned = Castle.InRoom("Crypt_Spawn01_skeleton")
         if not Crypt.bSpawned then
             return
         end
     end
-    for _, sEntity in ipairs(Crypt.tDead) do
-        if InRoom(sEntity) then
-            return
-        end
+    if Castle.AnyInRoom(Crypt.tDead) then
+        return
     end
     Crypt.bGateOpen = true
-    Game.SendMsgToEntity("Crypt_Gate", "TIMER", "StopTimer", true, "")
-    Game.GetEntity("Crypt_Gate"):SetVisible(false)
-    Game.GetEntity("Crypt_Exit"):Enable()
-    print("demo: Crypt gate open")
+    Castle.OpenGate("Crypt")
 end
 
 -- The exit trigger's OnEnter: the player walked into the way out.
 function Crypt.OnExitTrigger(sTrigger, sEntity)
-    if Crypt.bLeaving then
-        return
-    end
-    Crypt.bLeaving = true
-    print("demo: Crypt left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Ward", "StartPoint0", "hero")
+    Castle.Leave(Crypt, "Crypt", sTrigger, "Ward")
 end

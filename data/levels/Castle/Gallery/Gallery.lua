@@ -3,6 +3,7 @@
 -- ready. Halfway along, the trigger "Gallery_DuelTrigger" starts the warden's
 -- duel (the cutscene "galleryduel" and its quick-time event); its way out
 -- ("Gallery_Exit") leads on to the sanctum.
+Game.ImportLibrary("system/scripts/castle.lua")
 Gallery = Gallery or {}
 
 Gallery.DuelCutscene = "cutscenes/galleryduel/takes/01/galleryduel01.bqvcu"
@@ -73,10 +74,5 @@ end
 
 -- The exit trigger's OnEnter: the player walked into the way out.
 function Gallery.OnExitTrigger(sTrigger, sEntity)
-    if Gallery.bLeaving then
-        return
-    end
-    Gallery.bLeaving = true
-    print("demo: Gallery left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Sanctum", "StartPoint0", "hero")
+    Castle.Leave(Gallery, "Gallery", sTrigger, "Sanctum")
 end

@@ -3,6 +3,7 @@
 -- room is ready. The boss "Sanctum_Boss" (the reaver) fights the hero in its
 -- arena with its life bar on the HUD; once it is dead the bar goes and the way
 -- out ("Sanctum_Exit") wakes, which leads on to the throne room.
+Game.ImportLibrary("system/scripts/castle.lua")
 Sanctum = Sanctum or {}
 
 Sanctum.sBoss = "Sanctum_Boss"
@@ -43,10 +44,5 @@ end
 
 -- The exit trigger's OnEnter: on to the throne room.
 function Sanctum.OnExitTrigger(sTrigger, sEntity)
-    if Sanctum.bLeaving then
-        return
-    end
-    Sanctum.bLeaving = true
-    print("demo: Sanctum left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Throne", "StartPoint0", "hero")
+    Castle.Leave(Sanctum, "Sanctum", sTrigger, "Throne")
 end

@@ -7,6 +7,7 @@
 -- magnet, which pulls it under the sensor, and the crate's mirror turns the
 -- ray up. Then the ray and its hum die down, the camera shakes and stones
 -- over the gate fall.
+Game.ImportLibrary("system/scripts/castle.lua")
 Vault = Vault or {}
 
 Vault.sGuard = "Vault_Guard01"
@@ -30,19 +31,13 @@ function Vault.OnExit()
     print("demo: Vault exit")
 end
 
--- Whether the entity of that name is in the room.
-local function InRoom(sEntity)
-    local bFound = pcall(Game.GetEntity, sEntity)
-    return bFound
-end
-
 -- Every second while the zone is open: once the guard has left the room the
 -- zone closes.
 function Vault.OnZoneTimer()
     if not Vault.bZoneOpen then
         return
     end
-    if InRoom(Vault.sGuard) then
+    if Castle.InRoom(Vault.sGuard) then
         Game.AddSF(1, "Vault.OnZoneTimer", "")
         return
     end
@@ -99,10 +94,5 @@ end
 
 -- The exit trigger's OnEnter: the player walked into the way out.
 function Vault.OnExitTrigger(sTrigger, sEntity)
-    if Vault.bLeaving then
-        return
-    end
-    Vault.bLeaving = true
-    print("demo: Vault left by " .. tostring(sTrigger))
-    Game.LoadScenario("Castle", "Gallery", "StartPoint0", "hero")
+    Castle.Leave(Vault, "Vault", sTrigger, "Gallery")
 end
