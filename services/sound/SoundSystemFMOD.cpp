@@ -70,6 +70,7 @@ void CSoundSystemFMOD::Shutdown() {
     for (ISoundActor* pActor : m_Actors) DeleteActor(pActor);
     m_Actors.Clear();
     m_PlayingActors.Clear();
+    m_Started.Clear();
     for (CSoundStreamFMOD* pStream : m_Streams) {
         if (pStream->GetSound() != nullptr) pStream->GetSound()->release();
         base::mem::Delete(pStream);
@@ -176,7 +177,25 @@ bool CSoundSystemFMOD::PlayActor(ISoundActor* pActorBase, bool bLoop) {
     if (!Succeeded(pChannel->getIndex(&iIndex), "Channel::getIndex")) return false;
     pActor->SetChannelIndex(iIndex);
     if (!m_PlayingActors.Contains(pActorBase) && m_PlayingActors.PushBack(pActorBase) == nullptr) return false;
+    CountStart(pActorBase->GetName().CStr());
     return true;
+}
+
+void CSoundSystemFMOD::CountStart(const char* szName) {
+    for (auto* pNode = m_Started.GetHead(); pNode != nullptr; pNode = pNode->m_pNext) {
+        if (std::strcmp(pNode->m_value.sName.CStr(), szName) == 0) {
+            ++pNode->m_value.iCount;
+            return;
+        }
+    }
+    m_Started.PushBack(SStarted{base::global::CRntString(szName), 1});
+}
+
+int CSoundSystemFMOD::GetStartedActorCount(const char* szName) const {
+    if (szName == nullptr) return 0;  // no name: no actor has it
+    for (const SStarted& started : m_Started)
+        if (std::strcmp(started.sName.CStr(), szName) == 0) return started.iCount;
+    return 0;
 }
 
 int CSoundSystemFMOD::GetPlayingActorCount(const char* szName) const {

@@ -90,6 +90,9 @@ public:
 
     // The playing actors of the sound name.
     int GetPlayingActorCount(const char* szName) const;
+    // How many times an actor of the sound name was started: a short sound
+    // counts even when it ended before anyone looked.
+    int GetStartedActorCount(const char* szName) const;
     // The FMOD system (null before Init and after Shutdown).
     FMOD::System* GetFmodSystem() const { return m_pSystem; }
     // Whether a stream is waiting for its background open.
@@ -115,6 +118,8 @@ private:
     // Keeps a fade for the pending stream.
     void SetPendingFade(float fSeconds, float fVolume);
     void SetAllStreamsPaused(bool bPaused);
+    // Counts one start of an actor of the sound name.
+    void CountStart(const char* szName);
     // Deletes an actor (its FMOD sound with it).
     static void DeleteActor(ISoundActor* pActor);
 
@@ -129,6 +134,12 @@ private:
     static float s_fUserMusicVolume;
     base::global::CRntList<ISoundActor*> m_Actors;
     base::global::CRntList<ISoundActor*> m_PlayingActors;
+    // The starts per sound name (one entry a name that was ever played).
+    struct SStarted {
+        base::global::CRntString sName;
+        int iCount = 0;
+    };
+    base::global::CRntList<SStarted> m_Started;
     base::global::CRntList<CSoundStreamFMOD*> m_Streams;
     FMOD::Sound* m_pPendingSound = nullptr;
     base::global::CRntString m_sPendingName;

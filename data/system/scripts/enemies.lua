@@ -80,6 +80,25 @@ function Enemies.LoadThroneDefs()
     end
 end
 
+-- Registers a room's table of definitions ({name, class, life, experience}),
+-- each turning the room's music to the combat music, and keeps in tLoaded what
+-- each registration answered. A front row distance, when given, is set on each.
+local function LoadDefTable(tDefs, tLoaded, fFrontRowDistance)
+    for _, tDef in ipairs(tDefs) do
+        local sName, sClass, fLife, fPX = tDef[1], tDef[2], tDef[3], tDef[4]
+        local bLoaded = Game.LoadEnemyDef(sName, sClass)
+        tLoaded[sName] = bLoaded
+        if bLoaded then
+            Game.SetEnemyDefValue(sName, "fLife", fLife)
+            Game.SetEnemyDefValue(sName, "fPX", fPX)
+            Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
+            if fFrontRowDistance ~= nil then
+                Game.SetEnemyDefValue(sName, "fFrontRowDistance", fFrontRowDistance)
+            end
+        end
+    end
+end
+
 -- The guard hall's enemies: a walking zombie, a scaven, an armoured skeleton,
 -- a werewolf and the gate guard, a light skeleton that keeps its spot, each on
 -- its own definition; each waits for its next attack
@@ -95,17 +114,7 @@ Enemies.tWardDefs = {
 Enemies.tWardDefsLoaded = {}
 
 function Enemies.LoadWardDefs()
-    for _, tDef in ipairs(Enemies.tWardDefs) do
-        local sName, sClass, fLife, fPX = tDef[1], tDef[2], tDef[3], tDef[4]
-        local bLoaded = Game.LoadEnemyDef(sName, sClass)
-        Enemies.tWardDefsLoaded[sName] = bLoaded
-        if bLoaded then
-            Game.SetEnemyDefValue(sName, "fLife", fLife)
-            Game.SetEnemyDefValue(sName, "fPX", fPX)
-            Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
-            Game.SetEnemyDefValue(sName, "fFrontRowDistance", 60)
-        end
-    end
+    LoadDefTable(Enemies.tWardDefs, Enemies.tWardDefsLoaded, 60)
 end
 
 -- The crypt's own enemies: the flying book, which drains the hero from afar.
@@ -134,16 +143,7 @@ Enemies.tKeepDefs = {
 Enemies.tKeepDefsLoaded = {}
 
 function Enemies.LoadKeepDefs()
-    for _, tDef in ipairs(Enemies.tKeepDefs) do
-        local sName, sClass, fLife, fPX = tDef[1], tDef[2], tDef[3], tDef[4]
-        local bLoaded = Game.LoadEnemyDef(sName, sClass)
-        Enemies.tKeepDefsLoaded[sName] = bLoaded
-        if bLoaded then
-            Game.SetEnemyDefValue(sName, "fLife", fLife)
-            Game.SetEnemyDefValue(sName, "fPX", fPX)
-            Game.SetEnemyDefValue(sName, "fCombatMusicWeight", 1)
-        end
-    end
+    LoadDefTable(Enemies.tKeepDefs, Enemies.tKeepDefsLoaded)
 end
 
 -- The sanctum's boss: the reaver in its four stages (the second stage's life

@@ -64,11 +64,13 @@ using base::math::CVector3D;
 
 namespace {
 
-// The actors of the sound name playing now.
-int PlayingSound(const char* szName) {
+// The times an actor of the sound name was started. A sound ends by the
+// sound system's own clock, so a short one may be over before the next frame
+// looks: the starts are counted, not the actors playing.
+int StartedSound(const char* szName) {
     sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
     auto* pSystem = pSound != nullptr ? dynamic_cast<sound::CSoundSystemFMOD*>(pSound->GetSoundSystem()) : nullptr;
-    return pSystem != nullptr ? pSystem->GetPlayingActorCount(szName) : 0;
+    return pSystem != nullptr ? pSystem->GetStartedActorCount(szName) : 0;
 }
 
 constexpr int kLoadFrameLimit = 900;
@@ -402,6 +404,7 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
     test::image::SImage beforeDrop;
     // The Grunt's sounds heard: the frame each first played (-1: never).
     std::map<std::string, int> heard = {{"grunt/hit", -1}, {"grunt/death", -1}, {"grunt/swing", -1}};
+    std::map<std::string, int> startsBefore;
     const std::function<bool(int)> step = [&](int iFrame) {
         CEntity* pPlayer = CGameManager::GetInstance()->GetPlayer();
         CEntity* pGrunt = Grunt();
@@ -409,8 +412,11 @@ TEST_F(DemoFightTest, TheHeroStrikesTheGruntUntilItDiesAndLeavesTheRoom) {
             ADD_FAILURE() << "the hero went at frame " << iFrame;
             return false;
         }
-        for (auto& [sName, iFirst] : heard)
-            if (iFirst < 0 && PlayingSound(sName.c_str()) > 0) iFirst = iFrame;
+        for (auto& [sName, iFirst] : heard) {
+            // The starts before the fight's first frame are not its own.
+            if (startsBefore.count(sName) == 0) startsBefore[sName] = StartedSound(sName.c_str());
+            if (iFirst < 0 && StartedSound(sName.c_str()) > startsBefore[sName]) iFirst = iFrame;
+        }
         if (iFrame == 1) {
             EXPECT_EQ(luaL_dostring(g_pScriptState, "Game.SetPlayerInputEnabled(true, false)"), 0);
             fPXBefore = PlayerPX();

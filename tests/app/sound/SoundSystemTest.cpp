@@ -338,6 +338,27 @@ TEST_F(SoundSystemTest, SweepReleasesSilentFadedEndedAndMarkedActors) {
     EXPECT_FALSE(Channel(iChannel).bInUse);
 }
 
+// A one-shot that ended and was swept still counts as started; the starts are
+// kept per name, and a shut-down system forgets them.
+TEST_F(SoundSystemTest, StartsAreCountedPerNameAfterTheSoundHasEnded) {
+    Start();
+    EXPECT_EQ(m_pSystem->GetStartedActorCount("Short"), 0);
+    PlayNew("Short");
+    PlayNew("Long", true);
+    // The 0.5 s one-shot ends in rendered time and the sweep releases it.
+    FMOD::test::RenderSeconds(m_pSystem->GetFmodSystem(), 0.6f);
+    m_pSystem->Update(0.0f);
+    EXPECT_EQ(m_pSystem->GetActiveActorCount(), 1);
+    EXPECT_EQ(m_pSystem->GetPlayingActorCount("Short"), 0);
+    EXPECT_EQ(m_pSystem->GetStartedActorCount("Short"), 1);
+    PlayNew("Short");
+    EXPECT_EQ(m_pSystem->GetStartedActorCount("Short"), 2);
+    EXPECT_EQ(m_pSystem->GetStartedActorCount("Long"), 1);
+    EXPECT_EQ(m_pSystem->GetStartedActorCount(nullptr), 0);
+    m_pSystem->Shutdown();
+    EXPECT_EQ(m_pSystem->GetStartedActorCount("Short"), 0);
+}
+
 TEST_F(SoundSystemTest, LoadingScreenKeepsActorsAndStillFadesStreams) {
     StartWithStreams({{"sounds/theme.ogg", MakeOgg(2.0f, 2)}});
     CSoundActorFMOD* pActor = PlayNew("Quiet", true);
