@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -265,13 +266,26 @@ int Playing(const char* szName) {
     return pSystem != nullptr ? pSystem->GetPlayingActorCount(szName) : 0;
 }
 
+// The starts of the sound name since the last look. A sound ends by the sound
+// system's own clock, so a short one may be over before the next frame looks.
+int Started(const char* szName) {
+    static std::map<std::string, int> s_seen;
+    sound::CSoundManager* pSound = sound::CSoundManager::GetInstancePtr();
+    auto* pSystem = pSound != nullptr ? dynamic_cast<sound::CSoundSystemFMOD*>(pSound->GetSoundSystem()) : nullptr;
+    const int iStarts = pSystem != nullptr ? pSystem->GetStartedActorCount(szName) : 0;
+    int& iSeen = s_seen[szName];
+    const int iNew = std::max(0, iStarts - iSeen);
+    iSeen = iStarts;
+    return iNew;
+}
+
 int MenuSoundsFrame() {
     const int iResult = RunFrame();
     ++g_iFrame;
     stHeard& heard = g_heard[static_cast<int>(g_eSoundPhase)];
-    heard.iSelect = std::max(heard.iSelect, Playing("ui/select"));
-    heard.iConfirm = std::max(heard.iConfirm, Playing("ui/confirm"));
-    heard.iBack = std::max(heard.iBack, Playing("ui/back"));
+    heard.iSelect += Started("ui/select");
+    heard.iConfirm += Started("ui/confirm");
+    heard.iBack += Started("ui/back");
     switch (g_eSoundPhase) {
         case ESoundPhase::Menu:
             if (Waited(InMode("MAINMENU") && Settled() && MenuScreen() == "MainMenuFrontScreen", 30)) {
@@ -299,7 +313,9 @@ int MenuSoundsFrame() {
             break;
         case ESoundPhase::Fading: {
             const CScreenFader* pFader = CGameManager::Get().GetScreenFader();
-            if (pFader != nullptr && pFader->IsFadedOut() && Playing("ui/confirm") > 0) ++g_iConfirmFramesInFade;
+            // The fade's own time runs by the frames and the sound's by the clock:
+            // the confirm is looked for while the fade runs, not once it is out.
+            if (pFader != nullptr && Playing("ui/confirm") > 0) ++g_iConfirmFramesInFade;
             if (Waited(true, 30)) g_eSoundPhase = ESoundPhase::Done;
             break;
         }
