@@ -1,5 +1,6 @@
 -- What the castle's rooms share, imported by their level scripts: the gate
--- that opens once a room's enemies are gone and the way out to the next room.
+-- that opens once a room's enemies are gone, the way out to the next room and
+-- the push of a crate.
 -- Each room keeps its own state in its own table.
 Castle = Castle or {}
 
@@ -37,4 +38,25 @@ function Castle.Leave(tRoom, sRoom, sTrigger, sNextRoom)
     tRoom.bLeaving = true
     print("demo: " .. sRoom .. " left by " .. tostring(sTrigger))
     Game.LoadScenario("Castle", sNextRoom, "StartPoint0", "hero")
+end
+
+-- A crate's smart object calls the room's handlers when the hero takes it and
+-- when he lets go of it (the Use button again): his push begins and ends with
+-- them. The room counts both in its own table.
+function Castle.StartPush(tRoom, sCrate, sUser)
+    tRoom.iCratePushes = (tRoom.iCratePushes or 0) + 1
+    print("demo: " .. tostring(sUser) .. " pushes " .. tostring(sCrate))
+    local user = Game.GetEntity(sUser)
+    if user ~= nil then
+        user:StartPush(sCrate)
+    end
+end
+
+function Castle.EndPush(tRoom, sCrate, sUser)
+    tRoom.iCrateEnds = (tRoom.iCrateEnds or 0) + 1
+    print("demo: " .. tostring(sUser) .. " lets go of " .. tostring(sCrate))
+    local user = Game.GetEntity(sUser)
+    if user ~= nil then
+        user:EndPush(sCrate)
+    end
 end

@@ -1,5 +1,6 @@
 -- The level script of the castle's hall, imported as the library "Hall" when
 -- the room loads; the scenario library runs its OnInit once the room is ready.
+Game.ImportLibrary("system/scripts/castle.lua")
 Hall = Hall or {}
 
 -- The hall's pick-ups. Each one taken is marked in the game blackboard's
@@ -36,21 +37,11 @@ end
 -- takes it and when he lets go of it (the Use button again): his push begins
 -- and ends with them.
 function Hall.OnCrateStart(sCrate, sUser)
-    Hall.iCratePushes = (Hall.iCratePushes or 0) + 1
-    print("demo: " .. tostring(sUser) .. " pushes " .. tostring(sCrate))
-    local user = Game.GetEntity(sUser)
-    if user ~= nil then
-        user:StartPush(sCrate)
-    end
+    Castle.StartPush(Hall, sCrate, sUser)
 end
 
 function Hall.OnCrateEnd(sCrate, sUser)
-    Hall.iCrateEnds = (Hall.iCrateEnds or 0) + 1
-    print("demo: " .. tostring(sUser) .. " lets go of " .. tostring(sCrate))
-    local user = Game.GetEntity(sUser)
-    if user ~= nil then
-        user:EndPush(sCrate)
-    end
+    Castle.EndPush(Hall, sCrate, sUser)
 end
 
 -- The castle's gems (class Gem) call this when the player takes one.

@@ -49,21 +49,11 @@ end
 
 -- The metal crate's smart object: the hero takes it with Use and lets it go.
 function Vault.OnCrateStart(sCrate, sUser)
-    Vault.iCratePushes = (Vault.iCratePushes or 0) + 1
-    print("demo: " .. tostring(sUser) .. " pushes " .. tostring(sCrate))
-    local user = Game.GetEntity(sUser)
-    if user ~= nil then
-        user:StartPush(sCrate)
-    end
+    Castle.StartPush(Vault, sCrate, sUser)
 end
 
 function Vault.OnCrateEnd(sCrate, sUser)
-    Vault.iCrateEnds = (Vault.iCrateEnds or 0) + 1
-    print("demo: " .. tostring(sUser) .. " lets go of " .. tostring(sCrate))
-    local user = Game.GetEntity(sUser)
-    if user ~= nil then
-        user:EndPush(sCrate)
-    end
+    Castle.EndPush(Vault, sCrate, sUser)
 end
 
 -- The sensor, each update the ray ends on it (through "RaySensor"): the
