@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace win32 {
 namespace {
 
 constexpr const char* kLockSuffix = ".lock";
-// The letters mkstemp puts at the end of the name of a file's new text.
+// The letters at the end of the name of a file's new text.
 constexpr size_t kTempLetters = 6;
 
 // One line of a profile file. Untouched lines are written back as they were read.
@@ -211,7 +212,7 @@ bool WriteAll(int fd, const char* pData, size_t size) {
 }
 
 // A name of the new files a write makes beside a file: the file's name, ".",
-// then the six letters or digits that mkstemp puts in. Six lower-case letters
+// then six letters or digits (MakeNewFile). Six lower-case letters
 // may be a word a user chose ("backup"): such a file is kept, and a write
 // never names its new file so.
 bool IsLeftoverName(const std::string& name, const std::string& prefix) {
@@ -227,16 +228,23 @@ bool IsLeftoverName(const std::string& name, const std::string& prefix) {
 }
 
 // Makes the file for a new text beside the file, named as IsLeftoverName
-// knows it; its descriptor, or -1 with errno set.
+// knows it. Its last letter is never lower-case, so its name is never a word:
+// a write killed at any point leaves only names the clean-up removes. Its
+// descriptor, or -1 with errno set.
 int MakeNewFile(const std::string& path, std::string* pTemp) {
-    const std::string prefix = path.substr(path.rfind('/') + 1) + ".";
-    for (;;) {
-        *pTemp = path + "." + std::string(kTempLetters, 'X');
-        const int fd = ::mkstemp(pTemp->data());
-        if (fd < 0 || IsLeftoverName(pTemp->substr(pTemp->size() - prefix.size() - kTempLetters), prefix)) return fd;
-        ::close(fd);
-        ::unlink(pTemp->c_str());
+    static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    constexpr int kNotLower = 36;  // the digits and capitals come first
+    std::random_device device;
+    std::uniform_int_distribution<int> any(0, static_cast<int>(sizeof(kLetters)) - 2);
+    std::uniform_int_distribution<int> notLower(0, kNotLower - 1);
+    for (int iTry = 0; iTry < 100; ++iTry) {
+        *pTemp = path + ".";
+        for (size_t i = 0; i + 1 < kTempLetters; ++i) *pTemp += kLetters[any(device)];
+        *pTemp += kLetters[notLower(device)];
+        const int fd = ::open(pTemp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
+    return -1;  // errno is EEXIST: a hundred names taken in a row
 }
 
 // Replaces the file as a whole: the text goes to a new file in the same
@@ -250,7 +258,7 @@ bool ReplaceFile(const std::string& path, const std::string& text) {
     std::string temp;
     const int fd = MakeNewFile(path, &temp);
     if (fd < 0) return false;
-    // The new file keeps the old one's permissions (mkstemp makes it private).
+    // The new file keeps the old one's permissions (MakeNewFile makes it private).
     struct stat st;
     ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     bool bOk;
